@@ -1,0 +1,126 @@
+# Build helpers shared by every module, test and benchmark of the panel.
+
+set(QOR_WARNING_FLAGS -Wall -Wextra -Wshadow -Wformat=2 -Wundef
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
+if(QOR_WERROR)
+    list(APPEND QOR_WARNING_FLAGS -Werror)
+endif()
+
+if(QOR_SANITIZE AND QOR_TSAN)
+    message(FATAL_ERROR "QOR_SANITIZE and QOR_TSAN cannot be combined")
+endif()
+set(QOR_SANITIZER_FLAGS "")
+if(QOR_SANITIZE)
+    set(QOR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+elseif(QOR_TSAN)
+    set(QOR_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+
+# Warnings for every target of the project, sanitizers for all but the
+# statically linked screenprime.
+function(qor_apply_warning_flags target)
+    target_compile_options(${target} PRIVATE ${QOR_WARNING_FLAGS})
+endfunction()
+
+function(qor_apply_build_flags target)
+    qor_apply_warning_flags(${target})
+    if(QOR_SANITIZER_FLAGS)
+        target_compile_options(${target} PRIVATE ${QOR_SANITIZER_FLAGS})
+        target_link_options(${target} PRIVATE ${QOR_SANITIZER_FLAGS})
+    endif()
+endfunction()
+
+# Collects the sources and header directories below the given directories.
+# A directory that does not exist yet contributes nothing.
+function(qor_collect_sources out_sources out_includes)
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
+    set(sources "")
+    set(includes "")
+    foreach(dir IN LISTS ARG_DIRS)
+        set(abs "${CMAKE_SOURCE_DIR}/${dir}")
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            "${abs}/*.cpp" "${abs}/*.c" "${abs}/*.h" "${abs}/*.hpp")
+        foreach(file IN LISTS found)
+            if(file MATCHES "\\.(h|hpp)$")
+                get_filename_component(header_dir "${file}" DIRECTORY)
+                list(APPEND includes "${header_dir}")
+            else()
+                list(APPEND sources "${file}")
+            endif()
+        endforeach()
+        if(IS_DIRECTORY "${abs}")
+            list(APPEND includes "${abs}")
+        endif()
+    endforeach()
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources "${CMAKE_SOURCE_DIR}/${excluded}")
+    endforeach()
+    list(REMOVE_DUPLICATES includes)
+    set(${out_sources} "${sources}" PARENT_SCOPE)
+    set(${out_includes} "${includes}" PARENT_SCOPE)
+endfunction()
+
+# qor_add_module(<target> <dir>... [EXCLUDE <file>...])
+# Declares one module library from every C/C++ source below the directories.
+# A module without sources yet still builds as an empty static library so
+# that its target exists and the other modules can link it.
+function(qor_add_module target)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    qor_collect_sources(sources includes DIRS ${ARG_UNPARSED_ARGUMENTS} EXCLUDE ${ARG_EXCLUDE})
+    if(NOT sources)
+        set(placeholder "${CMAKE_BINARY_DIR}/empty/${target}_empty.cpp")
+        file(WRITE "${placeholder}.in" "// Module without sources yet.\nnamespace {}\n")
+        configure_file("${placeholder}.in" "${placeholder}" COPYONLY)
+        set(sources "${placeholder}")
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${includes})
+    qor_apply_build_flags(${target})
+    set_property(GLOBAL APPEND PROPERTY QOR_MODULES ${target})
+endfunction()
+
+# qor_add_module_dirs(<target> <dir>...): adds more directories (for example a
+# configuration table under res/QOR) to a module declared before.
+function(qor_add_module_dirs target)
+    qor_collect_sources(sources includes DIRS ${ARGN})
+    target_sources(${target} PRIVATE ${sources})
+    target_include_directories(${target} PUBLIC ${includes})
+endfunction()
+
+# qor_add_test(<name> LABEL <label> SOURCES <file>... [LIBS <target>...])
+# One GoogleTest binary, its cases registered with CTest under the label.
+function(qor_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    qor_apply_build_flags(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qor_test_support GTest::gtest GTest::gmock
+        GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${ARG_LABEL}"
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# qor_add_bench(<name> SOURCES <file>... [LIBS <target>...])
+# One Google Benchmark binary; CTest runs it briefly as a smoke test.
+function(qor_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    qor_apply_build_flags(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    set_tests_properties(${name} PROPERTIES LABELS bench)
+endfunction()
+
+# Adds every directory below <root> that holds a CMakeLists.txt, so a new
+# test or benchmark directory needs no edit elsewhere.
+function(qor_add_subdirectories_below root)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${root}/*/CMakeLists.txt")
+    list(SORT lists)
+    foreach(list_file IN LISTS lists)
+        get_filename_component(dir "${list_file}" DIRECTORY)
+        file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${dir}")
+        add_subdirectory(${rel})
+    endforeach()
+endfunction()

@@ -1,0 +1,4 @@
+#pragma once
+
+// Number of threads of this process, read from /proc/self/task.
+int testThreadCount();
