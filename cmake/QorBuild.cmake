@@ -31,7 +31,8 @@ function(qor_apply_build_flags target)
     endif()
 endfunction()
 
-# Collects the sources and header directories below the given directories.
+# Collects the sources and header directories below the given directories
+# (or of the given file stems).
 # A directory that does not exist yet contributes nothing.
 function(qor_collect_sources out_sources out_includes)
     cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
@@ -39,8 +40,13 @@ function(qor_collect_sources out_sources out_includes)
     set(includes "")
     foreach(dir IN LISTS ARG_DIRS)
         set(abs "${CMAKE_SOURCE_DIR}/${dir}")
+        # A directory contributes everything below it; any other entry names a
+        # file pair by its stem (res/QOR/taskconf: taskconf.h and taskconf.cpp).
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
             "${abs}/*.cpp" "${abs}/*.c" "${abs}/*.h" "${abs}/*.hpp")
+        file(GLOB stem_files CONFIGURE_DEPENDS
+            "${abs}.cpp" "${abs}.c" "${abs}.h" "${abs}.hpp")
+        list(APPEND found ${stem_files})
         foreach(file IN LISTS found)
             if(file MATCHES "\\.(h|hpp)$")
                 get_filename_component(header_dir "${file}" DIRECTORY)
