@@ -119,10 +119,13 @@ function(qor_add_bench name)
     set_tests_properties(${name} PROPERTIES LABELS bench)
 endfunction()
 
-# Adds every directory below <root> that holds a CMakeLists.txt, so a new
+# Adds <root> and every directory below it that holds a CMakeLists.txt, so a new
 # test or benchmark directory needs no edit elsewhere.
 function(qor_add_subdirectories_below root)
     file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${root}/*/CMakeLists.txt")
+    # <root> itself may hold one too (tests/screenprime mirrors screenprime/).
+    file(GLOB own CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${root}/CMakeLists.txt")
+    list(APPEND lists ${own})
     list(SORT lists)
     foreach(list_file IN LISTS lists)
         get_filename_component(dir "${list_file}" DIRECTORY)
