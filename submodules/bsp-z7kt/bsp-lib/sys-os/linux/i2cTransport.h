@@ -1,0 +1,25 @@
+#pragma once
+// How the board modules reach an I2C bus: open the bus device, send one write
+// message, or run one combined write-then-read transfer. The kernel transport
+// uses the i2c-dev interface; tests install a fake device.
+
+#include <cstdint>
+
+struct strI2CTransport {
+    // Opens the bus device (a board path). A descriptor >= 0, or -1.
+    int (*open)(const char* device);
+    void (*close)(int fd);
+    // One write message of len bytes to the 7-bit address. 0, or -1.
+    int (*write)(int fd, uint8_t address, const uint8_t* data, uint16_t len);
+    // Writes outLen bytes, then reads inLen bytes, as one transfer. 0, or -1.
+    int (*writeRead)(int fd, uint8_t address, const uint8_t* out, uint16_t outLen, uint8_t* in,
+                     uint16_t inLen);
+};
+
+// The transport over the kernel's i2c-dev interface.
+extern const strI2CTransport i2cKernelTransport;
+
+// The transport the board modules use: the kernel one unless replaced.
+const strI2CTransport* I2C_GetTransport();
+// Replaces the transport (tests); null restores the kernel transport.
+void I2C_SetTransport(const strI2CTransport* transport);
