@@ -120,8 +120,8 @@ uint16_t getSizeOfTypeAndProp(VariableType type, uint8_t prop);
 // 1 for VMT_SINT, VMT_INT, VMT_DINT and VMT_LINT, else 0.
 uint8_t isSignedType(VariableType type);
 
-// Zeroed heap buffer for a value of the type (never null for a known size,
-// also for size 0). Release it with free().
+// Zeroed heap buffer for a value of the type; a type of size 0 still gets a
+// block. Null only when memory runs out. Release it with free().
 void* allocForType(VariableType type);
 
 // Zeroed heap buffer for one property, or null when the property has no size.
