@@ -1,0 +1,151 @@
+#include "posixOsQueue.h"
+#include "posixOs.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A waiting receiver looks for an item this often.
+constexpr portTickType kReceivePollMs = 25;
+
+} // namespace
+
+posixOS_Queue::posixOS_Queue(unsigned long uxQueueLength, unsigned long uxItemSize,
+                             uint8_t ucQueueType)
+    : m_uxQueueLength(uxQueueLength), m_uxItemSize(uxItemSize), m_ucQueueType(ucQueueType),
+      m_mutex(queueQUEUE_TYPE_RECURSIVE_MUTEX, true, 0, 0) {}
+
+posixOS_Queue::~posixOS_Queue() {
+    for (unsigned char* item : m_queue) {
+        delete[] item;
+    }
+}
+
+int posixOS_Queue::queue_send(const void* pvItemToQueue, portTickType xTicksToWait,
+                              long xCopyPosition) {
+    if (pvItemToQueue == nullptr) {
+        return 0;
+    }
+    auto* copy = new (std::nothrow) unsigned char[m_uxItemSize];
+    if (copy == nullptr) {
+        return 0;
+    }
+    std::memcpy(copy, pvItemToQueue, m_uxItemSize);
+    if (m_mutex.lockMutex(xTicksToWait) == 0) {
+        delete[] copy;
+        return 0;
+    }
+    int stored = 0;
+    // A full queue refuses at once: senders never wait for room.
+    if (m_queue.size() < m_uxQueueLength) {
+        try {
+            if (xCopyPosition == queueSEND_TO_FRONT) {
+                m_queue.push_front(copy);
+            } else {
+                m_queue.push_back(copy);
+            }
+            stored = 1;
+        } catch (const std::bad_alloc&) {
+            stored = 0;
+        }
+    }
+    m_mutex.unlockMutex();
+    if (stored == 0) {
+        delete[] copy;
+    }
+    return stored;
+}
+
+// Polls the queue until it holds an item or the wait has run out.
+bool posixOS_Queue::waitForItem(portTickType xTicksToWait) {
+    for (;;) {
+        if (m_mutex.lockMutex(0) != 0) {
+            const bool any = !m_queue.empty();
+            m_mutex.unlockMutex();
+            if (any) {
+                return true;
+            }
+        }
+        if (xTicksToWait != portMAX_DELAY) {
+            if (xTicksToWait < kReceivePollMs) {
+                return false;
+            }
+            xTicksToWait -= kReceivePollMs;
+        }
+        vTaskDelay(kReceivePollMs);
+    }
+}
+
+int posixOS_Queue::queue_receive(void* pvBuffer, portTickType xTicksToWait, long justPeek) {
+    if (pvBuffer == nullptr || !waitForItem(xTicksToWait)) {
+        return 0;
+    }
+    m_mutex.lockMutex(portMAX_DELAY);
+    unsigned char* item = m_queue.front();
+    if (justPeek == 0) {
+        m_queue.pop_front();
+    }
+    m_mutex.unlockMutex();
+    // Sound outside the lock: only the one receiver removes items.
+    std::memcpy(pvBuffer, item, m_uxItemSize);
+    if (justPeek == 0) {
+        delete[] item;
+    }
+    return 1;
+}
+
+unsigned long posixOS_Queue::queue_get_num_messages() {
+    m_mutex.lockMutex(portMAX_DELAY);
+    const unsigned long count = m_queue.size();
+    m_mutex.unlockMutex();
+    return count;
+}
+
+void posixOS_Queue::queue_delete() {
+    m_mutex.lockMutex(portMAX_DELAY);
+    for (unsigned char* item : m_queue) {
+        delete[] item;
+    }
+    m_queue.clear();
+    m_mutex.unlockMutex();
+}
+
+xQueueHandle posixOs_queue_create(unsigned long uxQueueLength, unsigned long uxItemSize,
+                                  uint8_t ucQueueType) {
+    auto* queue = new (std::nothrow) posixOS_Queue(uxQueueLength, uxItemSize, ucQueueType);
+    if (queue != nullptr && !queue->isCreated()) {
+        delete queue;
+        return nullptr;
+    }
+    return queue;
+}
+
+int posixOs_queue_send(xQueueHandle pxQueue, const void* pvItemToQueue, portTickType xTicksToWait,
+                       long xCopyPosition) {
+    return pxQueue != nullptr ? pxQueue->queue_send(pvItemToQueue, xTicksToWait, xCopyPosition) : 0;
+}
+
+int posixOs_queue_receive(xQueueHandle pxQueue, void* pvBuffer, portTickType xTicksToWait,
+                          long justPeek) {
+    return pxQueue != nullptr ? pxQueue->queue_receive(pvBuffer, xTicksToWait, justPeek) : 0;
+}
+
+unsigned long posixOs_queue_get_num_messages(xQueueHandle pxQueue) {
+    return pxQueue != nullptr ? pxQueue->queue_get_num_messages() : 0;
+}
+
+int posixOs_queue_reset(xQueueHandle pxQueue) {
+    if (pxQueue == nullptr) {
+        return 0;
+    }
+    pxQueue->queue_delete();
+    return 1;
+}
+
+void posixOs_queue_delete(xQueueHandle pxQueue) {
+    if (pxQueue != nullptr) {
+        pxQueue->queue_delete();
+        delete pxQueue;
+    }
+}
