@@ -1,4 +1,5 @@
 #include "BoardRoot.h"
+#include "FbInfoFile.h"
 #include "SimFbOps.h"
 
 #include <cerrno>
@@ -7,11 +8,14 @@
 
 namespace {
 
+constexpr const char* kInfo = "/sim/fb0.info";
+
 TEST(SimFbOps, AnswersScreenInfoFromInfoFile) {
-    BoardRoot root;
-    root.setInfo("yoffset", "272");
-    root.setInfo("smem_start", "2048");
-    SimFbOps ops(root.infoPath());
+    TestBoardRoot root;
+    const std::string info = root.file(kInfo);
+    fbInfoSet(info, "yoffset", "272");
+    fbInfoSet(info, "smem_start", "2048");
+    SimFbOps ops(info);
     fb_var_screeninfo var{};
     ASSERT_EQ(0, ops.ioctl(-1, FBIOGET_VSCREENINFO, &var));
     EXPECT_EQ(480u, var.xres);
@@ -31,17 +35,18 @@ TEST(SimFbOps, AnswersScreenInfoFromInfoFile) {
 }
 
 TEST(SimFbOps, StoresPanAndPutBackKeepingOtherLines) {
-    BoardRoot root;
-    SimFbOps ops(root.infoPath());
+    TestBoardRoot root;
+    const std::string info = root.file(kInfo);
+    SimFbOps ops(info);
     fb_var_screeninfo var{};
     ASSERT_EQ(0, ops.ioctl(-1, FBIOGET_VSCREENINFO, &var));
     var.yoffset = 272;
     var.xres = 1; // a pan takes only the offsets
     ASSERT_EQ(0, ops.ioctl(-1, FBIOPAN_DISPLAY, &var));
-    std::string info = root.info();
-    EXPECT_NE(std::string::npos, info.find("\nyoffset=272\n"));
-    EXPECT_NE(std::string::npos, info.find("xres=480\n"));
-    EXPECT_NE(std::string::npos, info.find("smem_len=522240\n"));
+    std::string text = fbInfoText(info);
+    EXPECT_NE(std::string::npos, text.find("\nyoffset=272\n"));
+    EXPECT_NE(std::string::npos, text.find("xres=480\n"));
+    EXPECT_NE(std::string::npos, text.find("smem_len=522240\n"));
 
     var.xres = 800;
     var.blue.offset = 3;
@@ -51,16 +56,17 @@ TEST(SimFbOps, StoresPanAndPutBackKeepingOtherLines) {
     EXPECT_EQ(800u, back.xres);
     EXPECT_EQ(3u, back.blue.offset);
     EXPECT_EQ(5u, back.blue.length);
-    EXPECT_NE(std::string::npos, root.info().find("line_length=960\n"));
+    EXPECT_NE(std::string::npos, fbInfoText(info).find("line_length=960\n"));
 }
 
 TEST(SimFbOps, FailsWithoutInfoFileOrForOtherRequests) {
-    BoardRoot root;
+    TestBoardRoot root;
+    const std::string info = root.file(kInfo);
     fb_var_screeninfo var{};
-    SimFbOps missing(root.path() + "/sim/none.info");
+    SimFbOps missing(root.file("/sim/none.info"));
     EXPECT_EQ(-1, missing.ioctl(-1, FBIOGET_VSCREENINFO, &var));
     EXPECT_EQ(ENOENT, errno);
-    SimFbOps ops(root.infoPath());
+    SimFbOps ops(info);
     EXPECT_EQ(-1, ops.ioctl(-1, FBIOBLANK, &var));
     EXPECT_EQ(ENOTTY, errno);
 }

@@ -1,10 +1,14 @@
 #include "BoardRoot.h"
+#include "FbInfoFile.h"
 
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,7 +19,7 @@ struct sRun {
 
 // Runs the statically linked program on the board root and collects its
 // exit status and standard error.
-sRun runScreenprime(const BoardRoot& root) {
+sRun runScreenprime(const TestBoardRoot& root) {
     std::string errPath = root.path() + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -37,32 +41,32 @@ sRun runScreenprime(const BoardRoot& root) {
 }
 
 TEST(ScreenprimeProcess, PansSimulatedBoardHome) {
-    BoardRoot root;
-    root.setInfo("yoffset", "272");
+    TestBoardRoot root;
+    fbInfoSet(root.file("/sim/fb0.info"), "yoffset", "272");
     sRun run = runScreenprime(root);
     EXPECT_EQ(0, run.status);
     EXPECT_EQ("", run.stderrText);
-    EXPECT_NE(std::string::npos, root.info().find("\nyoffset=0\n"));
+    EXPECT_NE(std::string::npos, fbInfoText(root.file("/sim/fb0.info")).find("\nyoffset=0\n"));
 }
 
 TEST(ScreenprimeProcess, MapsBufferStartingInsidePage) {
-    BoardRoot root;
-    root.setInfo("smem_start", "2048");
+    TestBoardRoot root;
+    fbInfoSet(root.file("/sim/fb0.info"), "smem_start", "2048");
     sRun run = runScreenprime(root);
     EXPECT_EQ(0, run.status);
     EXPECT_EQ("", run.stderrText);
 }
 
 TEST(ScreenprimeProcess, FailsOnPlanarBuffer) {
-    BoardRoot root;
-    root.setInfo("type", "1");
+    TestBoardRoot root;
+    fbInfoSet(root.file("/sim/fb0.info"), "type", "1");
     sRun run = runScreenprime(root);
     EXPECT_EQ(1, run.status);
     EXPECT_EQ("Can handle only packed pixel frame buffers.", run.stderrText);
 }
 
 TEST(ScreenprimeProcess, FailsWithoutDevice) {
-    BoardRoot root;
+    TestBoardRoot root;
     ASSERT_EQ(0, unlink((root.path() + "/dev/fb0").c_str()));
     sRun run = runScreenprime(root);
     EXPECT_EQ(1, run.status);
