@@ -1,6 +1,7 @@
 #include "i2cTransport.h"
 
 #include "bspPath.h"
+#include "bsp_utils.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -49,11 +50,24 @@ int kernelWriteRead(int fd, uint8_t address, const uint8_t* out, uint16_t outLen
     return transfer(fd, messages, 2);
 }
 
+int kernelSelectAddress(int fd, uint8_t address) {
+    return ioctl(fd, I2C_SLAVE, static_cast<unsigned long>(address)) < 0 ? -1 : 0;
+}
+
+// Interrupted and would-block calls are retried.
+int kernelWriteBytes(int fd, const uint8_t* data, uint16_t len) {
+    return write_secure(fd, data, len);
+}
+
+int kernelReadBytes(int fd, uint8_t* data, uint16_t len) { return read_secure(fd, data, len); }
+
 std::atomic<const strI2CTransport*> currentTransport{&i2cKernelTransport};
 
 } // namespace
 
-const strI2CTransport i2cKernelTransport = {kernelOpen, kernelClose, kernelWrite, kernelWriteRead};
+const strI2CTransport i2cKernelTransport = {kernelOpen,      kernelClose,         kernelWrite,
+                                            kernelWriteRead, kernelSelectAddress, kernelWriteBytes,
+                                            kernelReadBytes};
 
 const strI2CTransport* I2C_GetTransport() { return currentTransport.load(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How the board modules reach an I2C bus: open the bus device, send one write
-// message, or run one combined write-then-read transfer. The kernel transport
+// message, run one combined write-then-read transfer, or select a device
+// address for plain writes and reads. The kernel transport
 // uses the i2c-dev interface; tests install a fake device.
 
 #include <cstdint>
@@ -14,6 +15,11 @@ struct strI2CTransport {
     // Writes outLen bytes, then reads inLen bytes, as one transfer. 0, or -1.
     int (*writeRead)(int fd, uint8_t address, const uint8_t* out, uint16_t outLen, uint8_t* in,
                      uint16_t inLen);
+    // Selects the 7-bit address that plain writes and reads go to (I2C_SLAVE). 0, or -1.
+    int (*selectAddress)(int fd, uint8_t address);
+    // Plain write and read of len bytes to the selected address. The byte count, or -1.
+    int (*writeBytes)(int fd, const uint8_t* data, uint16_t len);
+    int (*readBytes)(int fd, uint8_t* data, uint16_t len);
 };
 
 // The transport over the kernel's i2c-dev interface.
