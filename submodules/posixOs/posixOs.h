@@ -91,9 +91,12 @@ xTaskHandle posixOs_task_getCurrentTaskHandle(void);
 // The task's name; with null the calling task's name, "" on a thread that is no task.
 const char* pcTaskGetTaskName(xTaskHandle handle);
 
-// Ends the task and releases its handle; null does nothing. A task still
-// running is cancelled (it ends at its next sleep or wait); the call never
-// waits for it.
+// Ends the task and releases its handle; null does nothing. A task whose
+// entry returned is reaped. A task still running is cancelled and the call
+// does not wait for it: the thread unwinds from its next cancellation point
+// (a sleep, a wait, a blocking read), running destructors on the way. Task
+// code must therefore not swallow that unwinding (catch (...) without
+// rethrow) nor reach a cancellation point inside a noexcept function.
 void vTaskDelete(xTaskHandle pxTaskToDelete);
 
 // The task running on that thread, or null.
