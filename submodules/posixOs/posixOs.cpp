@@ -181,8 +181,13 @@ posixOS_Task::posixOS_Task(pdTASK_CODE callback, const char* name, void* argumen
 }
 
 int posixOS_Task::createThread(uint16_t /*stackDepth*/, unsigned long /*priority*/) {
-    std::shared_ptr<posixOs_StartGate> gate(new (std::nothrow) posixOs_StartGate);
-    if (!gate || sem_init(&gate->m_open, 0, 0) != 0) {
+    std::shared_ptr<posixOs_StartGate> gate;
+    try {
+        gate = std::make_shared<posixOs_StartGate>();
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (sem_init(&gate->m_open, 0, 0) != 0) {
         return 0;
     }
     gate->m_callback = m_callback;
