@@ -181,4 +181,53 @@ TEST(OsQueueRealClock, BlockedReceiverGetsTheItemSentByAnotherTask) {
     posixOs_queue_delete(receiver.queue);
 }
 
+// Several tasks send at once; every item arrives whole and in each sender's order.
+struct Sender {
+    xQueueHandle queue = nullptr;
+    unsigned char id = 0;
+    std::atomic<int>* finished = nullptr;
+};
+
+constexpr int kItemsPerSender = 200;
+
+void sendNumbered(void* arg) {
+    auto* sender = static_cast<Sender*>(arg);
+    for (int n = 0; n < kItemsPerSender; ++n) {
+        Item item = itemOf(static_cast<unsigned char>(n));
+        item[0] = sender->id;
+        posixOs_queue_send(sender->queue, item.data(), portMAX_DELAY, queueSEND_TO_BACK);
+    }
+    sender->finished->fetch_add(1);
+}
+
+TEST(OsQueueRealClock, ConcurrentSendersLoseAndMixNothing) {
+    constexpr int kSenders = 4;
+    xQueueHandle queue = posixOs_queue_create(kSenders * kItemsPerSender, sizeof(Item), 0);
+    std::atomic<int> finished{0};
+    Sender senders[kSenders];
+    std::vector<xTaskHandle> tasks(kSenders, nullptr);
+    for (int i = 0; i < kSenders; ++i) {
+        senders[i] = {queue, static_cast<unsigned char>(i), &finished};
+        ASSERT_EQ(1, posixOs_task_create(sendNumbered, "sender", 0, &senders[i], 0, &tasks[i]));
+    }
+    ASSERT_TRUE(waitUntil([&] { return finished.load() == kSenders; }));
+
+    int next[kSenders] = {};
+    Item item;
+    while (posixOs_queue_receive(queue, item.data(), 0, 0) == 1) {
+        ASSERT_LT(item[0], kSenders);
+        const auto expected = static_cast<unsigned char>(next[item[0]]++);
+        for (unsigned i = 1; i < item.size(); ++i) {
+            ASSERT_EQ(expected, item[i]);
+        }
+    }
+    for (int count : next) {
+        EXPECT_EQ(kItemsPerSender, count);
+    }
+    for (xTaskHandle task : tasks) {
+        vTaskDelete(task);
+    }
+    posixOs_queue_delete(queue);
+}
+
 } // namespace
