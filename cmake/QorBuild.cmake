@@ -133,3 +133,49 @@ function(qor_add_subdirectories_below root)
         add_subdirectory(${rel})
     endforeach()
 endfunction()
+
+# Installation codes of the seven user levels. The defaults are placeholders:
+# set them per installation (cmake -DQOR_LEVEL_CODE_1=...). They reach the
+# generator through a settings file in the build tree, never a command line.
+foreach(level RANGE 1 7)
+    set(QOR_LEVEL_CODE_${level} "${level}${level}${level}${level}" CACHE STRING
+        "Password code of user level ${level}")
+endforeach()
+set(QOR_APPGEN_SETTINGS "${CMAKE_BINARY_DIR}/appgen-settings.txt")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/appgen-settings.in" "${QOR_APPGEN_SETTINGS}" @ONLY)
+
+# qor_add_app_library(<target> <source dir> [SHIPPED])
+# Generates the definition tables of an application source directory (the
+# shipped application with SHIPPED, else a test fixture) into the build tree
+# and builds them as an object library, so that the tables link in whatever
+# the order of the libraries that use them.
+function(qor_add_app_library target source_dir)
+    cmake_parse_arguments(ARG "SHIPPED" "" "" ${ARGN})
+    set(src "${CMAKE_SOURCE_DIR}/${source_dir}")
+    if(ARG_SHIPPED)
+        set(out "${CMAKE_BINARY_DIR}/AppOut/MMI")
+        set(shipped_flag --shipped)
+    else()
+        get_filename_component(name "${source_dir}" NAME)
+        set(out "${CMAKE_BINARY_DIR}/fixtures/${name}/AppOut/MMI")
+        set(shipped_flag "")
+    endif()
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${src}/*.py" "${src}/*.tsv")
+    file(GLOB generator CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/appgen/*.py")
+    set(sources VMDef.cpp PersistenceDef.cpp AppVersion.cpp Lang.cpp)
+    set(outputs "")
+    foreach(file IN LISTS sources ITEMS VMDef.h DEVICE.h appgen-report.txt)
+        list(APPEND outputs "${out}/VM/${file}")
+    endforeach()
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/appgen/appgen.py"
+            --app "${src}" --out "${out}" ${shipped_flag} --settings "${QOR_APPGEN_SETTINGS}"
+        DEPENDS ${inputs} ${generator} "${QOR_APPGEN_SETTINGS}"
+        COMMENT "Generating the application tables of ${source_dir}"
+        VERBATIM)
+    list(TRANSFORM sources PREPEND "${out}/VM/")
+    add_library(${target} OBJECT ${sources})
+    target_include_directories(${target} PUBLIC "${out}/VM"
+        "${CMAKE_SOURCE_DIR}/submodules/VM" "${CMAKE_SOURCE_DIR}/submodules/VM/VM_Reduced_Heap")
+    qor_apply_build_flags(${target})
+endfunction()

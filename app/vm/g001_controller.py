@@ -1,0 +1,164 @@
+from vmsource import DisplayGroup, Function, Group, Text, Var
+
+# Values of the air-handling-unit controller, polled over Modbus. Variable id
+# = register address + the offset of its table; before the first answer
+# every value holds its type's "no value yet" marker.
+COIL_OFFSET = 10000
+DISCRETE_OFFSET = 20000
+HOLDING_OFFSET = 30000
+INPUT_OFFSET = 40000
+
+
+def spans(*parts):
+    out = []
+    for part in parts:
+        if isinstance(part, tuple):
+            out.extend(range(part[0], part[1] + 1))
+        else:
+            out.append(part)
+    return out
+
+
+COILS = spans((501, 507), (509, 512))
+DISCRETE = spans((3, 6), (321, 330), (601, 722))
+INPUTS = spans((290, 294), (311, 314), (317, 325), 358, (363, 376), (427, 428), (451, 458),
+               (464, 466), (1001, 1028), (1040, 1050), (1090, 1092), 1112, 1132, 1152, 1172,
+               1192, 1212, 1232, 1252, 1272, (1292, 1294))
+HOLDING = spans((0, 495), (503, 509), (788, 789), (796, 797), 809, (811, 820), (825, 828),
+                (835, 852), (890, 933), 967, (970, 973), 976, 980, (986, 988), (990, 991),
+                (993, 994), 996, 1011, (1036, 1053), (1065, 1070), (1501, 1571))
+
+INPUT_STRINGS = [1028, 1050, 1092, 1112, 1132, 1152, 1172, 1192, 1212, 1232]
+INPUT_TIMES = [1046, 1090]
+INPUT_DATES = [1047]
+HOLDING_TIMES = range(0, 448)  # time programs: switching times
+HOLDING_DATES = range(448, 496)  # holiday programs: dates
+
+BOOL_COUNT = 107  # the first bits are plain flags, the rest list values
+
+# Number registers, in address order: measured values of the input registers
+# and settings of the holding registers.
+INPUT_NUMBER_TYPES = ["VMT_INT"] * 50 + ["VMT_WORD"] * 30 + ["VMT_DWORD"] * 7
+HOLDING_NUMBER_TYPES = (["VMT_WORD"] * 105 + ["VMT_INT"] * 24 + ["VMT_LIST255"] * 41 +
+                        ["VMT_BYTE"] * 28 + ["VMT_DWORD"])
+
+TABLE_NAMES = {
+    "coil": dict(de="Spule", en="Coil", sv="Spole", fr="Bobine", it="Bobina", nl="Spoel"),
+    "discrete": dict(de="Eingang", en="Discrete input", sv="Digital ingång",
+                     fr="Entrée discrète", it="Ingresso digitale", nl="Digitale ingang"),
+    "input": dict(de="Eingangsregister", en="Input register", sv="Inregister",
+                  fr="Registre d'entrée", it="Registro di ingresso", nl="Ingangsregister"),
+    "holding": dict(de="Halteregister", en="Holding register", sv="Hållregister",
+                    fr="Registre de maintien", it="Registro di mantenimento",
+                    nl="Houdregister"),
+}
+TEXT_BASE = {"coil": 4000, "discrete": 4100, "input": 4300, "holding": 4500}
+
+TEXTS = []
+
+
+def named(kind, index, address):
+    key = "mb.%s.%d" % (kind, address)
+    TEXTS.append(Text(TEXT_BASE[kind] + index, key, **{
+        lang: "%s %d" % (word, address) for lang, word in TABLE_NAMES[kind].items()}))
+    return key
+
+
+def bit_vars():
+    out = []
+    bits = [("coil", a, COIL_OFFSET) for a in COILS] + \
+           [("discrete", a, DISCRETE_OFFSET) for a in DISCRETE]
+    for n, (kind, address, offset) in enumerate(bits):
+        table = COILS if kind == "coil" else DISCRETE
+        name = named(kind, table.index(address), address)
+        if n < BOOL_COUNT:
+            out.append(Var(address + offset, "VMT_BOOL", name, write=3))
+        else:
+            out.append(Var(address + offset, "VMT_LIST255", name, set=3, default=0x80, write=3))
+    return out
+
+
+def register_var(kind, index, address, vtype):
+    offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
+    name = named(kind, index, address)
+    write = 0 if kind == "input" else 3
+    if vtype == "VMT_STRING":
+        return Var(address + offset, vtype, name, write=write)
+    if vtype == "VMT_LIST255":
+        return Var(address + offset, vtype, name, set=4, default=0x80, write=write)
+    if vtype == "VMT_INT":
+        return Var(address + offset, vtype, name, default=0x8000, decimals=1, unit=" \xb0C",
+                   write=write)
+    markers = {"VMT_WORD": 0xFFFF, "VMT_BYTE": 0xFF, "VMT_DWORD": 0xFFFFFFFF,
+               "VMT_TEMTIME": 1441, "VMT_DATE": 0x80000000}
+    return Var(address + offset, vtype, name, default=markers[vtype], write=write)
+
+
+def register_vars():
+    out = []
+    numbers = iter(INPUT_NUMBER_TYPES)
+    for n, address in enumerate(INPUTS):
+        if address in INPUT_STRINGS:
+            vtype = "VMT_STRING"
+        elif address in INPUT_TIMES:
+            vtype = "VMT_TEMTIME"
+        elif address in INPUT_DATES:
+            vtype = "VMT_DATE"
+        else:
+            vtype = next(numbers)
+        out.append(register_var("input", n, address, vtype))
+    numbers = iter(HOLDING_NUMBER_TYPES)
+    for n, address in enumerate(HOLDING):
+        if address in HOLDING_TIMES:
+            vtype = "VMT_TEMTIME"
+        elif address in HOLDING_DATES:
+            vtype = "VMT_DATE"
+        else:
+            vtype = next(numbers)
+        out.append(register_var("holding", n, address, vtype))
+    return out
+
+
+# Values of the controller that no register reaches (kept by the panel).
+UNMAPPED = [
+    Var(5, "VMT_TEMTIME", "ctl.day_start", default=360, write=3),
+    Var(6, "VMT_TEMTIME", "ctl.day_end", default=1320, write=3),
+    Var(7, "VMT_TEMTIME", "ctl.last_sync", default=1441, write=7),
+    Var(8, "VMT_TEMTIME", "ctl.next_change", default=1441, write=7),
+    Var(9, "VMT_DWORD", "ctl.runtime_supply_fan", default=0, write=7),
+    Var(10, "VMT_DWORD", "ctl.runtime_extract_fan", default=0, write=7),
+    Var(11, "VMT_DWORD", "ctl.runtime_heater", default=0, write=7),
+    Var(12, "VMT_DWORD", "ctl.filter_hours", default=0, write=5),
+    Var(13, "VMT_DWORD", "ctl.serial_number", default=0xFFFFFFFF, write=7),
+    Var(14, "VMT_LIST", "ctl.unit_size", set=5, default=0, min=0x07, max=0x07, write=6),
+    Var(15, "VMT_BYTE", "ctl.poll_interval", default=1, min=1, max=60, write=5),
+    Var(16, "VMT_BYTE", "ctl.retries", default=3, min=0, max=10, write=5),
+    Var(17, "VMT_BYTE", "ctl.error_count", default=0, write=7),
+]
+
+STATUS = [
+    Var(0, "VMT_BYTE", "ctl.slave_address", default=255, min=1, max=255, write=5, fixed=True),
+    Var(1, "VMT_BYTE", "ctl.state", default=0, min=0, max=1, write=7, fixed=True),
+    Var(2, "VMT_DWORD", "ctl.msg_sent", write=7),
+    Var(3, "VMT_DWORD", "ctl.msg_failed", write=7),
+]
+
+# Targets of the sensor copies of the glue task (added).
+GLUE = [
+    Var(20, "VMT_INT", "glue.room_temperature", decimals=1, default=0x8000, write=7),
+    Var(21, "VMT_WORD", "glue.room_humidity", default=0xFFFF, write=7),
+    Var(22, "VMT_INT", "glue.temperature_8", decimals=1, default=0x8000, write=7),
+    Var(23, "VMT_INT", "glue.temperature_9", decimals=1, default=0x8000, write=7),
+]
+
+GROUPS = [
+    Group(1, None, [
+        Function(0, "fn.variables", STATUS + bit_vars() + register_vars() + UNMAPPED,
+                 display_groups=[
+                     DisplayGroup(1, "dg.status", [0, 1, 2, 3]),
+                     DisplayGroup(2, "dg.temperatures", [40290, 40291, 40292, 40293, 40294]),
+                     DisplayGroup(3, "dg.runtimes", [9, 10, 11, 12]),
+                 ]),
+        Function(1, "fn.sensor_copies", GLUE, added=True),
+    ]),
+]

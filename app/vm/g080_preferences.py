@@ -1,0 +1,100 @@
+from vmsource import Function, Group, Text, Var
+
+LANGUAGE_MASK = 0x01  # the UI publishes the languages it offers at start
+SKIN_MASK = 0x01
+SCREEN_VARIABLES = 17
+NO_SELECTION = 0xFFFFFFFF
+
+# Screen-saver modes: 0 nothing, 1 display off, 2-11 off behind saver
+# screen n, 12-21 saver screen n, 22-31 saver screen and popup n.
+SAVER_WORDS = {
+    "off_screen": dict(de="Aus, Bild", en="Off, screen", sv="Av, bild", fr="Éteint, écran",
+                       it="Spento, schermata", nl="Uit, scherm"),
+    "screen": dict(de="Bild", en="Screen", sv="Bild", fr="Écran", it="Schermata", nl="Scherm"),
+    "popup": dict(de="Bild und Fenster", en="Screen and popup", sv="Bild och fönster",
+                  fr="Écran et fenêtre", it="Schermata e finestra", nl="Scherm en venster"),
+}
+SAVER_TEXT_BASE = 2900
+TEXTS = []
+SAVER_KEYS = ["saver.nothing", "saver.display_off"]
+for kind, first in (("off_screen", 2), ("screen", 12), ("popup", 22)):
+    for n in range(10):
+        key = "saver.%s.%d" % (kind, n + 1)
+        TEXTS.append(Text(SAVER_TEXT_BASE + first + n, key, **{
+            lang: "%s %d" % (word, n + 1) for lang, word in SAVER_WORDS[kind].items()}))
+        SAVER_KEYS.append(key)
+
+GROUPS = [
+    Group(80, "grp.preferences", [
+        Function(0, "fn.presentation", [
+            Var(0, "VMT_LIST", "var.language", set=2, default=1, min=LANGUAGE_MASK,
+                max=LANGUAGE_MASK, adjustable=0x01, persistent=True, fixed=True),
+            Var(1, "VMT_LIST", "var.skin", set=6, default=0, min=SKIN_MASK, max=SKIN_MASK,
+                adjustable=0x01),
+            Var(2, "VMT_LIST", "var.date_format", set=7, default=0, min=0x03, max=0x03, write=2),
+            Var(50, "VMT_BYTE", "var.standby_duration", default=10, min=0, max=240,
+                unit=" min", persistent=True, write=2),
+            Var(51, "VMT_LIST", "var.standby_behaviour", set=8, default=1, min=0xFFFFFFFF,
+                max=0xFFFFFFFF, persistent=True, write=2),
+            Var(52, "VMT_LIST", "var.sleep_at_night", set=9, default=0, min=0x03, max=0x03,
+                persistent=True, write=2),
+            Var(130, "VMT_DWORD", "var.operating_minutes", unit=" min", write=7),
+        ]),
+        Function(1, "fn.brightness", [
+            Var(0, "VMT_LIST", "var.brightness_mode", set=10, default=1, min=0x0F, max=0x0F,
+                persistent=True, write=2),
+            Var(1, "VMT_BYTE", "var.time_until_darkening", default=60, min=0, max=255,
+                unit=" s", persistent=True, write=2),
+            Var(2, "VMT_BYTE", "var.max_brightness", default=100, min=10, max=100, unit=" %",
+                persistent=True, write=2),
+            Var(3, "VMT_BYTE", "var.min_brightness", default=10, min=0, max=100, unit=" %",
+                persistent=True, write=2),
+            Var(4, "VMT_BYTE", "var.low_power_brightness", default=30, min=0, max=100,
+                unit=" %", persistent=True, write=2),
+            Var(5, "VMT_LIST", "var.it_is_day", set=25, default=1, min=0x03, max=0x03, write=7),
+            Var(6, "VMT_BYTE", "var.display_switched_off", default=0, min=0, max=1, write=7),
+        ]),
+        Function(2, "fn.touchscreen", [
+            Var(0, "VMT_WORD", "var.touch_x_upper_left", write=6),
+            Var(1, "VMT_WORD", "var.touch_x_lower_right", write=6),
+            Var(2, "VMT_WORD", "var.touch_y_upper_left", write=6),
+            Var(3, "VMT_WORD", "var.touch_y_lower_right", write=6),
+            Var(4, "VMT_BYTE", "var.touch_calibrated", min=0, max=1, write=6),
+        ]),
+        Function(5, "fn.sv", [
+            Var(n, "VMT_INT", "var.screen_variable", default=0, min=-1, max=255,
+                adjustable=0x01)
+            for n in range(SCREEN_VARIABLES)
+        ] + [
+            Var(17, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+            Var(18, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+        ]),
+        Function(6, "fn.time", [
+            Var(2, "VMT_LIST", "var.weekday", set=24, default=1, min=0xFE, max=0xFE, write=2,
+                fixed=True),
+            Var(5, "VMT_BYTE", "var.minute", min=0, max=59, write=2),
+            Var(6, "VMT_BYTE", "var.hour", min=0, max=23, write=2),
+            Var(7, "VMT_BYTE", "var.day", default=1, min=1, max=31, write=2),
+            Var(8, "VMT_BYTE", "var.month", default=1, min=1, max=12, write=2),
+            Var(9, "VMT_BYTE", "var.year", default=26, min=0, max=99, write=2),
+            Var(10, "VMT_DWORD", "var.time", write=2),
+            Var(12, "VMT_INT", "var.time_zone", default=60, min=-720, max=840, unit=" min",
+                persistent=True, write=2),
+        ]),
+        Function(7, "fn.piezo", [
+            Var(0, "VMT_BYTE", "var.piezo_mode", min=0, max=1, write=7),
+            Var(1, "VMT_BYTE", "var.piezo_trigger", write=7),
+            Var(2, "VMT_WORD", "var.piezo_frequency", default=5000, unit=" Hz", write=7),
+            Var(3, "VMT_WORD", "var.piezo_on_time", default=5, unit=" ms", write=7),
+            Var(4, "VMT_LIST", "var.click_sound", set=3, default=1, min=0x03, max=0x03,
+                persistent=True, write=1),
+            Var(5, "VMT_LIST", "var.alarm_sound", set=3, default=1, min=0x03, max=0x03,
+                persistent=True, write=1),
+        ]),
+        Function(8, "fn.leds", [
+            Var(0, "VMT_BYTE", "var.led_green", default=0, min=0, max=1, write=7),
+            Var(1, "VMT_BYTE", "var.led_red", default=0, min=0, max=1, write=7),
+        ]),
+    ]),
+]
+

@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Application generator: turns the readable application sources into the
+compiled-in tables of the panel.
+
+  appgen.py --app <source dir> --out <build>/AppOut/MMI [--shipped] [--settings <file>]
+
+Exit status 0 on success, 1 when the sources break a rule (each broken rule
+printed as "appgen: error: <file>: (<unit>,<group>,<function>,<variable>): <rule>"),
+2 for bad arguments.
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cgen  # noqa: E402
+import loader  # noqa: E402
+import outputs  # noqa: E402
+import report  # noqa: E402
+import shipped  # noqa: E402
+import validate  # noqa: E402
+import vmdef  # noqa: E402
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(prog="appgen", description=__doc__.splitlines()[0])
+    parser.add_argument("--mode", choices=["app"], default="app",
+                        help="what to generate (app: the variable definition)")
+    parser.add_argument("--app", required=True, help="application source directory")
+    parser.add_argument("--out", required=True, help="output directory (AppOut/MMI)")
+    parser.add_argument("--shipped", action="store_true",
+                        help="the sources are the shipped application: check its fixed shape")
+    parser.add_argument("--settings", help="build settings file (installation codes)")
+    return parser.parse_args(argv)
+
+
+def print_errors(errors):
+    for error in errors:
+        print(error.line(), file=sys.stderr)
+        print("  %s" % error.detail, file=sys.stderr)
+
+
+def generate_app(args):
+    try:
+        app = loader.load(args.app, args.settings)
+    except loader.SourceError as exc:
+        print("appgen: error: %s: (-,-,-,-): source: %s" % (exc.file, exc), file=sys.stderr)
+        return 1
+    app.fixture = not args.shipped
+    checker = validate.Checker(app)
+    errors = checker.run()
+    layout = None
+    if not errors:
+        layout = vmdef.Layout(app, {key: text.id for key, text in checker.key_ids.items()})
+        errors = validate.check_layout(app, layout)
+        if args.shipped and not errors:
+            errors = shipped.check(app, layout)
+    if errors:
+        print_errors(errors)
+        return 1
+    rows = outputs.persistence_rows(app, layout.find)
+    valid = outputs.valid_bytes(rows)
+    vm_dir = os.path.join(args.out, "VM")
+    files = {
+        "VMDef.h": vmdef.emit_header(layout),
+        "VMDef.cpp": vmdef.emit_source(layout),
+        "DEVICE.h": vmdef.emit_device_header(app),
+        "PersistenceDef.cpp": outputs.emit_persistence(rows),
+        "AppVersion.cpp": outputs.emit_version(app),
+        "Lang.cpp": outputs.emit_languages(app, checker.text_ids),
+        "appgen-report.txt": report.write(app, layout, rows, valid),
+    }
+    for name, text in files.items():
+        cgen.write_file(os.path.join(vm_dir, name), text)
+    return 0
+
+
+MODES = {"app": generate_app}
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    return MODES[args.mode](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

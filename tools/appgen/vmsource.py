@@ -1,0 +1,117 @@
+"""Building blocks of the application sources (app/vm/*.py).
+
+A source module lists its function groups in GROUPS, and may add composed
+texts in TEXTS. The loader fills in each item's source file.
+"""
+
+
+class Code:
+    """Placeholder for an installation code read from the build settings."""
+
+    def __init__(self, number):
+        self.number = number
+
+    def __repr__(self):
+        return "Code(%d)" % self.number
+
+
+class Text:
+    """A composed text: id, key and one text per language code."""
+
+    def __init__(self, id, key, **texts):
+        self.id = id
+        self.key = key
+        self.texts = texts
+        self.file = None
+
+
+class Unit:
+    def __init__(self, id, name, device):
+        self.id = id
+        self.name = name
+        self.device = device
+        self.file = None
+
+
+class DisplayGroup:
+    def __init__(self, id, title, variables):
+        self.id = id
+        self.title = title
+        self.variables = list(variables)
+
+
+class Var:
+    """One variable.
+
+    type: a VMT_ name; name: text key; default/min/max/step in the type's
+    own form (numbers, texts, bytes); min/max of a VMT_LIST are bit masks;
+    adjustable: mask of the properties adjustable at run time; fixed: the
+    default is given by the panel's definition rather than authored here;
+    added: the variable is an addition of this application; password: the
+    value is a password (readable at the highest level only); cell=False and
+    ram=False leave out the value cell or the RAM property record, which only
+    a fixture may do, and only with waive=True.
+    """
+
+    def __init__(self, id, type, name=None, *, default=None, min=None, max=None,
+                 step=None, decimals=0, unit="", set=None, persistent=False,
+                 read=0, write=0, active=True, adjustable=0, added=False,
+                 fixed=False, waive=False, password=False, icon=0, cell=True,
+                 ram=True):
+        self.id = id
+        self.type = type
+        self.name = name
+        self.default = default
+        self.min = min
+        self.max = max
+        self.step = step
+        self.decimals = decimals
+        self.unit = unit
+        self.set = set
+        self.persistent = persistent
+        self.read = read
+        self.write = write
+        self.active = active
+        self.adjustable = adjustable
+        self.added = added
+        self.fixed = fixed
+        self.waive = waive
+        self.password = password
+        self.icon = icon
+        self.cell = cell
+        self.ram = ram
+        self.file = None
+
+
+class Function:
+    def __init__(self, id, name, variables, *, display_groups=(), dynamic=False,
+                 added=False):
+        self.id = id
+        self.name = name
+        self.variables = list(variables)
+        self.display_groups = list(display_groups)
+        self.dynamic = dynamic
+        self.added = added
+        self.file = None
+
+
+class Group:
+    def __init__(self, id, name, functions, *, device="MMI", dynamic=False, added=False):
+        self.id = id
+        self.name = name
+        self.functions = list(functions)
+        self.device = device
+        self.dynamic = dynamic
+        self.added = added
+        self.file = None
+
+
+class Persist:
+    """One persistence row: the variable and its slot offset behind the header."""
+
+    def __init__(self, group, function, variable, addr):
+        self.group = group
+        self.function = function
+        self.variable = variable
+        self.addr = addr
+        self.file = None
