@@ -94,29 +94,22 @@ def register_var(kind, index, address, vtype):
     return Var(address + offset, vtype, name, default=markers[vtype], write=write)
 
 
+def table_vars(kind, addresses, special_types, number_types):
+    """One variable per register; special registers have their own types,
+    the others take the number types in address order."""
+    numbers = iter(number_types)
+    return [register_var(kind, n, address, special_types.get(address) or next(numbers))
+            for n, address in enumerate(addresses)]
+
+
 def register_vars():
-    out = []
-    numbers = iter(INPUT_NUMBER_TYPES)
-    for n, address in enumerate(INPUTS):
-        if address in INPUT_STRINGS:
-            vtype = "VMT_STRING"
-        elif address in INPUT_TIMES:
-            vtype = "VMT_TEMTIME"
-        elif address in INPUT_DATES:
-            vtype = "VMT_DATE"
-        else:
-            vtype = next(numbers)
-        out.append(register_var("input", n, address, vtype))
-    numbers = iter(HOLDING_NUMBER_TYPES)
-    for n, address in enumerate(HOLDING):
-        if address in HOLDING_TIMES:
-            vtype = "VMT_TEMTIME"
-        elif address in HOLDING_DATES:
-            vtype = "VMT_DATE"
-        else:
-            vtype = next(numbers)
-        out.append(register_var("holding", n, address, vtype))
-    return out
+    input_types = dict.fromkeys(INPUT_STRINGS, "VMT_STRING")
+    input_types.update(dict.fromkeys(INPUT_TIMES, "VMT_TEMTIME"))
+    input_types.update(dict.fromkeys(INPUT_DATES, "VMT_DATE"))
+    holding_types = dict.fromkeys(HOLDING_TIMES, "VMT_TEMTIME")
+    holding_types.update(dict.fromkeys(HOLDING_DATES, "VMT_DATE"))
+    return (table_vars("input", INPUTS, input_types, INPUT_NUMBER_TYPES) +
+            table_vars("holding", HOLDING, holding_types, HOLDING_NUMBER_TYPES))
 
 
 # Values of the controller that no register reaches (kept by the panel).

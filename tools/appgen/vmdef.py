@@ -30,6 +30,7 @@ class Layout:
     def __init__(self, app, text_ids):
         self.app = app
         self.text_ids = text_ids  # key -> id
+        self.texts = {text.key: text for text in app.texts}
         self.constants = {}  # (ctype, raw) -> name
         self.constant_order = []
         self.fixed_rows = {}  # row tuple -> index
@@ -62,6 +63,14 @@ class Layout:
 
     def is_local(self, device):
         return self.app.devices[device] == self.app.device_type
+
+    def start_name(self, key):
+        """The text a RAM name buffer starts with: the English name, else the first language's."""
+        text = self.texts.get(key)
+        if text is None:
+            return ""
+        lang = "en" if "en" in self.app.languages else self.app.languages[0]
+        return text.texts.get(lang, "")
 
     def text_id(self, key):
         return 0 if key is None else self.text_ids[key]
@@ -271,7 +280,7 @@ class SourceWriter:
         base = "{%s, %s, 0x%02X}" % (limits[0], limits[1], var.access)
         if var.ex_record:
             texts = []
-            for bit, text in ((0x40, ""), (0x10, var.unit)):
+            for bit, text in ((0x40, self.layout.start_name(var.name)), (0x10, var.unit)):
                 if var.adjustable & bit:
                     buf = "%s_%s" % (name, "name" if bit == 0x40 else "unit")
                     self.line("char %s[50] = %s;" % (buf, cgen.c_string(text.encode("latin-1"))))

@@ -39,7 +39,8 @@ TEST(LocalStore, ExtendedRecordsCarryTheirTextsAndDecimals) {
     auto* namedEx = static_cast<VariablePropsEx*>(named->pAdjustablePropsRAM);
     ASSERT_NE(nullptr, namedEx->UnitString);
     EXPECT_STREQ("%", static_cast<const char*>(namedEx->UnitString));
-    EXPECT_NE(nullptr, namedEx->Name);
+    ASSERT_NE(nullptr, namedEx->Name);
+    EXPECT_STREQ("Label", static_cast<const char*>(namedEx->Name));
 }
 
 TEST(LocalStore, TextIsStoredAsItWouldBeKept) {
