@@ -43,9 +43,8 @@ class App:
         self.sets = {}  # set id -> [text key]
         self.sets_file = None
         self.texts_file = None
-
-    def rel(self, path):
-        return path
+        self.app_file = None
+        self.fixture = True  # test fixtures may waive the cell and RAM-record rules
 
 
 def _load_module(path, name):

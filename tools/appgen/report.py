@@ -60,6 +60,17 @@ def describe(var):
     return "%d bytes 0x%02X..." % (len(var.raw_default), var.raw_default[0])
 
 
+def describe_authored(var):
+    """Default, limits and access levels of a variable the sources author."""
+    text = describe(var)
+    vtype = var.vtype
+    if vtype.is_number and var.raw_min is not None and var.raw_max is not None:
+        low = vmtypes.unpack_number(vtype, var.raw_min, True)
+        high = vmtypes.unpack_number(vtype, var.raw_max, True)
+        text += "; mask 0x%X" % high if vtype.name == "VMT_LIST" else "; limits %d..%d" % (low, high)
+    return text + "; levels %d/%d" % (var.read, var.write)
+
+
 def fmt_histogram(histogram):
     order = sorted(histogram.items(), key=lambda item: (-item[1], vmtypes.BY_NAME[item[0]].code))
     return ", ".join("%s %d" % item for item in order)
@@ -124,12 +135,13 @@ def write(app, layout, persistence_rows, valid_bytes):
                     if var.added and not function.added and not group.added:
                         add("  variable %s/%d/%d/%d" % (device, group.id, function.id, var.id))
     add("")
-    add("Authored defaults (unit/group/function/variable type: default):")
+    add("Authored values (device/group/function/variable type: default; limits; read/write"
+        " levels):")
     for device in layout.devices:
         for group in app.groups[device]:
             for function in group.functions:
                 for var in function.variables:
                     if not var.fixed:
                         add("  %s/%d/%d/%d %s: %s" % (device, group.id, function.id, var.id,
-                                                      var.type, describe(var)))
+                                                      var.type, describe_authored(var)))
     return "\n".join(out) + "\n"

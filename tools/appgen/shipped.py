@@ -96,6 +96,17 @@ PERSISTENCE_ROWS = [
     (251, 0, 200, 755), (251, 0, 201, 759), (251, 0, 202, 761),
 ]
 
+# Text ids that other tables quote: the language names in their own
+# language (in every column), ids kept free for the event texts, and the
+# weekday set.
+LANGUAGES = ["de", "en", "sv", "fr", "it", "nl"]
+LANGUAGE_NAMES = {136: "Deutsch", 137: "English", 138: "Svenska", 139: "Fran\xe7ais",
+                  140: "Italiano", 141: "Nederlands"}
+EVENT_TEXT_IDS = range(238, 243)
+WEEKDAY_SET = 24
+WEEKDAYS = {"en": ["", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"],
+            "de": ["", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"]}
+
 # Group and function names (English) and variables per function, without additions.
 SHAPE = {
     0: ("System", {0: ("General", 24)}),
@@ -167,6 +178,26 @@ class ShippedChecker:
                 self.fail(self.app.persistence_file, (0,) + expected[:3], FIXED_DAPS,
                           "persistence row %d must be %s" % (index, expected))
 
+    def check_texts(self):
+        where = (None, None, None, None)
+        file = self.app.texts_file
+        if self.app.languages != LANGUAGES:
+            self.fail(file, where, validate.TEXTS, "languages %s expected" % LANGUAGES)
+        by_id = {text.id: text for text in self.app.texts}
+        for text_id, name in LANGUAGE_NAMES.items():
+            text = by_id.get(text_id)
+            if text is None or any(text.texts.get(lang) != name for lang in LANGUAGES):
+                self.fail(file, where, validate.TEXTS, "text %d must be %r" % (text_id, name))
+        for text_id in EVENT_TEXT_IDS:
+            if text_id in by_id:
+                self.fail(file, where, validate.TEXTS, "text id %d is kept free" % text_id)
+        keys = self.app.sets.get(WEEKDAY_SET, [])
+        for lang, names in WEEKDAYS.items():
+            got = [self.texts[key].texts.get(lang) if key in self.texts else None for key in keys]
+            if got != names:
+                self.fail(self.app.sets_file, where, validate.TEXTS,
+                          "set %d must be %s in %s" % (WEEKDAY_SET, names, lang))
+
     def check_shape(self):
         histogram = collections.Counter()
         persistent = limits = active = 0
@@ -216,5 +247,6 @@ class ShippedChecker:
 def check(app, layout):
     checker = ShippedChecker(app)
     checker.check_fixed()
+    checker.check_texts()
     checker.check_shape()
     return checker.errors

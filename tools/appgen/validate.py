@@ -369,12 +369,6 @@ class Checker:
                     self.fail(file, where, TEXTS, "name %r longer than 49 characters" % text.key)
 
 
-def check(app):
-    """All errors of the model, in source order."""
-    errors = Checker(app).run()
-    return errors
-
-
 def check_layout(app, layout):
     """Checks of the laid-out tables: property rows reachable by 12-bit indexes."""
     errors = []
