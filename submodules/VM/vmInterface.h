@@ -23,7 +23,7 @@
 
 #include "vmTypes.h"
 
-struct DataCfg;
+struct DataCfgExtern;
 
 typedef uint16_t tUnitId;
 typedef uint8_t tFGId;
@@ -75,9 +75,6 @@ typedef struct {
     uint8_t decimalDigit;
 } AdjustableDataInfo;
 
-// Device type of the panel's own unit.
-uint8_t getHwDeviceType();
-
 // ---------------------------------------------------------------------------
 // Start and identity
 // ---------------------------------------------------------------------------
@@ -100,17 +97,17 @@ int8_t tDAPcmp(const tDAP* tdap1, const tDAP* tdap2);
 uint16_t getMyUnitId();
 void setMyUnitId(uint16_t unitId);
 // The device type of a unit id (the panel's own for unit 0).
-uint8_t getDeviceType(uint16_t unitID);
+uint16_t getDeviceType(uint16_t unitID);
 // The variable's type; VMT_NOTYPE when unknown or for a null row.
 VariableType getVMVariableType(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                                uint16_t variableId);
-VariableType getVMVariableTypeDataCfg(const DataCfg* pDataCfg);
+VariableType getVMVariableTypeDataCfg(const DataCfgExtern* pDataCfg);
 // The icon class (bits 5-7 of the type byte); -1 when unknown.
 int8_t getVMVariableIconType(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                              uint16_t variableId);
 // The variable's current decimal digits; 0 for a null row or a failed read.
 uint8_t getDecimalDigits(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
-                         uint16_t variableId, const DataCfg* pDataCfg);
+                         uint16_t variableId, const DataCfgExtern* pDataCfg);
 // The application data version text.
 const char* getVMAppVersion();
 // The resource version text of the unit's device type; null when none.

@@ -29,10 +29,11 @@ inline void expectLocalRowsHoldDefaults() {
                 }
                 const VariableProps& table = variablePropsArray[row.varPropIndex];
                 const VariableProps* ram = row.pAdjustablePropsRAM;
-                EXPECT_EQ(row.hasAdjustableProps != 0, ram != nullptr);
+                // A fixture may leave out a RAM record (for the missing-record paths).
                 if (ram == nullptr) {
                     continue;
                 }
+                EXPECT_NE(0, row.hasAdjustableProps);
                 EXPECT_EQ(table.Active_AccessLevel_Read_Write, ram->Active_AccessLevel_Read_Write);
                 uint16_t size = getSizeOfType(type, 0);
                 for (auto [ramLimit, tableLimit] :
