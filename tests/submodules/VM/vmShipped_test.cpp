@@ -3,10 +3,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "ChildProcess.h"
+#include "vmHooks.h"
 #include "vmInterface.h"
 #include "vmProperties.h"
 
 namespace {
+
+// initVM runs the services in their order; the clock's callback comes first.
+TEST(VmStart, RunsTheServicesInOrderAndRegistersTheClockFirst) {
+    ChildResult child = testRunInChild([] {
+        g_vmHooks.persistenceInit = [] {
+            printf("persistenceInit ");
+            return 0;
+        };
+        g_vmHooks.persistenceCreateTask = [] { printf("task "); };
+        g_vmHooks.VMTask_init = [] { printf("VMTask_init "); };
+        g_vmHooks.timeSetCallback = [](const tDAP*, uint8_t, void*) { printf("clock "); };
+        g_vmHooks.initBlockedFuncs = [] { printf("initBlockedFuncs "); };
+        g_vmHooks.initUnitListCallbacks = [] { printf("initUnitListCallbacks "); };
+        EXPECT_EQ(0, isVMInitialized());
+        EXPECT_EQ(0, initVM());
+        const uint8_t command = 1;
+        EXPECT_EQ(1, registerVarchangedCB([](const tDAP*, uint8_t, void*) { printf("second"); }));
+        EXPECT_EQ(0, setVMValue(0, 0, 0, 4045, &command, nullptr));
+    });
+    EXPECT_EQ(0, child.status);
+    EXPECT_EQ(
+        "persistenceInit task VMTask_init initBlockedFuncs initUnitListCallbacks clock second",
+        child.output);
+}
 
 TEST(VmShipped, StartsAndServesTheShippedTables) {
     ASSERT_EQ(0, initVM());
