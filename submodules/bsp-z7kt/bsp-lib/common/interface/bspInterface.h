@@ -11,7 +11,7 @@ typedef enum {
 } eInterfaceType;
 
 // A device on an I2C bus: bus number (/dev/i2c-N) and 7-bit address.
-typedef struct {
+typedef struct strI2CDefinition {
     uint16_t i2c_bus;
     uint16_t i2c_addr;
 } strI2CDefinition;

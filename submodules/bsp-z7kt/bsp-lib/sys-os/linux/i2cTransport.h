@@ -16,10 +16,11 @@ struct strI2CTransport {
     int (*writeRead)(int fd, uint8_t address, const uint8_t* out, uint16_t outLen, uint8_t* in,
                      uint16_t inLen);
     // Selects the 7-bit address that plain writes and reads go to (I2C_SLAVE). 0, or -1.
-    int (*selectAddress)(int fd, uint8_t address);
+    // A transport without it (null) serves only the messages above.
+    int (*selectAddress)(int fd, uint8_t address) = nullptr;
     // Plain write and read of len bytes to the selected address. The byte count, or -1.
-    int (*writeBytes)(int fd, const uint8_t* data, uint16_t len);
-    int (*readBytes)(int fd, uint8_t* data, uint16_t len);
+    int (*writeBytes)(int fd, const uint8_t* data, uint16_t len) = nullptr;
+    int (*readBytes)(int fd, uint8_t* data, uint16_t len) = nullptr;
 };
 
 // The transport over the kernel's i2c-dev interface.
