@@ -1,0 +1,72 @@
+#pragma once
+
+// Internals shared by the engine core and its serial backends.
+
+#include "modbus.h"
+
+#include <sys/types.h>
+
+#define _MODBUS_BACKEND_TYPE_SERIAL 0
+#define _MODBUS_BACKEND_TYPE_TCP 1
+
+typedef enum { MSG_INDICATION = 0, MSG_CONFIRMATION = 1 } msg_type_t;
+
+// Header fields of a request being answered.
+typedef struct _sft {
+    int slave;
+    int function;
+    int t_id;
+} sft_t;
+
+// One transport's operations.
+typedef struct _modbus_backend {
+    unsigned int backend_type;
+    unsigned int header_length;
+    unsigned int checksum_length;
+    unsigned int max_adu_length;
+    int (*set_slave)(modbus_t* ctx, int slave);
+    // Header, function and two 16-bit fields; the length, or -1 (EINVAL) when
+    // the context has no slave.
+    int (*build_request_basis)(modbus_t* ctx, int function, int addr, int nb, uint8_t* req);
+    int (*build_response_basis)(sft_t* sft, uint8_t* rsp);
+    int (*prepare_response_tid)(const uint8_t* req, int* req_length);
+    int (*send_msg_pre)(uint8_t* req, int req_length);
+    ssize_t (*send)(modbus_t* ctx, const uint8_t* req, int req_length);
+    int (*receive)(modbus_t* ctx, uint8_t* req);
+    ssize_t (*recv)(modbus_t* ctx, uint8_t* rsp, int rsp_length);
+    int (*check_integrity)(modbus_t* ctx, uint8_t* msg, const int msg_length, msg_type_t msg_type);
+    int (*pre_check_confirmation)(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp,
+                                  int rsp_length);
+    int (*connect)(modbus_t* ctx);
+    void (*close)(modbus_t* ctx);
+    int (*flush)(modbus_t* ctx);
+    // Waits until the line is readable or tv passes (null: for ever); the
+    // time left is written back to tv. A timeout is -1 with ETIMEDOUT.
+    int (*select)(modbus_t* ctx, struct timeval* tv, int length_to_read);
+    void (*free)(modbus_t* ctx);
+} modbus_backend_t;
+
+struct _modbus {
+    int slave;
+    int s;
+    int debug;
+    int error_recovery;
+    struct timeval response_timeout;
+    struct timeval byte_timeout;
+    struct timeval indication_timeout;
+    const modbus_backend_t* backend;
+    void* backend_data;
+    get_meta_len_t fp_meta_len;
+    get_data_len_t fp_data_len;
+};
+
+void _modbus_init_common(modbus_t* ctx);
+void _error_print(modbus_t* ctx, const char* context);
+// Sleeps through the engine's sleep function.
+void _modbus_sleep(long usec);
+void _sleep_response_timeout(modbus_t* ctx);
+int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type);
+
+// The allocator of mappings; tests make it fail. Null restores calloc.
+typedef void* (*modbus_calloc_t)(size_t count, size_t size);
+void _modbus_set_calloc(modbus_calloc_t allocator);

@@ -1,0 +1,375 @@
+// RTU and ASCII framing over the in-memory line, and the terminal settings
+// over pseudo-terminal pairs.
+
+#include "memory_line.h"
+#include "modbus-rtu-private.h"
+#include "modbus-serial-private.h"
+#include "modbus.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+modbus_serial_t* serialOf(modbus_t* ctx) {
+    return static_cast<modbus_serial_t*>(ctx->backend_data);
+}
+
+// A context of either framing on the in-memory line.
+class Framing : public ::testing::Test {
+  protected:
+    void open(bool ascii, int slave) {
+        modbusTestEvents().clear();
+        ctx = ascii ? modbus_new_ascii("/dev/memory-line", 19200, 'N', 8, 1)
+                    : modbus_new_rtu("/dev/memory-line", 19200, 'N', 8, 1);
+        ASSERT_NE(nullptr, ctx);
+        line = std::make_unique<MemoryLine>(ctx);
+        modbus_set_slave(ctx, slave);
+    }
+    void TearDown() override {
+        line.reset();
+        modbus_free(ctx);
+    }
+
+    modbus_t* ctx = nullptr;
+    std::unique_ptr<MemoryLine> line;
+    SleepRecorder sleeper;
+    uint16_t regs[130] = {};
+    uint8_t req[MODBUS_MAX_ADU_LENGTH] = {};
+};
+
+TEST_F(Framing, RtuRequestOnTheWire) {
+    open(false, 1);
+    modbus_read_registers(ctx, 0, 1, regs);
+    EXPECT_EQ((std::vector<uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}), line->sent);
+    EXPECT_EQ(0xFFFF, _modbus_rtu_crc16(nullptr, 0));
+}
+
+TEST_F(Framing, AsciiRequestOnTheWire) {
+    open(true, 17);
+    modbus_read_registers(ctx, 107, 3, regs);
+    EXPECT_EQ(":1103006B00037E\r\n", std::string(line->sent.begin(), line->sent.end()));
+    line->sent.clear();
+    std::vector<uint8_t> frame = asciiBytes({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03});
+    EXPECT_EQ(10, ctx->backend->send(ctx, frame.data(), static_cast<int>(frame.size())));
+}
+
+TEST_F(Framing, AsciiAnswersInEitherCase) {
+    open(true, 17);
+    std::string answer = asciiFrame({0x11, 0x03, 0x02, 0xAB, 0xCD});
+    for (char& c : answer) {
+        c = static_cast<char>(tolower(c));
+    }
+    line->feed(answer);
+    EXPECT_EQ(1, modbus_read_registers(ctx, 0, 1, regs));
+    EXPECT_EQ(0xABCD, regs[0]);
+}
+
+struct DigitCase {
+    const char* text;
+    uint8_t byte;
+};
+const DigitCase kDigitCases[] = {{"G0", 0xF0}, {"1G", 0xFF}, {"a5", 0xA5}, {"::", ':'}};
+
+TEST_F(Framing, AsciiDigits) {
+    open(true, 17);
+    for (const auto& c : kDigitCases) {
+        SCOPED_TRACE(c.text);
+        line->feed(std::string(c.text));
+        uint8_t byte = 0;
+        EXPECT_EQ(1, ctx->backend->recv(ctx, &byte, 1));
+        EXPECT_EQ(c.byte, byte);
+        modbus_flush(ctx);
+    }
+}
+
+TEST_F(Framing, AsciiMissingSecondDigitFailsTheFrame) {
+    open(true, 17);
+    line->feed(std::string(":1"));
+    EXPECT_EQ(-1, modbus_read_registers(ctx, 0, 1, regs));
+    EXPECT_EQ(ECONNRESET, errno);
+}
+
+struct IntegrityCase {
+    const char* name;
+    bool ascii;
+    std::vector<uint8_t> frame; // the engine's byte form as it arrives
+    bool protocolRecovery;
+    int result;
+    int expectedErrno;
+    int flushes;
+};
+// The frame with its checksum damaged (RTU: the CRC's high byte; ASCII: the LRC).
+std::vector<uint8_t> badCrc(std::vector<uint8_t> frame) {
+    frame[frame.front() == ':' ? frame.size() - 3 : frame.size() - 1] ^= 0x01;
+    return frame;
+}
+const IntegrityCase kIntegrityCases[] = {
+    {"RTU frame for slave 5", false, badCrc(rtuFrame({5, 3, 0, 0, 0, 1})), true, 0, 0, 0},
+    {"RTU broadcast", false, rtuFrame({0, 6, 0, 0, 0, 1}), false, 8, 0, 0},
+    {"RTU bad CRC", false, badCrc(rtuFrame({7, 6, 0, 0, 0, 1})), false, -1, EMBBADCRC, 0},
+    {"RTU bad CRC, protocol recovery", false, badCrc(rtuFrame({7, 6, 0, 0, 0, 1})), true, -1,
+     EMBBADCRC, 1},
+    {"ASCII bad sum", true, badCrc(asciiBytes({7, 6, 0, 0, 0, 1})), false, -1, EMBBADCRC, 0},
+    {"ASCII bad sum, protocol recovery", true, badCrc(asciiBytes({7, 6, 0, 0, 0, 1})), true, -1,
+     EMBBADCRC, 1},
+    {"ASCII frame for slave 5", true, badCrc(asciiBytes({5, 6, 0, 0, 0, 1})), true, 0, 0, 0},
+    {"ASCII request", true, asciiBytes({7, 6, 0, 0, 0, 1}), false, 10, 0, 0},
+};
+
+TEST_F(Framing, IntegrityOfIndications) {
+    for (const auto& c : kIntegrityCases) {
+        SCOPED_TRACE(c.name);
+        open(c.ascii, 7);
+        modbus_set_error_recovery(ctx, c.protocolRecovery ? MODBUS_ERROR_RECOVERY_PROTOCOL
+                                                          : MODBUS_ERROR_RECOVERY_NONE);
+        std::vector<uint8_t> msg = c.frame;
+        errno = 0;
+        EXPECT_EQ(c.result, ctx->backend->check_integrity(
+                                ctx, msg.data(), static_cast<int>(msg.size()), MSG_INDICATION));
+        EXPECT_EQ(c.expectedErrno, c.result == -1 ? errno : 0);
+        EXPECT_EQ(c.flushes, line->flushes);
+        TearDown();
+    }
+    ctx = nullptr;
+}
+
+TEST_F(Framing, AsciiFramingChecks) {
+    open(true, 7);
+    uint8_t noColon[] = {'x', 7, 6, 0, 0, 0, 1, 0xF2, '\r', '\n'};
+    EXPECT_EQ(0, ctx->backend->check_integrity(ctx, noColon, sizeof noColon, MSG_INDICATION));
+    uint8_t shortFrame[] = {':', 7, 6};
+    EXPECT_EQ(3, ctx->backend->check_integrity(ctx, shortFrame, 3, MSG_INDICATION));
+}
+
+TEST_F(Framing, AnswersFromAnotherSlaveAreRefused) {
+    for (bool ascii : {false, true}) {
+        SCOPED_TRACE(ascii);
+        open(ascii, 2);
+        std::vector<uint8_t> pdu = {3, 3, 2, 0, 1};
+        if (ascii) {
+            line->feed(asciiFrame(pdu));
+        } else {
+            line->feed(rtuFrame(pdu));
+        }
+        EXPECT_EQ(-1, modbus_read_registers(ctx, 0, 1, regs));
+        EXPECT_EQ(EMBBADSLAVE, errno);
+        EXPECT_STREQ("Response not from requested slave", modbus_strerror(errno));
+        TearDown();
+    }
+    ctx = nullptr;
+}
+
+TEST_F(Framing, OtherSlavesAnswerIsSkipped) {
+    open(false, 7);
+    line->feed(rtuFrame({5, 3, 0, 0, 0, 1}));
+    line->feed(rtuFrame({5, 3, 2, 0, 9}));
+    line->feed(rtuFrame({7, 6, 0, 0, 0, 1}));
+    EXPECT_EQ(0, modbus_receive(ctx, req)); // the request to slave 5
+    EXPECT_EQ(0, modbus_receive(ctx, req)); // slave 5's answer
+    EXPECT_EQ(8, modbus_receive(ctx, req)); // the next request
+    EXPECT_EQ(6, req[1]);
+}
+
+TEST_F(Framing, LateFrameAfterAForeignRequestIsARequest) {
+    for (bool ascii : {false, true}) {
+        SCOPED_TRACE(ascii);
+        open(ascii, 7);
+        if (ascii) {
+            line->feed(asciiFrame({5, 3, 0, 0, 0, 1}));
+            line->feedGap(); // slave 5 does not answer within the response timeout
+            line->feed(asciiFrame({7, 16, 0, 0, 0, 1, 2, 0, 3}));
+        } else {
+            line->feed(rtuFrame({5, 3, 0, 0, 0, 1}));
+            line->feedGap();
+            line->feed(rtuFrame({7, 16, 0, 0, 0, 1, 2, 0, 3}));
+        }
+        EXPECT_EQ(0, modbus_receive(ctx, req));
+        size_t firstWait = line->waits.size();
+        EXPECT_EQ(ascii ? 13 : 11, modbus_receive(ctx, req));
+        EXPECT_EQ(16, req[ascii ? 2 : 1]);
+        EXPECT_EQ(500000, line->waits.at(firstWait)); // the wait for the other slave's answer
+        TearDown();
+    }
+    ctx = nullptr;
+}
+
+// An ASCII write request with byte count 255: 266 bytes in the engine's form,
+// longer than any buffer. It must fail without writing past the buffer.
+TEST_F(Framing, OverlongAsciiRequestIsRefused) {
+    open(true, 7);
+    std::vector<uint8_t> pdu = {7, 16, 0, 0, 0, 127, 255};
+    pdu.resize(pdu.size() + 255, 0x41);
+    ASSERT_EQ(266u, asciiBytes(pdu).size());
+    line->feed(asciiFrame(pdu));
+    auto buffer = std::make_unique<uint8_t[]>(MODBUS_MAX_ADU_LENGTH);
+    EXPECT_EQ(-1, modbus_receive(ctx, buffer.get()));
+    EXPECT_EQ(EMBBADDATA, errno);
+}
+
+TEST(SerialContext, ConstructorRefusesBadSettings) {
+    struct BadCase {
+        const char* device;
+        int baud;
+        char parity;
+        const char* message;
+    };
+    const BadCase cases[] = {
+        {"", 9600, 'N', "The device string is empty\n"},
+        {nullptr, 9600, 'N', "The device string is empty\n"},
+        {"/dev/ttyS1", 0, 'N', "The baud rate value must not be zero\n"},
+        {"/dev/ttyS1", 9600, 'X', "The parity 'X' is invalid (not 'N', 'E' or 'O')\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (bool ascii : {false, true}) {
+            testing::internal::CaptureStderr();
+            errno = 0;
+            modbus_t* ctx = ascii ? modbus_new_ascii(c.device, c.baud, c.parity, 8, 1)
+                                  : modbus_new_rtu(c.device, c.baud, c.parity, 8, 1);
+            EXPECT_EQ(nullptr, ctx);
+            EXPECT_EQ(EINVAL, errno);
+            EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());
+        }
+    }
+}
+
+TEST(SerialContext, SettingsAndRts) {
+    modbus_t* ctx = modbus_new_rtu("/dev/ttyS1", 19200, 'N', 8, 1);
+    ASSERT_NE(nullptr, ctx);
+    EXPECT_EQ(520, serialOf(ctx)->onebyte_time);
+    EXPECT_EQ(520, modbus_serial_get_rts_delay(ctx));
+    EXPECT_EQ(-1, modbus_serial_set_rts(ctx, 3));
+    EXPECT_EQ(EINVAL, errno);
+    EXPECT_EQ(-1, modbus_serial_set_rts_delay(ctx, -1));
+    EXPECT_EQ(EINVAL, errno);
+    EXPECT_EQ(-1, modbus_serial_set_serial_mode(ctx, MODBUS_SERIAL_RS485));
+    EXPECT_EQ(EOPNOTSUPP, errno);
+    EXPECT_EQ(MODBUS_SERIAL_RS232, modbus_serial_get_serial_mode(ctx));
+    EXPECT_EQ(-1, modbus_serial_set_serial_mode(nullptr, MODBUS_SERIAL_RS485));
+    EXPECT_EQ(EINVAL, errno);
+    modbus_free(ctx);
+}
+
+void recordRts(modbus_t*, int on) { modbusTestEvents().push_back("rts " + std::to_string(on)); }
+
+struct RtsCase {
+    int mode;
+    std::vector<std::string> events;
+};
+const RtsCase kRtsCases[] = {
+    {MODBUS_SERIAL_RTS_UP, {"rts 0", "rts 1", "sleep 520", "write 8", "sleep 4680", "rts 0"}},
+    {MODBUS_SERIAL_RTS_DOWN, {"rts 1", "rts 0", "sleep 520", "write 8", "sleep 4680", "rts 1"}},
+    {MODBUS_SERIAL_RTS_NONE, {"rts 1", "write 8"}},
+};
+
+TEST(SerialContext, RtsFramesTheSend) {
+    for (const auto& c : kRtsCases) {
+        SCOPED_TRACE(c.mode);
+        modbus_t* ctx = modbus_new_rtu("/dev/memory-line", 19200, 'N', 8, 1);
+        {
+            MemoryLine line(ctx);
+            SleepRecorder sleeper;
+            modbus_set_slave(ctx, 1);
+            modbus_serial_set_custom_rts(ctx, recordRts);
+            modbusTestEvents().clear();
+            ASSERT_EQ(0, modbus_serial_set_rts(ctx, c.mode)); // sets the idle level
+            modbus_write_register(ctx, 0, 1);                 // nobody answers
+            std::vector<std::string> events = modbusTestEvents();
+            events.resize(c.events.size());
+            EXPECT_EQ(c.events, events);
+        }
+        modbus_free(ctx);
+    }
+}
+
+// A pseudo-terminal pair whose master end stays open for the whole test.
+class Pty : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[64];
+        ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
+        path = name;
+    }
+    void TearDown() override {
+        if (ctx != nullptr) {
+            modbus_close(ctx);
+            modbus_free(ctx);
+        }
+        close(slave);
+        close(master);
+    }
+    struct termios lineSettings() {
+        struct termios tios = {};
+        EXPECT_EQ(0, tcgetattr(modbus_get_socket(ctx), &tios));
+        return tios;
+    }
+
+    int master = -1;
+    int slave = -1;
+    std::string path;
+    modbus_t* ctx = nullptr;
+};
+
+TEST_F(Pty, UnknownBaudRateFallsBackTo9600) {
+    ctx = modbus_new_rtu(path.c_str(), 250000, 'N', 8, 1);
+    ASSERT_EQ(0, modbus_connect(ctx));
+    struct termios tios = lineSettings();
+    EXPECT_EQ(B9600, cfgetospeed(&tios));
+}
+
+TEST_F(Pty, ConnectConfiguresTheTerminal) {
+    ctx = modbus_new_ascii(path.c_str(), 19200, 'O', 7, 2);
+    struct termios built;
+    speed_t speed;
+    _modbus_serial_build_termios(serialOf(ctx), &built, &speed);
+    EXPECT_EQ(B19200, speed);
+    EXPECT_EQ(static_cast<tcflag_t>(CS7), built.c_cflag & CSIZE);
+    for (tcflag_t flag : {PARENB, PARODD, CSTOPB, CREAD, CLOCAL}) {
+        EXPECT_TRUE(built.c_cflag & flag) << flag;
+    }
+    EXPECT_TRUE(built.c_iflag & INPCK);
+
+    ASSERT_EQ(0, modbus_connect(ctx));
+    struct termios tios = lineSettings();
+    EXPECT_EQ(B19200, cfgetospeed(&tios));
+    EXPECT_TRUE(tios.c_cflag & PARODD);
+    EXPECT_TRUE(tios.c_cflag & CSTOPB);
+    EXPECT_TRUE(tios.c_iflag & INPCK);
+    EXPECT_FALSE(tios.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(tios.c_oflag & OPOST);
+    EXPECT_EQ(0, tios.c_cc[VMIN]);
+    EXPECT_EQ(0, tios.c_cc[VTIME]);
+
+    struct termios before = lineSettings();
+    EXPECT_EQ(-1, modbus_serial_set_serial_mode(ctx, MODBUS_SERIAL_RS485));
+    struct termios after = lineSettings();
+    EXPECT_EQ(0, memcmp(&before, &after, sizeof before));
+}
+
+TEST_F(Pty, FramesTravelOverTheTerminal) {
+    ctx = modbus_new_rtu(path.c_str(), 19200, 'E', 8, 1);
+    ASSERT_EQ(0, modbus_connect(ctx));
+    modbus_set_slave(ctx, 1);
+    std::vector<uint8_t> answer = rtuFrame({1, 6, 0, 4, 0, 9});
+    ASSERT_EQ(static_cast<ssize_t>(answer.size()), write(master, answer.data(), answer.size()));
+    EXPECT_EQ(1, modbus_write_register(ctx, 4, 9));
+    uint8_t sent[16] = {};
+    EXPECT_EQ(8, read(master, sent, sizeof sent));
+    EXPECT_EQ(answer, std::vector<uint8_t>(sent, sent + 8));
+}
+
+TEST(SerialContext, MissingDeviceFailsToConnect) {
+    modbus_t* ctx = modbus_new_rtu("/nonexistent/tty", 9600, 'N', 8, 1);
+    EXPECT_EQ(-1, modbus_connect(ctx));
+    EXPECT_EQ(-1, modbus_get_socket(ctx));
+    modbus_free(ctx);
+}
+
+} // namespace
