@@ -4,29 +4,21 @@
 
 VM* g_vm = nullptr;
 
-namespace {
-
-tDAP makeDap(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId) {
-    return tDAP{unitId, functionGroup, functionNr, variableId};
-}
-
-} // namespace
-
 void VM::variableChanged(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                          uint16_t variableId, uint8_t addInfo, void* sender) const {
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap{unitId, functionGroup, functionNr, variableId};
     m_VarChangedCallbacks.raise(&dap, addInfo, sender);
 }
 
 void VM::PropertyChanged(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                          uint16_t variableId, uint8_t addInfo, void* sender) const {
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap{unitId, functionGroup, functionNr, variableId};
     m_InfoChangedCallbacks.raise(&dap, addInfo, sender);
 }
 
 void VM::HotlinkChanged(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                         uint16_t variableId, uint8_t addInfo, void* sender) const {
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap{unitId, functionGroup, functionNr, variableId};
     m_HotlinkChangedCallbacks.raise(&dap, addInfo, sender);
 }
 

@@ -53,37 +53,40 @@ class NotifyScope {
 
 } // namespace
 
-void vmNotifyValue(const tDAP& dap, uint8_t varChanged, void* sender) {
+namespace {
+
+// Raises a registry of g_vm under the read side (nothing before initVM).
+template <typename Raise> void underReadSide(Raise raise) {
     if (g_vm == nullptr) {
         return;
     }
     NotifyScope scope;
-    g_vm->variableChanged(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, varChanged,
-                          sender);
+    raise(*g_vm);
+}
+
+} // namespace
+
+void vmNotifyValue(const tDAP& dap, uint8_t varChanged, void* sender) {
+    underReadSide([&](const VM& vm) {
+        vm.variableChanged(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                           varChanged, sender);
+    });
 }
 
 void vmNotifyProperty(const tDAP& dap, uint8_t propertyId, void* sender) {
-    if (g_vm == nullptr) {
-        return;
-    }
-    NotifyScope scope;
-    g_vm->PropertyChanged(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, propertyId,
-                          sender);
+    underReadSide([&](const VM& vm) {
+        vm.PropertyChanged(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                           propertyId, sender);
+    });
 }
 
 void vmNotifyHotlink(const tDAP& dap, uint8_t added, void* sender) {
-    if (g_vm == nullptr) {
-        return;
-    }
-    NotifyScope scope;
-    g_vm->HotlinkChanged(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, added,
-                         sender);
+    underReadSide([&](const VM& vm) {
+        vm.HotlinkChanged(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, added,
+                          sender);
+    });
 }
 
 void vmNotifyUnit(uint16_t unitId, uint8_t status, void* sender) {
-    if (g_vm == nullptr) {
-        return;
-    }
-    NotifyScope scope;
-    g_vm->UnitInfoChanged(unitId, status, sender);
+    underReadSide([&](const VM& vm) { vm.UnitInfoChanged(unitId, status, sender); });
 }

@@ -8,6 +8,11 @@
 #include "vmDefTypes.h"
 #include "vmInterface.h"
 
+inline tDAP vmMakeDap(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                      uint16_t variableId) {
+    return tDAP{unitId, functionGroup, functionNr, variableId};
+}
+
 // 1 when the unit id addresses a remote unit (neither 0 nor the panel's own id).
 bool vmIsExternal(uint16_t unitId);
 

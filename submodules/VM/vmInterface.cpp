@@ -50,10 +50,6 @@ constexpr const char* NO_VALUE_TEXT = "---";
 constexpr int TM_BASE_YEAR = 1900;
 constexpr int YEARS_PER_CENTURY = 100;
 
-tDAP makeDap(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId) {
-    return tDAP{unitId, functionGroup, functionNr, variableId};
-}
-
 bool isPersistent(const FixedProps* fixed) {
     return fixed != nullptr && (fixed->Persistent_Dez >> PERSISTENT_SHIFT) != 0;
 }
@@ -160,7 +156,7 @@ int8_t writeLocal(const tDAP& dap, const void* value, uint8_t useCB, void* sende
         stored = storeCell(value, cell, type);
     }
     // Local writes are announced with unit 0, whatever id the writer used.
-    const tDAP local = makeDap(0, dap.FunctionGroup, dap.FunctionNr, dap.VariableId);
+    const tDAP local = vmMakeDap(0, dap.FunctionGroup, dap.FunctionNr, dap.VariableId);
     if (stored == 1 && useCB != USECB_NONE) {
         vmNotifyValue(local, VALUE_CHANGED, sender);
     }
@@ -212,7 +208,7 @@ int8_t setTextProperty(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     if (text == nullptr) {
         return -1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     bool external = vmIsExternal(unitId);
     int8_t result;
     {
@@ -377,7 +373,7 @@ int8_t getVMValueNoBlock(uint16_t unitId, uint8_t functionGroup, uint8_t functio
         if (!isUnitConnected(unitId)) {
             return 2;
         }
-        const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+        const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
         VMLockGuard lock(vmSem);
         return g_vmHooks.mirror.getValue(&dap, value);
     }
@@ -430,7 +426,7 @@ int8_t setVMValueNoBlockUseCB(uint16_t unitId, uint8_t functionGroup, uint8_t fu
     if (getDataCfgHead(unitId, functionGroup, functionNr, variableId) == nullptr) {
         return 1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     return vmIsExternal(unitId) ? writeExternal(dap, value, useCB, sender)
                                 : writeLocal(dap, value, useCB, sender);
 }
@@ -468,7 +464,7 @@ int8_t setVMValueDAP(const tDAP* dap, const void* value, void* sender) {
 
 int8_t resetVMValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                     void* sender) {
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     if (vmIsExternal(unitId)) {
         int8_t result;
         {
@@ -494,7 +490,7 @@ int8_t resetVMValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, 
     if (stored < 0) {
         return 1;
     }
-    vmNotifyValue(makeDap(0, functionGroup, functionNr, variableId), VALUE_CHANGED, sender);
+    vmNotifyValue(vmMakeDap(0, functionGroup, functionNr, variableId), VALUE_CHANGED, sender);
     // A reset persistent setting must not come back with its old value after
     // a restart: it goes to persistence as a write does.
     if (stored == 1 && isPersistent(fixed)) {
@@ -727,7 +723,7 @@ int8_t getVMIdByName(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     if (name == nullptr || variableId == nullptr) {
         return -1;
     }
-    const tDAP function = makeDap(unitId, functionGroup, functionNr, 0);
+    const tDAP function = vmMakeDap(unitId, functionGroup, functionNr, 0);
     VMLockGuard lock(vmSem);
     return g_vmHooks.text.getIdByName(&function, variableId, name);
 }
@@ -742,7 +738,7 @@ int8_t getVMNameByIdEx(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     if (name == nullptr || bufferLength == 0) {
         return -1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     return vmIsExternal(unitId) ? g_vmHooks.mirror.getNameByIdEx(&dap, name, bufferLength)
                                 : g_vmHooks.text.getNameByIdEx(&dap, name, bufferLength);
@@ -762,7 +758,7 @@ int8_t getVMSetString(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr
     if (vmIsExternal(unitId) && !isUnitConnected(unitId)) {
         return 2;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     return g_vmHooks.text.getSetString(&dap, setString);
 }
@@ -775,7 +771,7 @@ int8_t getVMSetStringByValue(uint16_t unitId, uint8_t functionGroup, uint8_t fun
     if (vmIsExternal(unitId) && !isUnitConnected(unitId)) {
         return 2;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     return g_vmHooks.text.getSetStringByValue(&dap, value8, setString);
 }
@@ -785,7 +781,7 @@ int8_t getVMLDinitText(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     if (text == nullptr) {
         return -1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     return g_vmHooks.text.getLDinitText(&dap, text);
 }
@@ -795,7 +791,7 @@ int8_t getVMUnitString(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     if (unitString == nullptr) {
         return -1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     return vmIsExternal(unitId) ? g_vmHooks.mirror.getUnitString(&dap, unitString)
                                 : g_vmHooks.text.getUnitString(&dap, unitString);
@@ -827,7 +823,7 @@ int8_t addHotlink_CB(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     if (!functionKnown(unitId, functionGroup, functionNr)) {
         return 1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     int8_t result;
     if (vmIsExternal(unitId)) {
         {
@@ -847,7 +843,7 @@ int8_t addHotlink_CB(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
             VMLockGuard lock(vmSem);
             result = g_vmHooks.mirror.addHotlinkVM(&dap);
         }
-        const tDAP local = makeDap(0, functionGroup, functionNr, variableId);
+        const tDAP local = vmMakeDap(0, functionGroup, functionNr, variableId);
         if (result == 0) {
             vmNotifyHotlink(local, 1, sender);
         }
@@ -870,7 +866,7 @@ int8_t removeHotlink(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     if (!functionKnown(unitId, functionGroup, functionNr)) {
         return 1;
     }
-    tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     int8_t result;
     if (vmIsExternal(unitId)) {
         VMLockGuard lock(vmSem);
@@ -897,7 +893,7 @@ uint8_t hasHotlink(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     if (!vmIsExternal(unitId)) {
         return 1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     return g_vmHooks.mirror.hasHotlink(&dap);
 }
@@ -954,7 +950,7 @@ void setVMVarFlags(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, u
     if (!vmIsExternal(unitId)) {
         return;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     g_vmHooks.mirror.setVarFlags(&dap, flags);
 }
@@ -964,7 +960,7 @@ void clrVMVarFlags(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, u
     if (!vmIsExternal(unitId)) {
         return;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     g_vmHooks.mirror.clrVarFlags(&dap, flags);
 }
@@ -995,28 +991,28 @@ void clrVMBusArray() {
 }
 
 int8_t createDynamicFunctiongroup(uint16_t unitId, uint8_t functionGroup) {
-    const tDAP dap = makeDap(unitId, functionGroup, 0, 0);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, 0, 0);
     VMLockGuard lock(vmSem);
     return vmIsExternal(unitId) ? g_vmHooks.mirror.createDynamicFunctionGroup(&dap)
                                 : createDynamicFunctionGroupVM(unitId, functionGroup);
 }
 
 int8_t deleteDynamicFunctiongroup(uint16_t unitId, uint8_t functionGroup) {
-    const tDAP dap = makeDap(unitId, functionGroup, 0, 0);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, 0, 0);
     VMLockGuard lock(vmSem);
     return vmIsExternal(unitId) ? g_vmHooks.mirror.deleteDynamicFunctionGroup(&dap)
                                 : deleteDynamicFunctionGroupVM(unitId, functionGroup);
 }
 
 int8_t createDynamicFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr) {
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, 0);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, 0);
     VMLockGuard lock(vmSem);
     return vmIsExternal(unitId) ? g_vmHooks.mirror.createDynamicFunction(&dap)
                                 : createDynamicFunctionVM(unitId, functionGroup, functionNr);
 }
 
 int8_t deleteDynamicFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr) {
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, 0);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, 0);
     VMLockGuard lock(vmSem);
     return vmIsExternal(unitId) ? g_vmHooks.mirror.deleteDynamicFunction(&dap)
                                 : deleteDynamicFunctionVM(unitId, functionGroup, functionNr);

@@ -26,10 +26,6 @@ constexpr int8_t LOCAL_CHANGED = 1;
 // The local branch of the C interface asks the tables with unit 0.
 constexpr uint16_t LOCAL_UNIT = 0;
 
-tDAP makeDap(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId) {
-    return tDAP{unitId, functionGroup, functionNr, variableId};
-}
-
 // The properties record a getter reads: the RAM record for a current value of
 // an adjustable property, else the table's row.
 struct PropsSource {
@@ -537,7 +533,7 @@ int8_t getVMInfo(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uin
         getDataCfgHead(unitId, functionGroup, functionNr, variableId) == nullptr) {
         return 1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     VMLockGuard lock(vmSem);
     if (infoId == AllProperties) {
         DataInfo info{};
@@ -564,7 +560,7 @@ int8_t setVMInfo(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uin
         getDataCfgHead(unitId, functionGroup, functionNr, variableId) == nullptr) {
         return -1;
     }
-    const tDAP dap = makeDap(unitId, functionGroup, functionNr, variableId);
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     switch (infoId) {
     case AdjustableProperties:
         return writeAdjustable(dap, static_cast<const AdjustableDataInfo*>(pInfo), sender);
