@@ -55,6 +55,12 @@ int8_t fakeMirrorGet(const tDAP*, void* value) {
 
 int8_t fakeMirrorSet(const tDAP*, const void*, uint8_t) { return g_recorder->mirrorSetAnswer; }
 
+int8_t fakeMirrorHotlink(const tDAP*) { return g_recorder->mirrorHotlinkAnswer; }
+
+int8_t fakeMirrorSetLimit(const tDAP*, const void*) { return g_recorder->mirrorPropertyAnswer; }
+
+int8_t fakeMirrorSetByte(const tDAP*, int8_t) { return g_recorder->mirrorPropertyAnswer; }
+
 void fakeResetVariables(uint16_t unitId, void* sender) {
     record("reset " + std::to_string(unitId) + " " + tag(sender));
 }
@@ -74,6 +80,10 @@ VmHookRecorder::VmHookRecorder() {
     g_vmHooks.alarmWritten = fakeAlarm;
     g_vmHooks.mirror.getValue = fakeMirrorGet;
     g_vmHooks.mirror.setValue = fakeMirrorSet;
+    g_vmHooks.mirror.addHotlink = fakeMirrorHotlink;
+    g_vmHooks.mirror.setMinProp = fakeMirrorSetLimit;
+    g_vmHooks.mirror.setMaxProp = fakeMirrorSetLimit;
+    g_vmHooks.mirror.setActiveProp = fakeMirrorSetByte;
     g_vmHooks.mirror.resetVariables = fakeResetVariables;
 }
 

@@ -41,6 +41,8 @@ class VmHookRecorder {
     std::vector<uint8_t> mirrorValue;  // bytes the mirror's getValue copies
     int8_t mirrorGetAnswer = 1;        // mirror getValue's result
     int8_t mirrorSetAnswer = 1;        // mirror setValue's result
+    int8_t mirrorHotlinkAnswer = 1;    // mirror addHotlink's result
+    int8_t mirrorPropertyAnswer = 1;   // the mirror's property setters' result
 
     // Registry callbacks that write to the log.
     static void valueCallback(const tDAP* dap, uint8_t addInfo, void* sender);

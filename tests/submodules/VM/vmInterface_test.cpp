@@ -345,6 +345,19 @@ TEST_F(VmValueTest, ConnectedRemoteUnitIsReadThroughItsMirror) {
     EXPECT_EQ((Log{"value 257/10/0/1 1 S", "value 257/10/0/1 2 S"}), hooks.entries());
 }
 
+TEST_F(VmValueTest, RemoteHotlinkReportsThePresentValueAtOnce) {
+    listenToValues();
+    ASSERT_EQ(0, registerHotlinkchangedCB(VmHookRecorder::hotlinkCallback));
+    hooks.mirrorHotlinkAnswer = 2;
+    EXPECT_EQ(2, addHotlink(EXT_ID, G_VALUES, 0, 1, S));
+    EXPECT_EQ((Log{"hotlink 321/10/0/1 1 S", "value 321/10/0/1 0 S"}), hooks.entries());
+    hooks.clear();
+    hooks.mirrorHotlinkAnswer = 1;
+    EXPECT_EQ(1, addHotlink(EXT_ID, G_VALUES, 0, 1, S));
+    EXPECT_TRUE(hooks.entries().empty());
+    EXPECT_EQ(1, addHotlink(EXT_ID, G_VALUES, 3, 1, S)); // unknown function of that unit
+}
+
 TEST_F(VmValueTest, UnitsComeAndGo) {
     ASSERT_EQ(0, registerUNITInfochangedCB(VmHookRecorder::unitCallback));
     connectVMUnit(OWN_ID, S);

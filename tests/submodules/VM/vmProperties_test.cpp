@@ -207,6 +207,25 @@ TEST_F(VmPropertyTest, PropertyChangeIsAnnouncedWithTheUnitAsGiven) {
     EXPECT_EQ(Log{"property 257/10/0/1 8 S"}, hooks.entries());
 }
 
+TEST_F(VmPropertyTest, RemotePropertiesGoToTheMirror) {
+    listenToProperties();
+    const int16_t min = -1;
+    hooks.mirrorPropertyAnswer = 2;
+    EXPECT_EQ(0, setVMInfo(EXT_ID, G_VALUES, 0, 1, Min, &min, S));
+    hooks.mirrorPropertyAnswer = 0;
+    EXPECT_EQ(0, setVMInfo(EXT_ID, G_VALUES, 0, 1, Max, &min, S));
+    hooks.mirrorPropertyAnswer = 1;
+    EXPECT_EQ(1, setVMInfo(EXT_ID, G_VALUES, 0, 1, Active, &min, S));
+    EXPECT_EQ(Log{"property 321/10/0/1 8 S"}, hooks.entries());
+
+    int16_t limit = 0x5A5A;
+    EXPECT_EQ(1, getVMInfo(EXT_ID, G_VALUES, 0, 1, Min, &limit)); // the mirror has none
+    EXPECT_EQ(0x5A5A, limit);
+    uint8_t type = 0;
+    EXPECT_EQ(0, getVMInfo(EXT_ID, G_VALUES, 0, 1, Type, &type)); // from the tables
+    EXPECT_EQ(VMT_INT, type);
+}
+
 TEST_F(VmPropertyTest, DecimalsFollowTheAdjustedValueInTexts) {
     const int8_t twoDecimals = 2;
     EXPECT_EQ(0, setVMInfo(0, G_VALUES, 0, V_OFFSET, DecimalDigit, &twoDecimals, S));
