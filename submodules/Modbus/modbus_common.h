@@ -4,6 +4,7 @@
 // generated map tables: the master's map of the remote controller's registers
 // and bits, and the slave's map of the registers it serves.
 
+#include "vmInterface.h"
 #include "vmTypes.h"
 
 #include <cstdint>
@@ -61,3 +62,13 @@ typedef struct {
     uint8_t numSlaves;
     const sMbMasterSlaveCfg* slaves;
 } sMbMasterInterfaceCfg;
+
+// One row of the slave's map: the Modbus address served and the variable
+// behind it; offset picks which 16-bit word of the value is served (0 to 3).
+typedef struct {
+    int mbAddress;
+    const tDAP dap;
+    struct {
+        uint8_t offset : 2;
+    } options;
+} stMbRegisterMapping;

@@ -243,3 +243,19 @@ TEST(ModbusHelper, MapRowsDecodeIntoVariables) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModbusMaps, SlaveRowsNameAWordOfTheirVariable) {
+    ASSERT_EQ(3u, testSlaveNumHoldingRegisters);
+    const stMbRegisterMapping& high = testSlaveHoldingRegisters[2];
+    EXPECT_EQ(11, high.mbAddress);
+    EXPECT_EQ(251, high.dap.FunctionGroup);
+    EXPECT_EQ(100, high.dap.VariableId);
+    EXPECT_EQ(1, high.options.offset);
+    EXPECT_EQ(1u, sizeof high.options); // one byte of bit-fields
+    stMbRegisterMapping row = {5, {0, 0, 0, 1}, {3}};
+    EXPECT_EQ(3, row.options.offset); // the largest word offset fits
+}
+
+} // namespace

@@ -194,6 +194,16 @@ TEST_F(Reply, ExplicitExceptions) {
     EXPECT_EQ(rtuFrame({0, 0x83, 6}), line->sent);
 }
 
+TEST_F(Reply, ImpossibleRequestLengthsAreRefused) {
+    uint8_t req[MODBUS_MAX_ADU_LENGTH] = {1, 6, 0, 0, 0, 1};
+    for (int length : {-1, 0, 3, MODBUS_MAX_ADU_LENGTH + 1}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(-1, modbus_reply(ctx, req, length, map));
+        EXPECT_EQ(EINVAL, errno);
+    }
+    EXPECT_TRUE(hooks.calls.empty());
+}
+
 int g_allocations = 0;
 int g_failAt = 0;
 void* failingCalloc(size_t count, size_t size) {

@@ -971,6 +971,13 @@ int modbus_reply(modbus_t* ctx, const uint8_t* req, int req_length, modbus_mappi
         errno = EINVAL;
         return -1;
     }
+    // A received request holds at least its header, function and checksum.
+    int min_length =
+        static_cast<int>(ctx->backend->header_length + 1 + ctx->backend->checksum_length);
+    if (req_length < min_length || req_length > MODBUS_MAX_ADU_LENGTH) {
+        errno = EINVAL;
+        return -1;
+    }
     Request r;
     r.req = req;
     r.req_length = req_length;

@@ -175,7 +175,8 @@ int modbus_receive_confirmation(modbus_t* ctx, uint8_t* rsp);
 // Server side. req must hold MODBUS_MAX_ADU_LENGTH bytes. The request's
 // length, 0 for a frame to ignore, or -1.
 int modbus_receive(modbus_t* ctx, uint8_t* req);
-// Answers a request: bytes sent, 0 when no reply is due (broadcast), -1.
+// Answers a request of req_length bytes (what modbus_receive returned): bytes
+// sent, 0 when no reply is due (broadcast), -1 (EINVAL for an impossible length).
 int modbus_reply(modbus_t* ctx, const uint8_t* req, int req_length, modbus_mapping_t* mb_mapping);
 // Answers a request with an exception (codes above 11: EINVAL).
 int modbus_reply_exception(modbus_t* ctx, const uint8_t* req, unsigned int exception_code);
