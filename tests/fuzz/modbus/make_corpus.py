@@ -4,17 +4,12 @@ tests use, one file per frame. Run it from this directory after changing the
 frames; the files are kept under version control."""
 
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def crc16(data):
-    crc = 0xFFFF
-    for byte in data:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
+# The frame checksums come from the interoperability script.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "submodules", "Modbus", "interop"))
+from modbus_interop import crc16  # noqa: E402
 
 
 def rtu(pdu):
