@@ -1162,13 +1162,14 @@ int modbus_get_socket(modbus_t* ctx) {
 
 namespace {
 
-int getTimeout(modbus_t* ctx, const struct timeval& tv, uint32_t* to_sec, uint32_t* to_usec) {
+int getTimeout(modbus_t* ctx, struct timeval modbus_t::*field, uint32_t* to_sec,
+               uint32_t* to_usec) {
     if (ctx == nullptr) {
         errno = EINVAL;
         return -1;
     }
-    *to_sec = static_cast<uint32_t>(tv.tv_sec);
-    *to_usec = static_cast<uint32_t>(tv.tv_usec);
+    *to_sec = static_cast<uint32_t>((ctx->*field).tv_sec);
+    *to_usec = static_cast<uint32_t>((ctx->*field).tv_usec);
     return 0;
 }
 
@@ -1185,8 +1186,7 @@ int setTimeout(modbus_t* ctx, struct timeval modbus_t::*field, uint32_t to_sec, 
 } // namespace
 
 int modbus_get_response_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec) {
-    return ctx == nullptr ? getTimeout(ctx, timeval{}, to_sec, to_usec)
-                          : getTimeout(ctx, ctx->response_timeout, to_sec, to_usec);
+    return getTimeout(ctx, &modbus_t::response_timeout, to_sec, to_usec);
 }
 
 int modbus_set_response_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec) {
@@ -1198,8 +1198,7 @@ int modbus_set_response_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec
 }
 
 int modbus_get_byte_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec) {
-    return ctx == nullptr ? getTimeout(ctx, timeval{}, to_sec, to_usec)
-                          : getTimeout(ctx, ctx->byte_timeout, to_sec, to_usec);
+    return getTimeout(ctx, &modbus_t::byte_timeout, to_sec, to_usec);
 }
 
 int modbus_set_byte_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec) {
@@ -1207,8 +1206,7 @@ int modbus_set_byte_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec) {
 }
 
 int modbus_get_indication_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec) {
-    return ctx == nullptr ? getTimeout(ctx, timeval{}, to_sec, to_usec)
-                          : getTimeout(ctx, ctx->indication_timeout, to_sec, to_usec);
+    return getTimeout(ctx, &modbus_t::indication_timeout, to_sec, to_usec);
 }
 
 int modbus_set_indication_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec) {
