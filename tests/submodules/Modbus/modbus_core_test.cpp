@@ -257,6 +257,13 @@ TEST_F(Engine, LinkRecoveryGivesUpAfterTenRounds) {
     EXPECT_EQ(10, line->flushes);
 }
 
+TEST_F(Engine, LinkRecoveryAfterATimedOutWait) {
+    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_LINK);
+    EXPECT_EQ(-1, modbus_read_registers(ctx, 0, 1, regs));
+    EXPECT_EQ(ETIMEDOUT, errno);
+    EXPECT_EQ((std::vector<std::string>{"write 8", "sleep 500000", "flush"}), modbusTestEvents());
+}
+
 TEST_F(Engine, WithoutRecoveryASendFailsOnce) {
     line->sendErrors = {EBADF};
     EXPECT_EQ(-1, modbus_write_register(ctx, 1, 7));

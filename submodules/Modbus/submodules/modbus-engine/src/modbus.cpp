@@ -495,7 +495,9 @@ int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
         int rc = ctx->backend->select(ctx, p_tv, length_to_read);
         if (rc == -1) {
             _error_print(ctx, "select");
-            recoverLink(ctx, errno == EBADF);
+            if (errno == ETIMEDOUT || errno == EBADF) {
+                recoverLink(ctx, errno == EBADF);
+            }
             return -1;
         }
         ssize_t n = ctx->backend->recv(ctx, msg + msg_length, length_to_read);
