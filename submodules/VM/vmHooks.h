@@ -1,8 +1,10 @@
 // Services that the variable manager reaches through replaceable entries, so
 // that it needs nothing built on top of it: persistence, function blocking,
 // alarm bookkeeping, VM lists, the clock, the unit list, the mirrors of
-// remote units and the variable texts. Each entry's default behaves as if
-// that service were absent; the module that provides a service sets its
+// remote units and the variable texts. The services that live inside the
+// variable manager (the mirrors, the unit list and function blocking) are
+// the defaults of their entries; every other entry's default behaves as if
+// that service were absent, and the module that provides it sets its
 // entries before initVM runs them. Tests may replace entries (vm_testReset
 // restores the defaults).
 #pragma once
@@ -86,6 +88,8 @@ struct sVmTextHooks {
     // Default "---".
     const char* (*getLDString)(uint8_t lang, uint16_t textId);
     const char* (*getLDLISTString)(uint8_t lang, uint16_t setId, uint8_t value);
+    // The current language. Default 0.
+    uint8_t (*getActLang)();
 };
 
 struct sVmHooks {

@@ -9,9 +9,11 @@
 
 #include "VMLock.h"
 #include "VMUnit.h"
+#include "VMUnitList.h"
 #include "vmAccess.h"
 #include "vmDefLookup.h"
 #include "vmDynamicStore.h"
+#include "vmFunctionStatus.h"
 #include "vmHooks.h"
 #include "vmLocalStore.h"
 #include "vmProperties.h"
@@ -293,6 +295,9 @@ void vm_testReset() {
     initLocalDaps();
     resetAllRamProperties();
     g_vm->clearRegistries();
+    vmMirrors_testReset();
+    vmul_testReset();
+    vmFunctionStatus_testReset();
 }
 #endif
 

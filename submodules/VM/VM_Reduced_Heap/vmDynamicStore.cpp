@@ -263,3 +263,68 @@ uint8_t isDynamicFuntionCreated(uint16_t unitId, uint8_t functionGroup, uint8_t 
     ST_DynFuncArray* row = dynFunctionRow(functionGroup, functionNr);
     return row != nullptr && row->pFunctionValues != nullptr ? 1 : 0;
 }
+
+namespace {
+
+// The user count of a variable in created dynamic storage, or null.
+uint8_t* hotlinkUsers(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                      uint16_t variableId) {
+    const DeviceCfg* group = getDeviceCfg(unitId, functionGroup);
+    const FunctionGroupCfg* function = getFunctionGroupCfg(unitId, functionGroup, functionNr);
+    if (function->isDynamicFunction) {
+        ST_DynFuncArray* row = dynFunctionRow(functionGroup, functionNr);
+        int index = getVarIndexFromDAPId(unitId, functionGroup, functionNr, variableId);
+        if (row == nullptr || row->pHotlinkUsers == nullptr || index < 0) {
+            return nullptr;
+        }
+        return &row->pHotlinkUsers[index];
+    }
+    ST_DynFuncGroupArray* row = isDynamicGroup(group) ? dynGroupRow(functionGroup) : nullptr;
+    if (row == nullptr || row->pHotlinkUsers == nullptr) {
+        return nullptr;
+    }
+    for (const ST_DAPIndexInFG* entry = row->pDAPIndexInFG; entry && !endOfIndexList(*entry);
+         entry++) {
+        if (entry->FunctionId == functionNr && entry->DAPId == variableId) {
+            return &row->pHotlinkUsers[entry->DAPIndex];
+        }
+    }
+    return nullptr;
+}
+
+constexpr int8_t NO_GROUP = -1;
+constexpr int8_t NO_FUNCTION = -2;
+constexpr int8_t USERS_REMAIN = 2;
+constexpr uint8_t MAX_USERS = UINT8_MAX;
+
+} // namespace
+
+int8_t addHotlinkVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                    uint16_t variableId) {
+    if (getDeviceCfg(unitId, functionGroup) == nullptr) {
+        return NO_GROUP;
+    }
+    if (getFunctionGroupCfg(unitId, functionGroup, functionNr) == nullptr) {
+        return NO_FUNCTION;
+    }
+    uint8_t* users = hotlinkUsers(unitId, functionGroup, functionNr, variableId);
+    if (users == nullptr || *users == MAX_USERS) {
+        return NOT_APPLICABLE;
+    }
+    ++*users;
+    return DONE;
+}
+
+int8_t removeHotlinkVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                       uint16_t variableId) {
+    if (getDeviceCfg(unitId, functionGroup) == nullptr ||
+        getFunctionGroupCfg(unitId, functionGroup, functionNr) == nullptr) {
+        return NO_GROUP;
+    }
+    uint8_t* users = hotlinkUsers(unitId, functionGroup, functionNr, variableId);
+    if (users == nullptr || *users == 0) {
+        return NOT_APPLICABLE;
+    }
+    --*users;
+    return *users == 0 ? DONE : USERS_REMAIN;
+}

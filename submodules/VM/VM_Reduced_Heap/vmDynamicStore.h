@@ -28,5 +28,15 @@ int8_t deleteDynamicFunctionVM(uint16_t unitId, uint8_t functionGroup, uint8_t f
 void* getDynamicVarPtr(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                        uint16_t variableId);
 
+// Hotlink users of a variable in dynamic storage.
+// addHotlinkVM: 0 counted; -1 no such group; -2 no such function; 1 not
+// dynamic, not created, no user counts, variable not found or count full.
+int8_t addHotlinkVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                    uint16_t variableId);
+// removeHotlinkVM: 0 the count reached 0; 2 users remain; -1 no such group or
+// function; 1 not dynamic, not found or count already 0.
+int8_t removeHotlinkVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                       uint16_t variableId);
+
 // 1 when the dynamic function's storage exists, else 0.
 uint8_t isDynamicFuntionCreated(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr);
