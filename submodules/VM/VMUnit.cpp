@@ -513,16 +513,25 @@ int8_t VMUnit::setAdjustable(uint8_t functionGroup, uint8_t functionNr, uint16_t
     return set(*adj) ? CHANGED : DONE;
 }
 
+int8_t VMUnit::setLimitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                            const void* value, bool max) {
+    VariableAdjustableProps* adj = adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
+    // A mirror keeps no limits larger than 8 bytes.
+    if (adj == nullptr || !adj->limitsKept()) {
+        return NOT_FOUND;
+    }
+    bool changed = max ? adj->setMax(value) : adj->setMin(value);
+    return changed ? CHANGED : DONE;
+}
+
 int8_t VMUnit::setMinProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                           const void* value) {
-    return setAdjustable(functionGroup, functionNr, variableId, ADJ_LIMITS,
-                         [value](VariableAdjustableProps& adj) { return adj.setMin(value); });
+    return setLimitProp(functionGroup, functionNr, variableId, value, false);
 }
 
 int8_t VMUnit::setMaxProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                           const void* value) {
-    return setAdjustable(functionGroup, functionNr, variableId, ADJ_LIMITS,
-                         [value](VariableAdjustableProps& adj) { return adj.setMax(value); });
+    return setLimitProp(functionGroup, functionNr, variableId, value, true);
 }
 
 int8_t VMUnit::setActiveProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,

@@ -118,6 +118,8 @@ class VariableAdjustableProps : public Variable {
     bool setAccessLevelRead(uint8_t level);
     bool setAccessLevelWrite(uint8_t level);
     uint8_t accessByte() const { return m_active_accessLevelReadWrite; }
+    // false for a type whose limits exceed 8 bytes: none are kept.
+    bool limitsKept() const { return limitSize() <= MIRROR_LIMIT_BYTES; }
 
   protected:
     t_DataTypes m_min{};
@@ -127,7 +129,6 @@ class VariableAdjustableProps : public Variable {
   private:
     void initLimits();
     uint16_t limitSize() const;
-    bool limitsKept() const { return limitSize() <= MIRROR_LIMIT_BYTES; }
     bool setLimit(t_DataTypes& limit, const void* value);
     bool setAccessBits(uint8_t mask, uint8_t bits);
 };
@@ -267,6 +268,8 @@ class VMUnit {
                                             uint16_t variableId, uint8_t bit) const;
     int8_t getAccessProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                          uint8_t bit, int8_t* value) const;
+    int8_t setLimitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                        const void* value, bool max);
     template <typename Set>
     int8_t setAdjustable(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                          uint8_t bit, Set set);
