@@ -69,7 +69,7 @@ int bitmapSize(const DeviceCfg& group) { return group.nrOfFunctions / BITS_PER_B
 
 uint8_t bitMask(int index) { return static_cast<uint8_t>(1u << (index % BITS_PER_BYTE)); }
 
-// Every registered result hook with the group's bitmap (caller holds vmFuncInfoSem).
+// Every registered result hook with the group's bitmap.
 void reportToBackends(const DeviceCfg& group) {
     int count = numFuncStatImpl.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i) {
@@ -232,8 +232,8 @@ int8_t setAllFunctionInfo(uint8_t functionGroup, const uint8_t* status, int leng
         }
         memcpy(group->functionStatus, status, length);
     }
+    // Here the list task hears first, and the back-ends after the lock.
     tellListTask(functionGroup);
-    VMLockGuard lock(vmFuncInfoSem);
     reportToBackends(*group);
     return 0;
 }
