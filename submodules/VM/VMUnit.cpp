@@ -75,7 +75,8 @@ bool forEachRow(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, Visi
         }
         return true;
     }
-    const FunctionGroupCfgExtern* ext = getFunctionGroupCfgExtern(unitId, functionGroup, functionNr);
+    const FunctionGroupCfgExtern* ext =
+        getFunctionGroupCfgExtern(unitId, functionGroup, functionNr);
     for (unsigned k = 0; ext != nullptr && k < ext->nrOfDatapoints; ++k) {
         if (!visit(&ext->pFunctionCfg[k].dataCfg)) {
             return false;
@@ -99,7 +100,8 @@ bool isDynamicFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     if (const FunctionGroupCfg* local = getFunctionGroupCfg(unitId, functionGroup, functionNr)) {
         return local->isDynamicFunction != 0;
     }
-    const FunctionGroupCfgExtern* ext = getFunctionGroupCfgExtern(unitId, functionGroup, functionNr);
+    const FunctionGroupCfgExtern* ext =
+        getFunctionGroupCfgExtern(unitId, functionGroup, functionNr);
     return ext != nullptr && ext->isDynamicFunction != 0;
 }
 
@@ -133,9 +135,8 @@ void VMUnit::createFunctionGroups() {
         for (unsigned f = 0; f < group.nrOfFunctions; ++f) {
             const FunctionGroupCfg* function = &group.pFunctionGroupCfg[f];
             try {
-                if (!createVariablesFGCfg(function,
-                                          m_FunctionsGroups[group.functiongroupId]
-                                                           [function->functionId])) {
+                if (!createVariablesFGCfg(
+                        function, m_FunctionsGroups[group.functiongroupId][function->functionId])) {
                     return;
                 }
                 m_FunctionStatusMap[{group.functiongroupId, function->functionId}] =
@@ -421,7 +422,8 @@ const void* VMUnit::getMin(uint8_t functionGroup, uint8_t functionNr, uint16_t v
         const VariableProps* props = vmVarPropsOf(row);
         return props == nullptr ? nullptr : props->Min;
     }
-    const VariableAdjustableProps* adj = adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
+    const VariableAdjustableProps* adj =
+        adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
     return adj == nullptr ? nullptr : adj->getMin();
 }
 
@@ -434,7 +436,8 @@ const void* VMUnit::getMax(uint8_t functionGroup, uint8_t functionNr, uint16_t v
         const VariableProps* props = vmVarPropsOf(row);
         return props == nullptr ? nullptr : props->Max;
     }
-    const VariableAdjustableProps* adj = adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
+    const VariableAdjustableProps* adj =
+        adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
     return adj == nullptr ? nullptr : adj->getMax();
 }
 
@@ -484,8 +487,8 @@ int8_t VMUnit::getAccessLevelWriteProp(uint8_t functionGroup, uint8_t functionNr
     return getAccessProp(functionGroup, functionNr, variableId, ADJ_ACCESS_WRITE, value);
 }
 
-int8_t VMUnit::getDecimalDigitProp(uint8_t functionGroup, uint8_t functionNr,
-                                   uint16_t variableId, int8_t* value) const {
+int8_t VMUnit::getDecimalDigitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                                   int8_t* value) const {
     const DataCfgExtern* row = getDataCfgHead(m_UnitId, functionGroup, functionNr, variableId);
     const FixedProps* fixed = vmFixedOf(row);
     if (fixed == nullptr || value == nullptr) {
@@ -556,8 +559,8 @@ int8_t VMUnit::setAccessLevelWriteProp(uint8_t functionGroup, uint8_t functionNr
                          });
 }
 
-int8_t VMUnit::setDecimalDigitProp(uint8_t functionGroup, uint8_t functionNr,
-                                   uint16_t variableId, int8_t value) {
+int8_t VMUnit::setDecimalDigitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                                   int8_t value) {
     // Through the virtual setter: only the Ex class stores decimals.
     return setAdjustable(functionGroup, functionNr, variableId, ADJ_DECIMALS,
                          [value](VariableAdjustableProps& adj) {
@@ -842,8 +845,8 @@ int8_t VM::addHotlink(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr
     return unit == nullptr ? made : unit->addHotlink(functionGroup, functionNr, variableId);
 }
 
-int8_t VM::setValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
-                    uint16_t variableId, const void* value, uint8_t doCB) {
+int8_t VM::setValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                    const void* value, uint8_t doCB) {
     VMUnit* unit = nullptr;
     int8_t made = unitOnDemand(getRealUnitId(unitId), &unit);
     return unit == nullptr ? made
@@ -900,8 +903,8 @@ uint8_t VM::hasHotlink(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     VM_ON_UNIT(0, hasHotlink(functionGroup, functionNr, variableId));
 }
 
-int8_t VM::getValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
-                    uint16_t variableId, void* value) {
+int8_t VM::getValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                    void* value) {
     VM_ON_UNIT(NOT_FOUND, getValue(functionGroup, functionNr, variableId, value));
 }
 

@@ -199,8 +199,8 @@ class VMUnit {
 
     int8_t getIdByName(uint8_t functionGroup, uint8_t functionNr, uint16_t* variableId,
                        const char* name) const;
-    int8_t getNameByIdEx(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
-                         char* name, uint16_t length) const;
+    int8_t getNameByIdEx(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId, char* name,
+                         uint16_t length) const;
     int8_t setNameById(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                        const char* name);
     int8_t getUnitString(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
@@ -216,8 +216,8 @@ class VMUnit {
                          int8_t* value) const;
     int8_t getAccessLevelReadProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                                   int8_t* value) const;
-    int8_t getAccessLevelWriteProp(uint8_t functionGroup, uint8_t functionNr,
-                                   uint16_t variableId, int8_t* value) const;
+    int8_t getAccessLevelWriteProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                                   int8_t* value) const;
     int8_t getDecimalDigitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                                int8_t* value) const;
     int8_t setMinProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
@@ -228,8 +228,8 @@ class VMUnit {
                          int8_t value);
     int8_t setAccessLevelReadProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                                   int8_t value);
-    int8_t setAccessLevelWriteProp(uint8_t functionGroup, uint8_t functionNr,
-                                   uint16_t variableId, int8_t value);
+    int8_t setAccessLevelWriteProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                                   int8_t value);
     int8_t setDecimalDigitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                                int8_t value);
 
@@ -384,10 +384,10 @@ class VM {
                          uint16_t variableId);
     uint8_t hasHotlink(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                        uint16_t variableId);
-    int8_t setValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
-                    uint16_t variableId, const void* value, uint8_t doCB);
-    int8_t getValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
-                    uint16_t variableId, void* value);
+    int8_t setValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                    const void* value, uint8_t doCB);
+    int8_t getValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                    void* value);
     int8_t resetValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                       uint16_t variableId);
     int8_t getIdByName(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,

@@ -70,8 +70,8 @@ void removeAllHotlinks() {
     }
     lockMutexRead(VM_RW_NOTIFY);
     for (const tDAP& d : removed) {
-        g_vm->HotlinkChanged(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId,
-                             HOTLINK_REMOVED, nullptr);
+        g_vm->HotlinkChanged(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, HOTLINK_REMOVED,
+                             nullptr);
     }
     unlockMutexRead(VM_RW_NOTIFY);
 }

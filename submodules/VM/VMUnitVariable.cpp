@@ -54,8 +54,7 @@ Variable::Variable(uint16_t unitId, const DataCfgExtern* row) : m_UnitId(unitId)
     initVariable(row);
 }
 
-Variable::Variable(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
-                   uint16_t variableId)
+Variable::Variable(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId)
     : Variable(unitId, getDataCfgHead(unitId, functionGroup, functionNr, variableId)) {}
 
 uint8_t Variable::getDecimalDigits() const {
@@ -129,8 +128,8 @@ int8_t Variable::resetValue() {
 
 int8_t Variable::insertRBEntry(const tREPORT_ENTRY* entry, uint8_t insertIndex,
                                uint8_t insertResetAsEntry) {
-    if (entry == nullptr || getVariableType() != VMT_REPORT ||
-        (m_Flags & VAR_FLAG_NOT_RECEIVED) || m_value.size() != REPORT_BYTES) {
+    if (entry == nullptr || getVariableType() != VMT_REPORT || (m_Flags & VAR_FLAG_NOT_RECEIVED) ||
+        m_value.size() != REPORT_BYTES) {
         return RB_NO_REPORT;
     }
     tREPORT_ENTRY entries[VM_REPORT_ENTRIES];

@@ -125,8 +125,8 @@ template <auto Sender, typename... Args> int8_t forward(Args... args) {
 }
 
 // Appends a record to a registry of at most FUNCTION_IMPL_SLOTS under its lock.
-template <typename Impl> void appendImpl(Impl* slots, std::atomic<int>& count, lock_t lock,
-                                         const Impl* impl) {
+template <typename Impl>
+void appendImpl(Impl* slots, std::atomic<int>& count, lock_t lock, const Impl* impl) {
     if (impl == nullptr) {
         return;
     }
@@ -298,8 +298,7 @@ int sendScanRequest(ScanRequest* request) {
     return result;
 }
 
-void callResponseCallback(uint16_t srcUnitId, uint8_t functionGroup, uint8_t* status,
-                          int length) {
+void callResponseCallback(uint16_t srcUnitId, uint8_t functionGroup, uint8_t* status, int length) {
     if (lh_remoteUpdate remote = remoteUpdateCb.load()) {
         remote(srcUnitId, functionGroup, status, length);
     }
@@ -403,8 +402,8 @@ void registerFunctionDataImpl(const sFunctionDataImpl* impl) {
 
 int8_t getFunctionProperties(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                              uint8_t requestType) {
-    return forward<&sFunctionDataImpl::sendGetFunctionProperties>(unitId, functionGroup,
-                                                                  functionNr, requestType);
+    return forward<&sFunctionDataImpl::sendGetFunctionProperties>(unitId, functionGroup, functionNr,
+                                                                  requestType);
 }
 
 int8_t getFunctionValues(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
@@ -421,20 +420,20 @@ int8_t getFunctionLimits(uint16_t unitId, uint8_t functionGroup, uint8_t functio
 
 int8_t setOneFunctionValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                            uint16_t variableId, const void* value) {
-    return forward<&sFunctionDataImpl::sendSetOneFunctionValue>(unitId, functionGroup,
-                                                                functionNr, variableId, value);
+    return forward<&sFunctionDataImpl::sendSetOneFunctionValue>(unitId, functionGroup, functionNr,
+                                                                variableId, value);
 }
 
 int8_t getOneFunctionValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                            uint16_t variableId) {
-    return forward<&sFunctionDataImpl::sendGetOneFunctionValue>(unitId, functionGroup,
-                                                                functionNr, variableId);
+    return forward<&sFunctionDataImpl::sendGetOneFunctionValue>(unitId, functionGroup, functionNr,
+                                                                variableId);
 }
 
 int8_t setMultiFunctionValue(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                              const uint8_t* bytes, uint16_t count) {
-    return forward<&sFunctionDataImpl::sendSetMultiFunctionValue>(unitId, functionGroup,
-                                                                  functionNr, bytes, count);
+    return forward<&sFunctionDataImpl::sendSetMultiFunctionValue>(unitId, functionGroup, functionNr,
+                                                                  bytes, count);
 }
 
 int8_t setSyncInfo(uint16_t unitId, uint32_t masterId, uint16_t length, const void* data) {
@@ -457,8 +456,7 @@ int8_t unblockFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
 
 int8_t resetRbFuncData(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                        uint16_t variableId) {
-    return forward<&sFunctionDataImpl::sendResetRB>(unitId, functionGroup, functionNr,
-                                                    variableId);
+    return forward<&sFunctionDataImpl::sendResetRB>(unitId, functionGroup, functionNr, variableId);
 }
 
 int registerFuncDataMsgCB(FuncDataMsgRcvd receiver) {
@@ -484,8 +482,8 @@ int deregisterFuncDataMsgCB(int cbId) {
     return 0;
 }
 
-void callFunctionDataCb(uint16_t srcUnit, uint8_t functionGroup, uint8_t functionNr,
-                        uint8_t type, uint16_t start, const void* data, uint8_t length) {
+void callFunctionDataCb(uint16_t srcUnit, uint8_t functionGroup, uint8_t functionNr, uint8_t type,
+                        uint16_t start, const void* data, uint8_t length) {
     FuncDataMsgRcvd receivers[FUNC_DATA_RECEIVERS];
     {
         // Called after the copy, so that a receiver may deregister itself.

@@ -114,8 +114,8 @@ int8_t unblockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functio
 
 // A bus back-end's request senders; each answers 0 when it handled the request.
 typedef struct {
-    int8_t (*sendGetFunctionProperties)(uint16_t unitId, uint8_t functionGroup,
-                                        uint8_t functionNr, uint8_t requestType);
+    int8_t (*sendGetFunctionProperties)(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                                        uint8_t requestType);
     int8_t (*sendGetFunctionValues)(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                                     uint8_t requestType);
     int8_t (*sendGetFunctionLimits)(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
@@ -124,9 +124,8 @@ typedef struct {
                                       uint16_t variableId, const void* value);
     int8_t (*sendGetOneFunctionValue)(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                                       uint16_t variableId);
-    int8_t (*sendSetMultiFunctionValue)(uint16_t unitId, uint8_t functionGroup,
-                                        uint8_t functionNr, const uint8_t* bytes,
-                                        uint16_t count);
+    int8_t (*sendSetMultiFunctionValue)(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                                        const uint8_t* bytes, uint16_t count);
     int8_t (*sendSetSyncInfo)(uint16_t unitId, uint32_t masterId, uint16_t length,
                               const void* data);
     int8_t (*sendResetSyncInfo)(uint16_t unitId, uint32_t masterId);
@@ -173,8 +172,8 @@ int registerFuncDataMsgCB(FuncDataMsgRcvd cb);
 // 0 freed; -1 id above 4 or slot already free.
 int deregisterFuncDataMsgCB(int cbId);
 // Calls every registered receiver in slot order; a receiver may deregister itself.
-void callFunctionDataCb(uint16_t srcUnit, uint8_t functionGroup, uint8_t functionNr,
-                        uint8_t type, uint16_t start, const void* data, uint8_t length);
+void callFunctionDataCb(uint16_t srcUnit, uint8_t functionGroup, uint8_t functionNr, uint8_t type,
+                        uint16_t start, const void* data, uint8_t length);
 
 // For rows first .. last - 1 of a function, three bytes per variable: id high
 // byte, id low byte, access byte (bit 7 active, bits 0-2 read, 3-5 write

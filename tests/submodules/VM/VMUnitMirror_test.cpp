@@ -142,8 +142,8 @@ TEST_F(MirrorTest, TheOwnUnitIsMirroredWhole) {
             ASSERT_NE(nullptr, variables);
             EXPECT_EQ(function.nrOfDatapoints, variables->size());
             uint8_t status = 0;
-            EXPECT_EQ(0, local->getFunctionStatus({group.functiongroupId, function.functionId},
-                                                  &status));
+            EXPECT_EQ(
+                0, local->getFunctionStatus({group.functiongroupId, function.functionId}, &status));
             EXPECT_EQ(1, status);
         }
     }

@@ -327,8 +327,7 @@ TEST_F(FunctionStatusTest, AReceiverMayDeregisterItself) {
     const uint8_t data[3] = {};
     callFunctionDataCb(EXTERNAL, G_TEST, 0, 1, 0, data, sizeof data);
     callFunctionDataCb(EXTERNAL, G_TEST, 0, 1, 0, data, sizeof data);
-    EXPECT_EQ((std::vector<std::string>{"A", "leaving 0", "B 321 10 3", "A", "B 321 10 3"}),
-              g_log);
+    EXPECT_EQ((std::vector<std::string>{"A", "leaving 0", "B 321 10 3", "A", "B 321 10 3"}), g_log);
 }
 
 // ---------------------------------------------------------------------------
