@@ -634,8 +634,8 @@ void VMUnit::removeAllHotlinks(std::vector<tDAP>& removed) {
             for (auto& variable : function.second) {
                 try {
                     removed.push_back(vmMakeDap(m_UnitId, static_cast<uint8_t>(group.first),
-                                              static_cast<uint8_t>(function.first),
-                                              static_cast<uint16_t>(variable.first)));
+                                                static_cast<uint8_t>(function.first),
+                                                static_cast<uint16_t>(variable.first)));
                 } catch (const std::bad_alloc&) {
                     // The variable goes without its report.
                 }
@@ -651,8 +651,8 @@ void VMUnit::printHotlinks(void (*cb)(const tDAP* dap)) const {
         for (const auto& function : group.second) {
             for (const auto& variable : function.second) {
                 const tDAP dap = vmMakeDap(m_UnitId, static_cast<uint8_t>(group.first),
-                                         static_cast<uint8_t>(function.first),
-                                         static_cast<uint16_t>(variable.first));
+                                           static_cast<uint8_t>(function.first),
+                                           static_cast<uint16_t>(variable.first));
                 cb(&dap);
             }
         }
