@@ -413,32 +413,29 @@ int8_t VMUnit::getSetString(uint8_t functionGroup, uint8_t functionNr, uint16_t 
     return DONE;
 }
 
-const void* VMUnit::getMin(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId) const {
+// A limit: the table's when the row's limits are not adjustable, else the
+// mirror's (null when not mirrored or not kept).
+const void* VMUnit::limit(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                          bool max) const {
     const DataCfgExtern* row = getDataCfgHead(m_UnitId, functionGroup, functionNr, variableId);
     if (row == nullptr) {
         return nullptr;
     }
     if (!(adjustableMask(row) & ADJ_LIMITS)) {
         const VariableProps* props = vmVarPropsOf(row);
-        return props == nullptr ? nullptr : props->Min;
+        return props == nullptr ? nullptr : max ? props->Max : props->Min;
     }
     const VariableAdjustableProps* adj =
         adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
-    return adj == nullptr ? nullptr : adj->getMin();
+    return adj == nullptr ? nullptr : max ? adj->getMax() : adj->getMin();
+}
+
+const void* VMUnit::getMin(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId) const {
+    return limit(functionGroup, functionNr, variableId, false);
 }
 
 const void* VMUnit::getMax(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId) const {
-    const DataCfgExtern* row = getDataCfgHead(m_UnitId, functionGroup, functionNr, variableId);
-    if (row == nullptr) {
-        return nullptr;
-    }
-    if (!(adjustableMask(row) & ADJ_LIMITS)) {
-        const VariableProps* props = vmVarPropsOf(row);
-        return props == nullptr ? nullptr : props->Max;
-    }
-    const VariableAdjustableProps* adj =
-        adjustable(functionGroup, functionNr, variableId, ADJ_LIMITS);
-    return adj == nullptr ? nullptr : adj->getMax();
+    return limit(functionGroup, functionNr, variableId, true);
 }
 
 // Active flag (ADJ_ACTIVE), read level (ADJ_ACCESS_READ) or write level
@@ -670,18 +667,25 @@ int8_t VMUnit::createDynamicFunctionGroup(const DeviceCfg* group) {
         return NOT_FOUND;
     }
     FunctionMap functions;
+    bool made = true;
     try {
-        for (unsigned f = 0; f < group->nrOfFunctions; ++f) {
+        for (unsigned f = 0; made && f < group->nrOfFunctions; ++f) {
             uint8_t functionNr = functionIdAt(*group, f);
-            if (!createVariables(group->functiongroupId, functionNr, functions[functionNr])) {
-                throw std::bad_alloc();
-            }
-            m_FunctionStatusMap[{group->functiongroupId, functionNr}] = FUNCTION_PRESENT;
+            made = createVariables(group->functiongroupId, functionNr, functions[functionNr]);
         }
-        m_FunctionsGroups[group->functiongroupId].swap(functions);
+        if (made) {
+            for (const auto& function : functions) {
+                m_FunctionStatusMap[{group->functiongroupId,
+                                     static_cast<uint8_t>(function.first)}] = FUNCTION_PRESENT;
+            }
+            m_FunctionsGroups[group->functiongroupId].swap(functions);
+        }
     } catch (const std::bad_alloc&) {
-        for (auto& made : functions) {
-            destroyVariables(made.second);
+        made = false;
+    }
+    if (!made) {
+        for (auto& function : functions) {
+            destroyVariables(function.second);
         }
         return NO_MEMORY;
     }

@@ -268,6 +268,8 @@ class VMUnit {
                                             uint16_t variableId, uint8_t bit) const;
     int8_t getAccessProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                          uint8_t bit, int8_t* value) const;
+    const void* limit(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                      bool max) const;
     int8_t setLimitProp(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                         const void* value, bool max);
     template <typename Set>
