@@ -1,0 +1,187 @@
+#include "bsp.h"
+
+#include "bspPath.h"
+#include "bspPlaceholders.h"
+#include "bsp_utils.h"
+#include "watchdog.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+// Software version of the application data.
+extern const uint32_t SoftwareVersion;
+
+namespace {
+
+constexpr const char* kHostnameFile = "/etc/hostname";
+constexpr const char* kBacklightPath = "/sys/class/backlight/backlight";
+constexpr int kBacklightLevels = 10;
+constexpr int kSensorRows = 7;
+constexpr int kLedRows = 2;
+constexpr int kTouchRows = 1;
+constexpr tStorageVersion kEepromLayoutVersion = 1;
+
+// Regions of the EEPROM behind its header: system values, then the user area.
+const strRegionDefinition regionsEeprom[] = {
+    {0, 0x400, 0x400},
+    {1, 0x800, 0x1800},
+};
+
+const strStorageDefinition s_storages[] = {
+    {
+        .id = 0,
+        .version = kEepromLayoutVersion,
+        .type = eStorageTypeFile,
+        .params = {.file = {"/sys/bus/i2c/devices/0-0050/eeprom", eStorageFileType_EEPROM,
+                            STORAGE_NO_WRITE_PROTECT_GPIO}},
+        .swWriteProtect = nullptr,
+        .convert = nullptr,
+        .regions = regionsEeprom,
+        .numberOfRegions = 2,
+        .regionsAddressSize = STORAGE_REGION_ADDRESS_SIZE,
+    },
+};
+
+const strAreaDefinition s_areas[] = {
+    {STORAGE_SYSVAL, 0, 0},
+    {STORAGE_USER, 0, 1},
+};
+
+[[noreturn]] void defaultResetHook(const char*) {
+    // _exit: safe from any thread, and no static destructor runs under live tasks.
+    _exit(1);
+}
+
+std::atomic<tBspResetHook> resetHook{defaultResetHook};
+std::atomic<tBspGethostname> gethostnameQuery{gethostname};
+std::array<std::atomic<int>, 256> callCounts{};
+
+int reset(const char* reason) {
+    if (reason != nullptr) {
+        std::printf("Exiting because of %s\n.", reason);
+    }
+    std::fflush(stdout);
+    resetHook.load()(reason);
+    return 0; // only reached through a test hook
+}
+
+int storeSoftwareVersion(void* args) {
+    if (args == nullptr) {
+        return 1;
+    }
+    std::memcpy(args, &SoftwareVersion, sizeof(uint32_t));
+    return 0;
+}
+
+int storeCpuName(void* args) {
+    if (args == nullptr) {
+        return 1;
+    }
+    const char* name = cpu_z7kt;
+    std::memcpy(args, &name, sizeof(name));
+    return 0;
+}
+
+int setHostname(const char* name) {
+    if (name == nullptr) {
+        return 1;
+    }
+    int fd = bsp_open(kHostnameFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    size_t length = std::strlen(name);
+    int written = write_secure(fd, name, length);
+    close(fd);
+    return written == static_cast<int>(length) ? 0 : -1;
+}
+
+int getHostname(char* name) {
+    if (name == nullptr) {
+        return 1;
+    }
+    int result = gethostnameQuery.load()(name, BSP_HOSTNAME_SIZE);
+    name[BSP_HOSTNAME_SIZE - 1] = '\0'; // a name that fills the buffer comes back unterminated
+    return result;
+}
+
+int storeStartupReason(void* args) {
+    if (args == nullptr) {
+        return 1;
+    }
+    const uint32_t reason = STARTUP_SW_RESET; // this board cannot tell the real reason
+    std::memcpy(args, &reason, sizeof(reason));
+    return 0;
+}
+
+} // namespace
+
+const strStorageConfig storageDefinition = {s_storages, 1, s_areas, 2};
+const char cpu_z7kt[] = "Z7KT";
+
+int BSP_Init() {
+    // Storage first: the system values live in a storage area, and the
+    // sensors read their production offsets from the system values.
+    (void)STORAGE_Init(&storageDefinition);
+    (void)SYSVAL_Init(nullptr);
+    (void)GPIO_Init(nullptr, 0);
+    (void)SPI_Init(nullptr, 0);
+    (void)I2C_Init(nullptr, 0);
+    (void)SENSOR_Init(nullptr, kSensorRows);
+    (void)BACKLIGHT_Init(kBacklightPath, kBacklightLevels);
+    (void)LED_Init(kLedRows, nullptr);
+    (void)TOUCH_Init(nullptr, kTouchRows);
+    std::printf("BSP_Init: enabled hardware=%x\n", HARDWARE_STATUS);
+    return 0;
+}
+
+int BSP_Ioctl(uint8_t command, void* args) {
+    ++callCounts[command];
+    switch (command) {
+    case BSP_RESET:
+        return reset(static_cast<const char*>(args));
+    case BSP_GETSOFTWAREVERSION:
+        return storeSoftwareVersion(args);
+    case BSP_GETCPUNAME:
+        return storeCpuName(args);
+    case BSP_WDHEARTBEAT:
+        (void)WDOG_Refresh(); // without an enabled watchdog the heartbeat does nothing
+        return 0;
+    case BSP_WDENABLE:
+        return WDOG_Init();
+    case BSP_SETHOSTNAME:
+        return setHostname(static_cast<const char*>(args));
+    case BSP_GETHOSTNAME:
+        return getHostname(static_cast<char*>(args));
+    case BSP_GET_STARTUP_REASON:
+        return storeStartupReason(args);
+    default:
+        return -1;
+    }
+}
+
+int PIEZO_Ioctl(uint8_t, uint32_t) { return 1; }
+
+int8_t storeTemp(uint8_t) { return -1; }
+
+int8_t startTempConversion(uint8_t) { return -1; }
+
+void BSP_SetResetHook(tBspResetHook hook) {
+    resetHook.store(hook != nullptr ? hook : defaultResetHook);
+}
+
+int BSP_TestCallCount(uint8_t request) { return callCounts[request].load(); }
+
+void BSP_TestResetCallCounts() {
+    for (auto& count : callCounts) {
+        count.store(0);
+    }
+}
+
+void BSP_TestSetGethostname(tBspGethostname query) {
+    gethostnameQuery.store(query != nullptr ? query : gethostname);
+}
