@@ -1,3 +1,4 @@
+#include "bsp.h"
 #include "posixOs.h"
 
 #include <cstdio>
@@ -21,6 +22,10 @@ void startTask(void* /*arguments*/) {
 
 int main() {
     std::printf("qorkernel:main() %s %s\n", __DATE__, __TIME__);
+    std::fflush(stdout);
+    if (BSP_Init() != 0) {
+        return -1;
+    }
     std::fflush(stdout);
     if (posixOs_task_create(startTask, "start", 0, nullptr, 0, nullptr) == 0) {
         std::printf("qorkernel: cannot create the start task\n");
