@@ -50,6 +50,15 @@ std::string bspPath(const char* realPath) {
     return state.root + realPath;
 }
 
+bool bspHasBoardRoot() {
+    BoardRoot& state = boardRoot();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.loaded) {
+        loadRoot(state);
+    }
+    return !state.root.empty();
+}
+
 int bsp_open(const char* path, int flags, mode_t mode) {
     return open(bspPath(path).c_str(), flags, mode);
 }

@@ -13,6 +13,9 @@
 // The path to open for the board path realPath.
 std::string bspPath(const char* realPath);
 
+// true when QOR_BOARD_ROOT selects a simulated board tree.
+bool bspHasBoardRoot();
+
 // open(2), fopen(3) and access(2) on bspPath(path).
 int bsp_open(const char* path, int flags, mode_t mode = 0);
 FILE* bsp_fopen(const char* path, const char* mode);
