@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cgen  # noqa: E402
+import events  # noqa: E402
 import loader  # noqa: E402
 import outputs  # noqa: E402
 import report  # noqa: E402
@@ -42,6 +43,10 @@ def print_errors(errors):
         print("  %s" % error.detail, file=sys.stderr)
 
 
+def layout_keys(checker):
+    return {key: text.id for key, text in checker.key_ids.items()}
+
+
 def generate_app(args):
     try:
         app = loader.load(args.app, args.settings)
@@ -54,7 +59,7 @@ def generate_app(args):
     layout = None
     if not errors:
         layout = vmdef.Layout(app, {key: text.id for key, text in checker.key_ids.items()})
-        errors = validate.check_layout(app, layout)
+        errors = validate.check_layout(app, layout) + events.check(app, layout_keys(checker))
         if args.shipped and not errors:
             errors = shipped.check(app, layout)
     if errors:
@@ -70,7 +75,10 @@ def generate_app(args):
         "PersistenceDef.cpp": outputs.emit_persistence(rows),
         "AppVersion.cpp": outputs.emit_version(app),
         "Lang.cpp": outputs.emit_languages(app, checker.text_ids),
-        "appgen-report.txt": report.write(app, layout, rows, valid),
+        "Events.cpp": events.emit_events(app, layout_keys(checker)),
+        "LdInit.cpp": events.emit_ldinit(app),
+        "appgen-report.txt": report.write(app, layout, rows, valid)
+        + "\n".join(events.report_lines(app)) + "\n",
     }
     for name, text in files.items():
         cgen.write_file(os.path.join(vm_dir, name), text)

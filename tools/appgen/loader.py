@@ -45,6 +45,8 @@ class App:
         self.texts_file = None
         self.app_file = None
         self.fixture = True  # test fixtures may waive the cell and RAM-record rules
+        self.events = []  # vmsource.EventDefinition
+        self.ldinit = []  # vmsource.LdInit
 
 
 def _load_module(path, name):
@@ -117,6 +119,12 @@ def _load_vm(app, vm_dir):
         for text in getattr(module, "TEXTS", []):
             text.file = path
             app.texts.append(text)
+        for item in getattr(module, "EVENTS", []):
+            item.file = path
+            app.events.append(item)
+        for item in getattr(module, "LDINIT", []):
+            item.file = path
+            app.ldinit.append(item)
         _resolve_codes(app, module, path)
 
 

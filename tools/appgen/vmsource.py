@@ -115,3 +115,51 @@ class Persist:
         self.variable = variable
         self.addr = addr
         self.file = None
+
+
+class Event:
+    """One event of a category: id and the text key of its name."""
+
+    def __init__(self, id, name):
+        self.id = id
+        self.name = name
+
+
+class EventCategory:
+    """An event category (alarm class): id, level, name key and its events."""
+
+    def __init__(self, id, level, name, events):
+        self.id = id
+        self.level = level
+        self.name = name
+        self.events = list(events)
+
+
+class EventDefinition:
+    """The event categories of the units of one device."""
+
+    def __init__(self, device, categories):
+        self.device = device
+        self.categories = list(categories)
+        self.file = None
+
+
+class LdInitEntry:
+    """Variable (group, function, variable) takes its initial text from entry
+    index of the list variable (0, 85, 3, ldinit_var)."""
+
+    def __init__(self, group, function, variable, ldinit_var, index):
+        self.group = group
+        self.function = function
+        self.variable = variable
+        self.ldinit_var = ldinit_var
+        self.index = index
+
+
+class LdInit:
+    """The initial-text entries of the units of one device."""
+
+    def __init__(self, device, entries):
+        self.device = device
+        self.entries = list(entries)
+        self.file = None

@@ -182,6 +182,43 @@ struct sLangDesc {
     char appVersion[10];
 };
 
+// Event definitions: per device type, categories (alarm classes) of events;
+// names are language text ids.
+struct ResourceEvent {
+    uint16_t ResourceEventId;
+    uint16_t ResourceEventNameId;
+};
+
+struct ResourceEventcategory {
+    uint8_t ResourceEventCategoryId;
+    uint8_t ResourceEventCategoryLevel;
+    uint16_t ResourceEventCategoryNameId;
+    uint16_t nrOfEvents;
+    const ResourceEvent* pResourceEvents;
+};
+
+struct ResourceEventsDefinition {
+    uint8_t DeviceType;
+    uint8_t nrOfEventCategories;
+    const ResourceEventcategory* pResourceEventCategories;
+};
+
+// A variable of a unit of the device type takes its initial text from list
+// entry listIndex of the list variable (0, 85, 3, ldInitDapId).
+struct LdInitEntry {
+    uint8_t fg;
+    uint8_t func;
+    uint16_t dapId;
+    uint16_t ldInitDapId;
+    uint8_t listIndex;
+};
+
+struct LdInitAssociation {
+    uint8_t deviceType;
+    uint8_t nrOfEntries;
+    const LdInitEntry* LdInitEntries;
+};
+
 // ---------------------------------------------------------------------------
 // Generated tables
 // ---------------------------------------------------------------------------
@@ -209,3 +246,8 @@ extern const uint16_t PersistenceVariablesCnt;
 
 extern const sLangDesc qorUILangs[];
 extern const uint8_t numQorUILangs;
+
+extern const ResourceEventsDefinition ResourceEventsDefinitionArray[];
+extern const uint16_t ResourceEventsDefinitionEntries;
+extern const LdInitAssociation LdInitAssociationArray[];
+extern const uint16_t NumberOfLdInitAssociation;

@@ -18,6 +18,9 @@ constexpr uint32_t kLangDataVersion = 4;
 constexpr char kLangAppVersion[10] = "TRV003000";
 // Text standing for a missing language.
 constexpr const char* kNoText = "---";
+// The list variables of the initial texts: (0, 85, 3, ldInitDapId).
+constexpr uint8_t kLdInitGroup = 85;
+constexpr uint8_t kLdInitFunction = 3;
 // Texts are cut to the 50-byte buffers of the interface.
 constexpr size_t kMaxTextChars = VM_STRING_SIZE - 1;
 
@@ -113,6 +116,9 @@ int8_t hookSetString(const tDAP* d, char* text) {
 int8_t hookSetStringByValue(const tDAP* d, uint8_t value, char* text) {
     return getSetStringByValue(d->UnitId, d->FunctionGroup, d->FunctionNr, d->VariableId, value,
                                text);
+}
+int8_t hookLdInitText(const tDAP* d, char* text) {
+    return getLDinitText(d->UnitId, d->FunctionGroup, d->FunctionNr, d->VariableId, text);
 }
 int8_t hookGetUnit(const tDAP* d, char* text) {
     return getUnitString(d->UnitId, d->FunctionGroup, d->FunctionNr, d->VariableId, text);
@@ -296,6 +302,36 @@ int8_t setUnitString(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     return storeText(buffer, unitString);
 }
 
+const LdInitEntry* getLdInitEntry(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                                  uint16_t variableId) {
+    const uint16_t deviceType = getDeviceType(unitId);
+    for (uint16_t a = 0; a < NumberOfLdInitAssociation; ++a) {
+        const LdInitAssociation& association = LdInitAssociationArray[a];
+        if (association.deviceType != deviceType) {
+            continue;
+        }
+        for (uint8_t i = 0; i < association.nrOfEntries; ++i) {
+            const LdInitEntry& e = association.LdInitEntries[i];
+            if (e.fg == functionGroup && e.func == functionNr && e.dapId == variableId) {
+                return &e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int8_t getLDinitText(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                     uint16_t variableId, char* text) {
+    const LdInitEntry* e = getLdInitEntry(unitId, functionGroup, functionNr, variableId);
+    if (e == nullptr || text == nullptr) {
+        return 1;
+    }
+    return getSetStringByValue(0, kLdInitGroup, kLdInitFunction, e->ldInitDapId, e->listIndex,
+                               text) == 0
+               ? 0
+               : 1;
+}
+
 void vmLang_installHooks() {
     sVmTextHooks& t = g_vmHooks.text;
     t.getNameByIdEx = hookGetName;
@@ -303,6 +339,7 @@ void vmLang_installHooks() {
     t.getIdByName = hookIdByName;
     t.getSetString = hookSetString;
     t.getSetStringByValue = hookSetStringByValue;
+    t.getLDinitText = hookLdInitText;
     t.getUnitString = hookGetUnit;
     t.setUnitString = hookSetUnit;
     t.getLDString = getLDString;

@@ -63,6 +63,13 @@ int8_t getUnitString(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
 int8_t setUnitString(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                      uint16_t variableId, const char* unitString);
 
+// The initial-text entry of a variable of the unit's device type, or null.
+const LdInitEntry* getLdInitEntry(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                                  uint16_t variableId);
+// 0 with the initial text of the variable; 1 none.
+int8_t getLDinitText(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                     uint16_t variableId, char* text);
+
 // Points the variable manager's text entries at this module. Runs before initVM.
 void vmLang_installHooks();
 
