@@ -40,29 +40,32 @@ sRun runScreenprime(const TestBoardRoot& root) {
     return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, text.str()};
 }
 
+constexpr const char* kInfo = "/sim/fb0.info";
+
+struct sInfoCase {
+    const char* key;
+    const char* value;
+    int status;
+    const char* stderrText;
+    const char* infoAfter; // a line the info file holds afterwards
+};
+
+const sInfoCase kInfoCases[] = {
+    {"yoffset", "272", 0, "", "\nyoffset=0\n"},
+    {"smem_start", "2048", 0, "", "\nsmem_start=2048\n"},
+    {"type", "1", 1, "Can handle only packed pixel frame buffers.", "\ntype=1\n"},
+};
+
 TEST(ScreenprimeProcess, PansSimulatedBoardHome) {
-    TestBoardRoot root;
-    fbInfoSet(root.file("/sim/fb0.info"), "yoffset", "272");
-    sRun run = runScreenprime(root);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.stderrText);
-    EXPECT_NE(std::string::npos, fbInfoText(root.file("/sim/fb0.info")).find("\nyoffset=0\n"));
-}
-
-TEST(ScreenprimeProcess, MapsBufferStartingInsidePage) {
-    TestBoardRoot root;
-    fbInfoSet(root.file("/sim/fb0.info"), "smem_start", "2048");
-    sRun run = runScreenprime(root);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.stderrText);
-}
-
-TEST(ScreenprimeProcess, FailsOnPlanarBuffer) {
-    TestBoardRoot root;
-    fbInfoSet(root.file("/sim/fb0.info"), "type", "1");
-    sRun run = runScreenprime(root);
-    EXPECT_EQ(1, run.status);
-    EXPECT_EQ("Can handle only packed pixel frame buffers.", run.stderrText);
+    for (const auto& c : kInfoCases) {
+        SCOPED_TRACE(c.key);
+        TestBoardRoot root;
+        fbInfoSet(root.file(kInfo), c.key, c.value);
+        sRun run = runScreenprime(root);
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.stderrText, run.stderrText);
+        EXPECT_NE(std::string::npos, fbInfoText(root.file(kInfo)).find(c.infoAfter));
+    }
 }
 
 TEST(ScreenprimeProcess, FailsWithoutDevice) {
