@@ -1,6 +1,9 @@
 #include "bsp.h"
 
 #include "bspPath.h"
+#include "gpio.h"
+#include "i2c.h"
+#include "spi.h"
 #include "bspPlaceholders.h"
 #include "bsp_utils.h"
 #include "watchdog.h"

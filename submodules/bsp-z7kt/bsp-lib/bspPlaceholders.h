@@ -8,8 +8,6 @@
 #include <cstdint>
 
 struct strSysValueDefinition;
-struct strGPIODefinition;
-struct strSPIDefinition;
 struct strSensorDefinition;
 struct strLEDDefinition;
 struct strTouchDefinition;
@@ -17,9 +15,6 @@ struct strTouchDefinition;
 // -1: the system values are not available.
 int SYSVAL_Init(const strSysValueDefinition* definition);
 // BSP_ERR_INIT: the module is not available.
-bsp_err_t GPIO_Init(const strGPIODefinition* def, int defSize);
-bsp_err_t SPI_Init(const strSPIDefinition* def, int defSize);
-bsp_err_t I2C_Init(const strI2CDefinition* def, int defSize);
 bsp_err_t SENSOR_Init(const strSensorDefinition* def, int defSize);
 bsp_err_t TOUCH_Init(const strTouchDefinition* def, int defLen);
 // -1: the device is not available.

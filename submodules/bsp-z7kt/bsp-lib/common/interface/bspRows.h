@@ -4,27 +4,11 @@
 // where the row has a lock, under that lock.
 
 #include "bspInterface.h"
+#include "bspLock.h"
 #include "bsp_common.h"
-#include "posixOs.h"
-#include "posixOsMutex.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-// Pause before a lock call that failed is tried again.
-constexpr portTickType BSP_ROW_LOCK_RETRY_MS = 10000;
-
-// A row's lock: a plain mutex of the OS layer, or null.
-inline xSemaphoreHandle bspRowLockCreate() { return posixOs_mutex_create(queueQUEUE_TYPE_MUTEX); }
-
-// Takes the lock, trying again after BSP_ROW_LOCK_RETRY_MS without limit.
-inline void bspRowLockTake(xSemaphoreHandle lock) {
-    while (posixOs_mutex_lock(lock, portMAX_DELAY) != 1) {
-        vTaskDelay(BSP_ROW_LOCK_RETRY_MS);
-    }
-}
-
-inline void bspRowLockGive(xSemaphoreHandle lock) { posixOs_mutex_unlock(lock); }
 
 // The first row with status 0 whose definition (the member definition of the
 // context) has the id; null when there is none.
@@ -52,9 +36,9 @@ bsp_err_t bspCallPort(tContext* row, bsp_err_t missing, tFunction tFunctions::*f
         return BSP_ERR_NOFUNC;
     }
     if constexpr (requires { row->mutex; }) {
-        bspRowLockTake(row->mutex);
+        BSP_MutexTake(row->mutex);
         bsp_err_t result = port(row->ctx, args...);
-        bspRowLockGive(row->mutex);
+        BSP_MutexGive(row->mutex);
         return result;
     } else {
         return port(row->ctx, args...);
@@ -103,7 +87,7 @@ bsp_err_t bspInitRows(tContext** rows, uint8_t* count, const tDefinition* def, u
         }
         row.functions = fileFunctions;
         if constexpr (requires { row.mutex; }) {
-            row.mutex = bspRowLockCreate();
+            row.mutex = BSP_MutexCreate();
             if (row.mutex == nullptr) {
                 continue;
             }

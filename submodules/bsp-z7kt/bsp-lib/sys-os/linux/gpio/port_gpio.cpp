@@ -1,6 +1,6 @@
 #include "port_gpio.h"
 
-#include "bspRows.h"
+#include "bspLock.h"
 #include "bspPath.h"
 #include "bsp_utils.h"
 
@@ -143,7 +143,7 @@ bsp_err_t GPIO_portInit(const strGpioDefinition* def, void** ctx) {
     port->int_param.timeout_ms = -1;
     bsp_err_t result = preparePin(port, def->gpioDef);
     if (result == BSP_OK) {
-        port->mutex = bspRowLockCreate();
+        port->mutex = BSP_MutexCreate();
         result = port->mutex == nullptr ? BSP_ERR_INIT : BSP_OK;
     }
     if (result != BSP_OK) {
@@ -163,7 +163,7 @@ bsp_err_t GPIO_portRead(void* ctx, uint8_t* value) {
     if (port == nullptr || value == nullptr) {
         return BSP_ERR_ID;
     }
-    bspRowLockTake(port->mutex);
+    BSP_MutexTake(port->mutex);
     eGPIODirection direction = DIR_GPIO_IN;
     unsigned long number = 0;
     bsp_err_t result = BSP_ERR_ID;
@@ -172,7 +172,7 @@ bsp_err_t GPIO_portRead(void* ctx, uint8_t* value) {
         *value = static_cast<uint8_t>(number);
         result = BSP_OK;
     }
-    bspRowLockGive(port->mutex);
+    BSP_MutexGive(port->mutex);
     return result;
 }
 
@@ -181,13 +181,13 @@ bsp_err_t GPIO_portWrite(void* ctx, uint8_t value) {
     if (port == nullptr) {
         return BSP_ERR_WRITE;
     }
-    bspRowLockTake(port->mutex);
+    BSP_MutexTake(port->mutex);
     eGPIODirection direction = DIR_GPIO_IN;
     bsp_err_t result = BSP_ERR_DIRECTION;
     if (readDirection(port->gpioId, &direction) && direction == DIR_GPIO_OUT) {
         result = writeToFdAsString(port->gpioValueFd, value) == 0 ? BSP_OK : BSP_ERR_WRITE;
     }
-    bspRowLockGive(port->mutex);
+    BSP_MutexGive(port->mutex);
     return result;
 }
 
@@ -197,9 +197,9 @@ bsp_err_t GPIO_portSetDirection(void* ctx, eGPIODirection direction) {
         return BSP_ERR_WRITE;
     }
     const char* text = direction == DIR_GPIO_IN ? kDirectionIn : kDirectionOut;
-    bspRowLockTake(port->mutex);
+    BSP_MutexTake(port->mutex);
     bool ok = writeFile(gpioPath(port->gpioId, "/direction"), text, std::strlen(text));
-    bspRowLockGive(port->mutex);
+    BSP_MutexGive(port->mutex);
     return ok ? BSP_OK : BSP_ERR_WRITE;
 }
 
