@@ -3,6 +3,8 @@
 compiled-in tables of the panel.
 
   appgen.py --app <source dir> --out <build>/AppOut/MMI [--shipped] [--settings <file>]
+  appgen.py --mode fonts --out <build>/AppOut/MMI/UIres/fonts [--font <ttf>] [--sizes N...]
+  appgen.py --mode bitmaps --out <dir> --name <stem> [--streamed] <png>...
 
 Exit status 0 on success, 1 when the sources break a rule (each broken rule
 printed as "appgen: error: <file>: (<unit>,<group>,<function>,<variable>): <rule>"),
@@ -15,8 +17,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import bitmaps  # noqa: E402
 import cgen  # noqa: E402
 import events  # noqa: E402
+import fonts  # noqa: E402
 import loader  # noqa: E402
 import outputs  # noqa: E402
 import report  # noqa: E402
@@ -25,10 +29,24 @@ import validate  # noqa: E402
 import vmdef  # noqa: E402
 
 
+MODE_CHOICES = ["app", "fonts", "bitmaps"]
+MODE_HELP = ("what to generate (app: the variable definition, fonts: the GUI kit's fonts, "
+             "bitmaps: the GUI kit's bitmaps)")
+
+
 def parse_args(argv):
+    # The mode decides which further arguments exist.
+    mode_parser = argparse.ArgumentParser(add_help=False)
+    mode_parser.add_argument("--mode", choices=MODE_CHOICES, default="app")
+    mode = mode_parser.parse_known_args(argv)[0].mode
     parser = argparse.ArgumentParser(prog="appgen", description=__doc__.splitlines()[0])
-    parser.add_argument("--mode", choices=["app"], default="app",
-                        help="what to generate (app: the variable definition)")
+    parser.add_argument("--mode", choices=MODE_CHOICES, default="app", help=MODE_HELP)
+    if mode == "fonts":
+        fonts.add_arguments(parser)
+        return parser.parse_args(argv)
+    if mode == "bitmaps":
+        bitmaps.add_arguments(parser)
+        return parser.parse_args(argv)
     parser.add_argument("--app", required=True, help="application source directory")
     parser.add_argument("--out", required=True, help="output directory (AppOut/MMI)")
     parser.add_argument("--shipped", action="store_true",
@@ -85,7 +103,7 @@ def generate_app(args):
     return 0
 
 
-MODES = {"app": generate_app}
+MODES = {"app": generate_app, "fonts": fonts.run, "bitmaps": bitmaps.run}
 
 
 def main(argv=None):

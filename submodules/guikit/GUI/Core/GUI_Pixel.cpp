@@ -1,0 +1,175 @@
+// The pixel pipeline every primitive ends in: the device drawn to, the
+// effective clip rectangle, colour resolution and alpha blending.
+
+#include "GUI_Private.h"
+#include "GUI_Device.h"
+
+namespace {
+
+constexpr U32 kAlphaShift = 24;
+constexpr U32 kRgbMask = 0x00FFFFFF;
+constexpr int kOpaque = 255;
+
+GUI_COLOR quantize(const GUI_DEVICE* d, GUI_COLOR c) {
+    const LCD_API_COLOR_CONV* q = d->pQuantizeAPI;
+    return q != nullptr ? q->pfIndex2Color(q->pfColor2Index(c)) : c;
+}
+
+LCD_PIXELINDEX toIndex(const GUI_DEVICE* d, GUI_COLOR c) {
+    return d->pColorConvAPI->pfColor2Index(quantize(d, c & kRgbMask));
+}
+
+} // namespace
+
+GUI_DEVICE* GUI__GetDrawDevice(void) {
+    GUI_DEVICE* m = GUI__MEMDEV_GetSelected();
+    return m != nullptr ? m : GUI_DEVICE_GetDisplay();
+}
+
+int GUI__GetClip(GUI_RECT* pClip) {
+    const GUI_DEVICE* d = GUI__GetDrawDevice();
+    if (d == nullptr) {
+        return 0;
+    }
+    GUI_RECT area;
+    if (!GUI__DEVICE_GetDrawArea(d, &area)) {
+        return 0;
+    }
+    const GUI_CONTEXT* c = GUI__GetContext();
+    if (!GUI__IntersectRect(&area, &area, &c->WMClip)) {
+        return 0;
+    }
+    if (c->HasClipRect) {
+        GUI_RECT user = {GUI__ClampI16(static_cast<long>(c->ClipRect.x0) + c->xOff),
+                         GUI__ClampI16(static_cast<long>(c->ClipRect.y0) + c->yOff),
+                         GUI__ClampI16(static_cast<long>(c->ClipRect.x1) + c->xOff),
+                         GUI__ClampI16(static_cast<long>(c->ClipRect.y1) + c->yOff)};
+        if (!GUI__IntersectRect(&area, &area, &user)) {
+            return 0;
+        }
+    }
+    *pClip = area;
+    return 1;
+}
+
+GUI_PAINT GUI__ResolveColor(GUI_COLOR Color, int Force) {
+    GUI_PAINT p = {0, kOpaque, Color & kRgbMask};
+    if (Color == GUI_INVALID_COLOR) {
+        p.Skip = 1;
+        return p;
+    }
+    if (Force || GUI__IsAlphaEnabled()) {
+        p.Opacity = kOpaque - static_cast<int>(Color >> kAlphaShift);
+        p.Skip = p.Opacity == 0;
+    }
+    return p;
+}
+
+GUI_COLOR GUI__Blend(GUI_COLOR Src, GUI_COLOR Dst, int Opacity) {
+    GUI_COLOR out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        int s = static_cast<int>((Src >> shift) & 0xFF);
+        int d = static_cast<int>((Dst >> shift) & 0xFF);
+        int v = (s * Opacity + d * (kOpaque - Opacity) + kOpaque / 2) / kOpaque;
+        out |= static_cast<GUI_COLOR>(v) << shift;
+    }
+    return out;
+}
+
+GUI_COLOR GUI__GetDevicePixel(const GUI_DEVICE* d, int x, int y) {
+    GUI_RECT area;
+    if (d == nullptr || !GUI__DEVICE_GetDrawArea(d, &area) || x < area.x0 || x > area.x1 ||
+        y < area.y0 || y > area.y1) {
+        return 0;
+    }
+    LCD_PIXELINDEX i = d->pDeviceAPI->pfGetPixelIndex(d, x - d->x0, y - d->y0);
+    return d->pColorConvAPI->pfIndex2Color(i) & kRgbMask;
+}
+
+void GUI__SetDevicePixel(GUI_DEVICE* d, int x, int y, GUI_COLOR Color) {
+    GUI_RECT area;
+    if (d == nullptr || !GUI__DEVICE_GetDrawArea(d, &area) || x < area.x0 || x > area.x1 ||
+        y < area.y0 || y > area.y1) {
+        return;
+    }
+    d->pDeviceAPI->pfSetPixelIndex(d, x - d->x0, y - d->y0, toIndex(d, Color));
+}
+
+void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage) {
+    GUI_DEVICE* d = GUI__GetDrawDevice();
+    if (d == nullptr || pPaint->Skip || Coverage <= 0) {
+        return;
+    }
+    int opacity = pPaint->Opacity * Coverage / kOpaque;
+    int lx = x - d->x0;
+    int ly = y - d->y0;
+    if (opacity >= kOpaque) {
+        d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, pPaint->Color));
+        return;
+    }
+    if (opacity <= 0) {
+        return;
+    }
+    GUI_COLOR dst = d->pColorConvAPI->pfIndex2Color(d->pDeviceAPI->pfGetPixelIndex(d, lx, ly));
+    GUI_COLOR c = GUI__Blend(pPaint->Color, dst & kRgbMask, opacity);
+    d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, c));
+}
+
+void GUI__FillRectPaint(int x0, int y0, int x1, int y1, const GUI_PAINT* pPaint) {
+    GUI_RECT clip;
+    if (pPaint->Skip || !GUI__GetClip(&clip)) {
+        return;
+    }
+    int ax = x0 > clip.x0 ? x0 : clip.x0;
+    int ay = y0 > clip.y0 ? y0 : clip.y0;
+    int bx = x1 < clip.x1 ? x1 : clip.x1;
+    int by = y1 < clip.y1 ? y1 : clip.y1;
+    if (ax > bx || ay > by) {
+        return;
+    }
+    GUI_DEVICE* d = GUI__GetDrawDevice();
+    if (pPaint->Opacity >= kOpaque) {
+        d->pDeviceAPI->pfFillRect(d, ax - d->x0, ay - d->y0, bx - d->x0, by - d->y0,
+                                  toIndex(d, pPaint->Color));
+        return;
+    }
+    for (int y = ay; y <= by; ++y) {
+        for (int x = ax; x <= bx; ++x) {
+            GUI__BlendPixelClipped(x, y, pPaint, kOpaque);
+        }
+    }
+}
+
+void GUI__FillRectColor(int x0, int y0, int x1, int y1, GUI_COLOR Color) {
+    GUI_PAINT p = GUI__ResolveColor(Color, 0);
+    GUI__FillRectPaint(x0, y0, x1, y1, &p);
+}
+
+GUI_COLOR GUI_GetPixelColor(int x, int y) {
+    return GUI__GetDevicePixel(GUI_DEVICE_GetDisplay(), x, y);
+}
+
+// ---------------------------------------------------------------------------
+// Trace
+// ---------------------------------------------------------------------------
+GUI_TRACE_HOOK* GUI__pfTraceHook = nullptr;
+
+GUI_TRACE_HOOK* GUI_TRACE_SetHook(GUI_TRACE_HOOK* pfHook) {
+    GUI_TRACE_HOOK* prev = GUI__pfTraceHook;
+    GUI__pfTraceHook = pfHook;
+    return prev;
+}
+
+void GUI__TraceEmit(const char* pName, std::initializer_list<int> Args, const char* pText) {
+    GUI_TRACE_RECORD r = {};
+    r.pName = pName;
+    for (int a : Args) {
+        if (r.NumArgs < GUI_TRACE_MAX_ARGS) {
+            r.aArg[r.NumArgs++] = a;
+        }
+    }
+    r.Color = GUI_GetColor();
+    r.PenSize = GUI_GetPenSize();
+    r.pText = pText;
+    GUI__pfTraceHook(&r);
+}

@@ -1,0 +1,217 @@
+// Scanline coverage rasteriser with sub-sample rows and columns.
+
+#include "GUI_Raster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int kFull = 255;
+
+// A non-horizontal edge with ya < yb; Dir +1 when it runs downwards.
+struct Edge {
+    int64_t xa, ya, xb, yb;
+    int dir;
+};
+
+struct Crossing {
+    int64_t x;
+    int dir;
+};
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+std::vector<Edge> collectEdges(const GUI_PATH& path) {
+    std::vector<Edge> edges;
+    for (const GUI_CONTOUR& c : path) {
+        size_t n = c.size();
+        for (size_t i = 0; i < n && n >= 2; ++i) {
+            const GUI_QPOINT& a = c[i];
+            const GUI_QPOINT& b = c[(i + 1) % n];
+            if (a.y == b.y) {
+                continue;
+            }
+            if (a.y < b.y) {
+                edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
+            } else {
+                edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
+            }
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.ya < r.ya; });
+    return edges;
+}
+
+// Sample column index of the first sample at or right of X (X scaled by 2F).
+int64_t firstSample(int64_t x) { return ceilDiv(x - GUI_Q_ONE, 2 * GUI_Q_ONE); }
+
+} // namespace
+
+GUI_Mask::GUI_Mask(const GUI_RECT& Area) {
+    GUI_RECT clip;
+    GUI_RECT r;
+    if (Area.x0 > Area.x1 || Area.y0 > Area.y1 || !GUI__GetClip(&clip) ||
+        !GUI__IntersectRect(&r, &Area, &clip)) {
+        return;
+    }
+    m_x0 = r.x0;
+    m_y0 = r.y0;
+    m_w = r.x1 - r.x0 + 1;
+    m_h = r.y1 - r.y0 + 1;
+    m_cov.assign(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0);
+}
+
+void GUI_Mask::Set(int x, int y, int Coverage) {
+    int lx = x - m_x0;
+    int ly = y - m_y0;
+    if (lx < 0 || ly < 0 || lx >= m_w || ly >= m_h) {
+        return;
+    }
+    U8& c = m_cov[static_cast<size_t>(ly) * static_cast<size_t>(m_w) + static_cast<size_t>(lx)];
+    if (Coverage > c) {
+        c = static_cast<U8>(Coverage > kFull ? kFull : Coverage);
+    }
+}
+
+void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
+    if (IsEmpty() || Factor < 1) {
+        return;
+    }
+    std::vector<Edge> edges = collectEdges(Path);
+    if (edges.empty()) {
+        return;
+    }
+    const int64_t f2 = 2 * Factor;
+    const int64_t samplesPerPixel = static_cast<int64_t>(Factor) * Factor;
+    const int64_t kMin = static_cast<int64_t>(m_x0) * Factor;
+    const int64_t kEnd = static_cast<int64_t>(m_x0 + m_w) * Factor;
+    std::vector<int> count(static_cast<size_t>(m_w));
+    std::vector<const Edge*> active;
+    std::vector<Crossing> crossings;
+    size_t next = 0;
+    for (int py = m_y0; py < m_y0 + m_h; ++py) {
+        std::fill(count.begin(), count.end(), 0);
+        bool any = false;
+        for (int j = 0; j < Factor; ++j) {
+            // Sample row centre, scaled by 2F.
+            int64_t ys = ((static_cast<int64_t>(py) * Factor + j) * 2 + 1) * GUI_Q_ONE;
+            while (next < edges.size() && edges[next].ya * f2 <= ys) {
+                active.push_back(&edges[next++]);
+            }
+            active.erase(std::remove_if(active.begin(), active.end(),
+                                        [&](const Edge* e) { return e->yb * f2 <= ys; }),
+                         active.end());
+            crossings.clear();
+            for (const Edge* e : active) {
+                if (e->ya * f2 > ys) {
+                    continue;
+                }
+                int64_t x =
+                    e->xa * f2 + floorDiv((e->xb - e->xa) * (ys - e->ya * f2), e->yb - e->ya);
+                crossings.push_back(Crossing{x, e->dir});
+            }
+            std::sort(crossings.begin(), crossings.end(),
+                      [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+            int winding = 0;
+            int64_t start = 0;
+            for (const Crossing& c : crossings) {
+                int before = winding;
+                winding += c.dir;
+                if (before == 0 && winding != 0) {
+                    start = firstSample(c.x);
+                } else if (before != 0 && winding == 0) {
+                    int64_t k0 = std::max(start, kMin);
+                    int64_t k1 = std::min(firstSample(c.x), kEnd);
+                    for (int64_t k = k0; k < k1; ++k) {
+                        ++count[static_cast<size_t>(k / Factor - m_x0)];
+                        any = true;
+                    }
+                }
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        for (int i = 0; i < m_w; ++i) {
+            if (count[static_cast<size_t>(i)] > 0) {
+                Set(m_x0 + i, py,
+                    static_cast<int>(count[static_cast<size_t>(i)] * kFull / samplesPerPixel));
+            }
+        }
+    }
+}
+
+void GUI_Mask::AddLine(int x0, int y0, int x1, int y1) {
+    int dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    int dy = y1 > y0 ? y0 - y1 : y1 - y0;
+    int sx = x0 < x1 ? 1 : -1;
+    int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        Set(x0, y0, kFull);
+        if (x0 == x1 && y0 == y1) {
+            break;
+        }
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void GUI_Mask::Blend(const GUI_PAINT& Paint) const {
+    if (Paint.Skip) {
+        return;
+    }
+    for (int y = 0; y < m_h; ++y) {
+        const U8* row = &m_cov[static_cast<size_t>(y) * static_cast<size_t>(m_w)];
+        for (int x = 0; x < m_w; ++x) {
+            if (row[x] != 0) {
+                GUI__BlendPixelClipped(m_x0 + x, m_y0 + y, &Paint, row[x]);
+            }
+        }
+    }
+}
+
+void GUI__NormalizeContour(GUI_CONTOUR* pContour) {
+    int64_t area2 = 0;
+    size_t n = pContour->size();
+    for (size_t i = 0; i < n; ++i) {
+        const GUI_QPOINT& a = (*pContour)[i];
+        const GUI_QPOINT& b = (*pContour)[(i + 1) % n];
+        area2 += static_cast<int64_t>(a.x) * b.y - static_cast<int64_t>(b.x) * a.y;
+    }
+    if (area2 < 0) {
+        std::reverse(pContour->begin(), pContour->end());
+    }
+}
+
+GUI_RECT GUI__PathBounds(const GUI_PATH& Path) {
+    int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (const GUI_CONTOUR& c : Path) {
+        for (const GUI_QPOINT& p : c) {
+            x0 = std::min<int64_t>(x0, p.x);
+            y0 = std::min<int64_t>(y0, p.y);
+            x1 = std::max<int64_t>(x1, p.x);
+            y1 = std::max<int64_t>(y1, p.y);
+        }
+    }
+    if (x0 > x1) {
+        return GUI_RECT{0, 0, -1, -1};
+    }
+    return GUI_RECT{GUI__ClampI16(static_cast<long>(floorDiv(x0, GUI_Q_ONE))),
+                    GUI__ClampI16(static_cast<long>(floorDiv(y0, GUI_Q_ONE))),
+                    GUI__ClampI16(static_cast<long>(floorDiv(x1, GUI_Q_ONE))),
+                    GUI__ClampI16(static_cast<long>(floorDiv(y1, GUI_Q_ONE)))};
+}

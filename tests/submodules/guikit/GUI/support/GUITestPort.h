@@ -1,0 +1,32 @@
+#pragma once
+// Test port of the GUI kit: the GUI_X_* hooks with a fake millisecond clock,
+// LCD_X_Config creating a display of a chosen driver, conversion and size on
+// a heap buffer (or none, for headless), and a recorder of LCD_X_DisplayDriver
+// commands.
+
+#include "GUI.h"
+
+#include <vector>
+
+struct GUITestDisplay {
+    const GUI_DEVICE_API* pDriver; // null: headless
+    const LCD_API_COLOR_CONV* pColorConv;
+    int xSize, ySize; // logical size
+};
+
+// Display of the next GUI_Init.
+void GUITestPort_SetDisplay(const GUITestDisplay& Display);
+// GUI_Exit, then GUI_Init with the display; returns GUI_Init's result.
+int GUITestPort_Start(const GUITestDisplay& Display);
+// A 32 bpp display (GUIDRV_Lin_32_API, M8888) of the size.
+int GUITestPort_Start32(int xSize, int ySize);
+
+// The framebuffer of the display (physical layout), empty when headless.
+std::vector<U8>& GUITestPort_Framebuffer(void);
+
+// Commands LCD_X_DisplayDriver received since the last Start or clear.
+const std::vector<unsigned>& GUITestPort_Commands(void);
+void GUITestPort_ClearCommands(void);
+
+// The fake clock: GUI_X_Delay and GUI_X_ExecIdle advance it.
+int GUITestPort_Time(void);
