@@ -43,3 +43,18 @@ function(qor_guikit_add_bitmaps target)
     target_link_libraries(${target} PUBLIC qor_guikit)
     qor_apply_build_flags(${target})
 endfunction()
+
+# The kit's test port and the test images' bitmaps serve the kit tests, the
+# benchmark and the demo program, so both trees declare them.
+if(QOR_BUILD_TESTS)
+    set(port_dir ${CMAKE_SOURCE_DIR}/tests/submodules/guikit/GUI/support)
+    add_library(qor_guikit_testport STATIC ${port_dir}/GUITestPort.cpp ${port_dir}/GUITestPort.h
+        ${port_dir}/GUIImage.cpp ${port_dir}/GUIImage.h)
+    target_include_directories(qor_guikit_testport PUBLIC ${port_dir})
+    target_link_libraries(qor_guikit_testport PUBLIC qor_guikit PNG::PNG)
+    qor_apply_build_flags(qor_guikit_testport)
+
+    set(image_dir ${CMAKE_SOURCE_DIR}/tests/submodules/guikit/GUI/images)
+    qor_guikit_add_bitmaps(qor_guikit_test_bitmaps NAME GUITestBitmaps STREAMED
+        IMAGES ${image_dir}/badge.png ${image_dir}/fan.png ${image_dir}/stripes.png)
+endif()
