@@ -1,36 +1,47 @@
+// qorkernel: the panel program.
+
+#include "StartTask.h"
 #include "bsp.h"
+#include "display.h"
 #include "posixOs.h"
+#include "version.h"
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-// The start task ticks once a second.
-constexpr portTickType kStartTaskPeriodMs = 1000;
-// main only idles once the tasks run.
+// The "start" task.
+constexpr uint16_t kStartStackSize = 1024;
+constexpr unsigned long kStartPriority = 4;
+// The display is mounted upside down: 180 degrees.
+constexpr int32_t kDisplayOrientation = 2;
+// The main thread only idles once the tasks run.
 constexpr unsigned kMainIdleSeconds = 10;
-
-void startTask(void* /*arguments*/) {
-    portTickType wake = xTaskGetTickCount();
-    for (;;) {
-        vTaskDelayUntil(&wake, kStartTaskPeriodMs);
-    }
-}
 
 } // namespace
 
-int main() {
-    std::printf("qorkernel:main() %s %s\n", __DATE__, __TIME__);
-    std::fflush(stdout);
+int main(int argc, char* argv[]) {
+    // The build date comes from the version module, which also prints the
+    // banner before main; using it keeps that module linked.
+    std::printf("qorkernel:main() %s %s\n", QORSW_GetBuildDateStr(), __TIME__);
+    switch (StartTask_parseCommandLine(argc, argv)) {
+    case STARTTASK_CMDLINE_EXIT_0:
+        return 0;
+    case STARTTASK_CMDLINE_EXIT_1:
+        return 1;
+    case STARTTASK_CMDLINE_GO_ON:
+        break;
+    }
     if (BSP_Init() != 0) {
         return -1;
     }
-    std::fflush(stdout);
-    if (posixOs_task_create(startTask, "start", 0, nullptr, 0, nullptr) == 0) {
-        std::printf("qorkernel: cannot create the start task\n");
-        return 1;
-    }
+    (void)DISP_Init();
+    int32_t orientation = kDisplayOrientation;
+    (void)DISP_Ioctl(DISP_SET_ORIENTATION, &orientation);
+    StartTask_Init();
+    (void)posixOs_task_create(StartTask, "start", kStartStackSize, nullptr, kStartPriority,
+                              nullptr);
     for (;;) {
         sleep(kMainIdleSeconds);
     }

@@ -1,0 +1,44 @@
+#pragma once
+// Software watchdog: supervised tasks show a heartbeat between two checks of
+// the start task, or the process ends naming the task. Every check also
+// refreshes the hardware watchdog.
+
+#include "posixOs.h"
+
+#include <atomic>
+#include <cstdint>
+
+// status bits of a slot.
+constexpr uint32_t SWWD_ALIVE = 0x00000001u;     // a heartbeat since the last check
+constexpr unsigned SWWD_STATUS_SHIFT = 16;       // setTaskStatus value in bits 16-31
+constexpr uint32_t SWWD_EXCUSED = 0x00010000u;   // the task is excused from supervision
+
+// One supervised task; task null marks a free slot. Heartbeats (task
+// threads) and the check (start task) change status atomically.
+typedef struct {
+    std::atomic<xTaskHandle> task;
+    std::atomic<uint32_t> status;
+} sTaskStatus;
+
+// Allocates one zeroed slot per row of the task tables in use. 0; -1 when
+// the slots cannot be allocated. With no rows nothing is allocated (0).
+int initSwWd(void);
+// Puts the task into the first free slot; nothing when every slot is taken.
+void addTaskToWd(xTaskHandle task);
+// Frees the slot that holds the task; nothing when none holds it.
+void removeTaskFromWd(xTaskHandle task);
+// Heartbeat of the calling task; nothing when it has no slot.
+void swWdHeartbeat(void);
+// The calling task's slot gets status in bits 16-31 and a heartbeat; 1
+// excuses the task from supervision, 0 supervises it again.
+void setTaskStatus(uint16_t status);
+// The check: ends the process for a supervised task without a heartbeat
+// since the last check, then refreshes the hardware watchdog.
+void swWdTick(void);
+
+#ifdef QOR_TEST_BUILD
+// Test seams: make the next allocations fail; the status word of the slot
+// holding the task (0 when none does).
+void swWd_testFailAllocation(bool fail);
+uint32_t swWd_testStatusOf(xTaskHandle task);
+#endif
