@@ -96,8 +96,12 @@ void swWdTick(void) {
 #ifdef QOR_TEST_BUILD
 void swWd_testFailAllocation(bool fail) { g_failAllocation = fail; }
 
-uint32_t swWd_testStatusOf(xTaskHandle task) {
+bool swWd_testSlotOf(xTaskHandle task, uint32_t* status) {
     sTaskStatus* slot = task != nullptr ? slotOf(task) : nullptr;
-    return slot != nullptr ? slot->status.load() : 0;
+    if (slot == nullptr) {
+        return false;
+    }
+    *status = slot->status.load();
+    return true;
 }
 #endif

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 // status bits of a slot.
-constexpr uint32_t SWWD_ALIVE = 0x00000001u;     // a heartbeat since the last check
-constexpr unsigned SWWD_STATUS_SHIFT = 16;       // setTaskStatus value in bits 16-31
-constexpr uint32_t SWWD_EXCUSED = 0x00010000u;   // the task is excused from supervision
+constexpr uint32_t SWWD_ALIVE = 0x00000001u;   // a heartbeat since the last check
+constexpr unsigned SWWD_STATUS_SHIFT = 16;     // setTaskStatus value in bits 16-31
+constexpr uint32_t SWWD_EXCUSED = 0x00010000u; // the task is excused from supervision
 
 // One supervised task; task null marks a free slot. Heartbeats (task
 // threads) and the check (start task) change status atomically.
@@ -37,8 +37,8 @@ void setTaskStatus(uint16_t status);
 void swWdTick(void);
 
 #ifdef QOR_TEST_BUILD
-// Test seams: make the next allocations fail; the status word of the slot
-// holding the task (0 when none does).
+// Test seams: make the next allocations fail; whether a slot holds the task,
+// with its status word.
 void swWd_testFailAllocation(bool fail);
-uint32_t swWd_testStatusOf(xTaskHandle task);
+bool swWd_testSlotOf(xTaskHandle task, uint32_t* status);
 #endif

@@ -1,0 +1,91 @@
+// The start-up with the shipped task tables and application.
+
+#include "StartupTestSupport.h"
+#include "ChildProcess.h"
+#include "WaitUntil.h"
+#include "bsp.h"
+#include "cr.h"
+#include "vmTaskRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <set>
+
+namespace {
+
+std::multiset<std::string> threadNames() {
+    std::multiset<std::string> names;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) {
+        return names;
+    }
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.') {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            names.insert(name);
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+uint8_t modbusState() {
+    uint8_t state = 0xFF;
+    EXPECT_EQ(0, getVMValueSized(0, 251, 0, 1, &state, sizeof(state)));
+    return state;
+}
+
+TEST(StartTaskShipped, InitStartsTheTableTasksAndPublishesNotRunning) {
+    ChildResult child = testRunInChild([] {
+        ResetRecorder resets;
+        EXPECT_EQ(0, StartTask_Init());
+        std::multiset<std::string> names = threadNames();
+        for (const char* name :
+             {"VMTask", "ui_main", "ui_vmhlp", "lists", "bspSync", "usermanagement", "CR"}) {
+            EXPECT_EQ(1u, names.count(name)) << name;
+        }
+        EXPECT_EQ(0, modbusState());
+        EXPECT_TRUE(resets.reasons().empty());
+    });
+    EXPECT_EQ(0, child.status);
+}
+
+TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
+    ChildResult child = testRunInChild([] {
+        EXPECT_EQ(0, StartTask_Init());
+        StartTask_tenSecondStep();
+        EXPECT_NE(nullptr, vmTaskRuntime_testHandle(0));
+        EXPECT_TRUE(waitUntil([] { return modbusState() == TASK_RUNNING; }));
+        EXPECT_TRUE(waitUntil([] { return threadNames().count("modbus") == 1; }));
+    });
+    EXPECT_EQ(0, child.status);
+}
+
+TEST(StartTaskShipped, GlueCopiesTheSensorValues) {
+    vm_testReset();
+    const int16_t room = 215;
+    const uint8_t humidity = 45;
+    const int16_t sensor8 = -50;
+    const int16_t sensor9 = 300;
+    ASSERT_EQ(0, setVMValueSized(0, 201, 1, 35601, &room, sizeof(room), nullptr));
+    ASSERT_EQ(0, setVMValueSized(0, 201, 1, 35605, &humidity, sizeof(humidity), nullptr));
+    ASSERT_EQ(0, setVMValueSized(0, 201, 8, 35601, &sensor8, sizeof(sensor8), nullptr));
+    ASSERT_EQ(0, setVMValueSized(0, 201, 9, 35601, &sensor9, sizeof(sensor9), nullptr));
+    syncModbusDaps();
+    int16_t target = 0;
+    uint16_t word = 0;
+    ASSERT_EQ(0, getVMValueSized(0, 1, 1, 20, &target, sizeof(target)));
+    EXPECT_EQ(room, target);
+    ASSERT_EQ(0, getVMValueSized(0, 1, 1, 21, &word, sizeof(word)));
+    EXPECT_EQ(humidity, word);
+    ASSERT_EQ(0, getVMValueSized(0, 1, 1, 22, &target, sizeof(target)));
+    EXPECT_EQ(sensor8, target);
+    ASSERT_EQ(0, getVMValueSized(0, 1, 1, 23, &target, sizeof(target)));
+    EXPECT_EQ(sensor9, target);
+}
+
+} // namespace
