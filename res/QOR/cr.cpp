@@ -49,8 +49,8 @@ uint16_t copySizeOf(const tDAP& dap) {
 bool readSource(const tDAP& dap, uint32_t* value) {
     uint16_t size = copySizeOf(dap);
     uCopyValue raw{};
-    if (size == 0 || getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr,
-                                     dap.VariableId, &raw, size) != 0) {
+    if (size == 0 || getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                                     &raw, size) != 0) {
         return false;
     }
     *value = size == sizeof(uint8_t) ? raw.u8 : size == sizeof(uint16_t) ? raw.u16 : raw.u32;
@@ -70,8 +70,8 @@ void writeTarget(const tDAP& dap, uint32_t value) {
     } else {
         return;
     }
-    (void)setVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &raw,
-                          size, reinterpret_cast<void*>(CR_main));
+    (void)setVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &raw, size,
+                          reinterpret_cast<void*>(CR_main));
 }
 
 void createObjects() {
@@ -143,6 +143,13 @@ void CR_testSetRules(const strSyncMbDap* rules, uint8_t count) {
 }
 
 void CR_testCreateObjects(void) { createObjects(); }
+
+void CR_testDestroyObjects(void) {
+    (void)posixOs_timer_delete(timer500ms, 0);
+    timer500ms = nullptr;
+    posixOs_queue_delete(myQueueHandle);
+    myQueueHandle = nullptr;
+}
 
 int CR_testLoopTurn(portTickType waitMs) { return loopTurn(waitMs); }
 

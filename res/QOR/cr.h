@@ -52,10 +52,12 @@ int insertIntoQueue(const strMyQueue* data);
 
 #ifdef QOR_TEST_BUILD
 // Test seams: other copy rules (null restores the shipped ones); the task's
-// objects without running its loop; one turn of the loop (a receive with
-// the given wait and what follows). Turn: 1 an item was taken, 0 none.
+// objects without running its loop, and their end; one turn of the loop (a
+// receive with the given wait and what follows). Turn: 1 an item was taken,
+// 0 none.
 void CR_testSetRules(const strSyncMbDap* rules, uint8_t count);
 void CR_testCreateObjects(void);
+void CR_testDestroyObjects(void);
 int CR_testLoopTurn(portTickType waitMs);
 xTimerHandle CR_testTimer(void);
 xQueueHandle CR_testQueue(void);

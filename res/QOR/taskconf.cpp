@@ -54,8 +54,7 @@ const sTaskInfo tasks[] = {
     {"lists", kStackSmall, kPriority, kCreate, kUnsupervised, nullptr, listTask},
     {"bspSync", kStackMedium, kPriority, kCreate, kUnsupervised, taskArgument(bspVMSync),
      bspSyncTask},
-    {"usermanagement", kStackLarge, kPriority, kCreate, kUnsupervised, nullptr,
-     usermanagementTask},
+    {"usermanagement", kStackLarge, kPriority, kCreate, kUnsupervised, nullptr, usermanagementTask},
     {"CR", kStackLarge, kPriority, kCreate, kUnsupervised, nullptr, CR_main},
     {nullptr, 0, 0, TASK_TYPE_NONE, 0, nullptr, nullptr},
 };

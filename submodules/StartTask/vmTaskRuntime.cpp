@@ -48,9 +48,7 @@ int recordOf(xTaskHandle taskHandle) {
     return -1;
 }
 
-bool isSupervised(uint8_t i) {
-    return (rowOf(i).taskInfo.flags & TASK_FLAG_NO_SW_WATCHDOG) == 0;
-}
+bool isSupervised(uint8_t i) { return (rowOf(i).taskInfo.flags & TASK_FLAG_NO_SW_WATCHDOG) == 0; }
 
 void deleteRowTask(uint8_t i, void* sender) {
     (void)g_delete(&rowOf(i).taskInfo, vmTaskRuntime[i].taskHandle);
@@ -121,7 +119,8 @@ int initVMTaskRuntime(void) {
     if (count == 0) {
         return 0;
     }
-    sVMTaskRuntime* records = g_failAllocation ? nullptr : new (std::nothrow) sVMTaskRuntime[count]();
+    sVMTaskRuntime* records =
+        g_failAllocation ? nullptr : new (std::nothrow) sVMTaskRuntime[count]();
     if (records == nullptr) {
         return -1;
     }

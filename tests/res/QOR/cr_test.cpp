@@ -92,6 +92,10 @@ class GlueQueueTest : public GlueTest {
         ASSERT_EQ(1, posixOs_timer_stop(CR_testTimer(), 0));
         posixOs_queue_reset(CR_testQueue());
     }
+    void TearDown() override {
+        CR_testDestroyObjects();
+        GlueTest::TearDown();
+    }
 };
 
 TEST_F(GlueQueueTest, OnlySyncItemsRunAPass) {

@@ -43,15 +43,16 @@ TEST(StartTaskShipped, InitStartsTheTableTasksAndPublishesNotRunning) {
     ChildResult child = testRunInChild([] {
         ResetRecorder resets;
         EXPECT_EQ(0, StartTask_Init());
-        std::multiset<std::string> names = threadNames();
+        // A task names its thread as it starts. (The timer thread that "CR"
+        // starts first inherits its name.)
         for (const char* name :
              {"VMTask", "ui_main", "ui_vmhlp", "lists", "bspSync", "usermanagement", "CR"}) {
-            EXPECT_EQ(1u, names.count(name)) << name;
+            EXPECT_TRUE(waitUntil([name] { return threadNames().count(name) >= 1; })) << name;
         }
         EXPECT_EQ(0, modbusState());
         EXPECT_TRUE(resets.reasons().empty());
     });
-    EXPECT_EQ(0, child.status);
+    EXPECT_EQ(0, child.status) << child.output;
 }
 
 TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
@@ -62,7 +63,7 @@ TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
         EXPECT_TRUE(waitUntil([] { return modbusState() == TASK_RUNNING; }));
         EXPECT_TRUE(waitUntil([] { return threadNames().count("modbus") == 1; }));
     });
-    EXPECT_EQ(0, child.status);
+    EXPECT_EQ(0, child.status) << child.output;
 }
 
 TEST(StartTaskShipped, GlueCopiesTheSensorValues) {

@@ -2,6 +2,7 @@
 #include "BoardRoot.h"
 #include "ChildProcess.h"
 #include "FakeTicks.h"
+#include "WaitUntil.h"
 #include "bsp.h"
 #include "bspPath.h"
 #include "swWatchdog.h"
@@ -93,11 +94,6 @@ TEST_F(StartTaskTest, AddressOptionChangesNothing) {
 // Start-up, each in a child process.
 // ---------------------------------------------------------------------------
 
-std::atomic<int> g_firstRuns{0};
-std::atomic<int> g_thirdRuns{0};
-
-void countFirst(void*) { ++g_firstRuns; }
-void countThird(void*) { ++g_thirdRuns; }
 void neverRuns(void*) { ADD_FAILURE() << "a row with a 16-character name ran"; }
 
 // Thread ids of this process by thread name.
@@ -137,7 +133,12 @@ TEST_F(StartTaskTest, InitCreatesTheRowsInOrderSilently) {
         EXPECT_EQ(0, StartTask_Init());
         EXPECT_EQ(1, isInitialised);
         EXPECT_EQ(2, BSP_TestCallCount(BSP_WDHEARTBEAT));
-        std::map<std::string, long> ids = threadIdsByName();
+        // A task names its thread as it starts.
+        std::map<std::string, long> ids;
+        EXPECT_TRUE(waitUntil([&ids] {
+            ids = threadIdsByName();
+            return ids.count("first") == 1 && ids.count("third") == 1;
+        }));
         ASSERT_EQ(1u, ids.count("first"));
         ASSERT_EQ(1u, ids.count("third"));
         EXPECT_LT(ids["first"], ids["third"]);
@@ -147,7 +148,7 @@ TEST_F(StartTaskTest, InitCreatesTheRowsInOrderSilently) {
         setVMValueSized(0, 0, 0, 4045, &command, sizeof(command), nullptr);
         EXPECT_EQ(std::vector<std::string>{"(null)"}, m_resets.reasons());
     });
-    EXPECT_EQ(0, child.status);
+    EXPECT_EQ(0, child.status) << child.output;
     EXPECT_EQ("", child.output);
 }
 
@@ -161,7 +162,7 @@ TEST_F(StartTaskTest, FailedVariableManagerEndsTheProcessSilently) {
         ASSERT_FALSE(m_resets.reasons().empty());
         EXPECT_EQ("(null)", m_resets.reasons()[0]);
     });
-    EXPECT_EQ(0, child.status);
+    EXPECT_EQ(0, child.status) << child.output;
     EXPECT_EQ("", child.output);
 }
 
@@ -188,7 +189,7 @@ TEST_F(StartTaskTest, FailedAllocationsPrintTheirLineAndEndTheProcess) {
             ASSERT_FALSE(m_resets.reasons().empty());
             EXPECT_EQ("(null)", m_resets.reasons()[0]);
         });
-        EXPECT_EQ(0, child.status);
+        EXPECT_EQ(0, child.status) << child.output;
         EXPECT_EQ(c.line, child.output);
     }
 }

@@ -19,7 +19,6 @@ std::mutex g_watchLock;
 tDAP g_watchDap{};
 size_t g_watchSize = 0;
 std::vector<sPublication> g_publications;
-int8_t g_watchId = -1;
 
 void watchCallback(const tDAP* dap, uint8_t /*addInfo*/, void* sender) {
     std::lock_guard<std::mutex> guard(g_watchLock);
@@ -58,13 +57,13 @@ ValueWatcher::ValueWatcher(const tDAP& dap, size_t size) {
         g_watchSize = size;
         g_publications.clear();
     }
-    // The registry keeps the callback; a later watcher reuses it.
-    if (g_watchId < 0) {
-        g_watchId = registerVarchangedCB(watchCallback);
-    }
+    m_id = registerVarchangedCB(watchCallback);
 }
 
 ValueWatcher::~ValueWatcher() {
+    if (m_id >= 0) {
+        (void)deregisterVarchangedCB(static_cast<uint8_t>(m_id));
+    }
     std::lock_guard<std::mutex> guard(g_watchLock);
     g_watchSize = 0;
 }

@@ -31,7 +31,8 @@ struct sPublication {
 };
 
 // Registers a value callback that records every change of one variable
-// (read back as a value of `size` bytes). One watcher at a time.
+// (read back as a value of `size` bytes) while it lives. One watcher at a
+// time.
 class ValueWatcher {
   public:
     ValueWatcher(const tDAP& dap, size_t size);
@@ -42,6 +43,9 @@ class ValueWatcher {
     std::vector<sPublication> publications() const;
     std::vector<uint32_t> values() const;
     void clear();
+
+  private:
+    int8_t m_id;
 };
 
 // A task body that runs jobs handed to it by the test, one at a time, and

@@ -25,7 +25,7 @@ const char kUsageTail[] = " [-w] [-i <ip address>] [-u <unit id>] \n"
                           "-i <ip address> Connect to ip address\n"
                           "-u <unit id>    Use unit id\n";
 
-struct Run {
+struct RunResult {
     int status = 0; // exit status, or -signal
     std::string out;
     std::string err;
@@ -40,13 +40,13 @@ std::string readFile(const std::string& path) {
 
 // Runs qorkernel with the arguments. With stopWhen not empty the program is
 // sent SIGTERM once its standard output holds that text.
-Run runQorkernel(const std::vector<std::string>& args, const std::string& boardRoot = "",
-                 const std::string& stopWhen = "") {
+RunResult runQorkernel(const std::vector<std::string>& args, const std::string& boardRoot = "",
+                       const std::string& stopWhen = "") {
     char outPath[] = "/tmp/qorkernel-out-XXXXXX";
     char errPath[] = "/tmp/qorkernel-err-XXXXXX";
     int outFd = mkstemp(outPath);
     int errFd = mkstemp(errPath);
-    Run run;
+    RunResult run;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(outFd, STDOUT_FILENO);
@@ -94,7 +94,7 @@ void expectBannerStartLineAndUsage(const std::string& out, bool usage) {
 }
 
 TEST(QorkernelProcess, HelpPrintsTheUsageAndEndsWithZero) {
-    Run run = runQorkernel({"-h"});
+    RunResult run = runQorkernel({"-h"});
     EXPECT_EQ(0, run.status);
     expectBannerStartLineAndUsage(run.out, true);
     EXPECT_EQ("", run.err);
@@ -116,7 +116,7 @@ TEST(QorkernelProcess, BadCommandLinesPrintWhyAndTheUsageAndEndWithOne) {
     TestBoardRoot board; // -w opens the watchdog device of the board
     for (const BadCommandLine& c : kBadCommandLines) {
         SCOPED_TRACE(c.message);
-        Run run = runQorkernel(c.args, board.path());
+        RunResult run = runQorkernel(c.args, board.path());
         EXPECT_EQ(1, run.status);
         expectBannerStartLineAndUsage(run.out, true);
         // The C library's diagnostic comes first, on a line of its own.
@@ -129,7 +129,7 @@ TEST(QorkernelProcess, BadCommandLinesPrintWhyAndTheUsageAndEndWithOne) {
 
 TEST(QorkernelProcess, PlainStartPrintsTheBannerBeforeTheStartLine) {
     TestBoardRoot board;
-    Run run = runQorkernel({}, board.path(), kStartLine);
+    RunResult run = runQorkernel({}, board.path(), kStartLine);
     EXPECT_EQ(-SIGTERM, run.status);
     ASSERT_EQ(0u, run.out.find(kBanner)) << run.out;
     EXPECT_EQ(sizeof(kBanner) - 1, run.out.find(kStartLine)) << run.out;

@@ -191,8 +191,9 @@ TEST_F(VmTaskRuntimeTest, TaskFinishedWhileEnabledIsCreatedAgain) {
     handleVMTasks();
     EXPECT_EQ(TASK_INITIALIZING, vmTaskRuntime_testState(0));
     EXPECT_EQ((std::vector<uint32_t>{0, 2}), watcher.values());
-    ASSERT_TRUE(m_driver.run([] {}));
+    ASSERT_TRUE(m_driver.run([] {})); // a new task runs the body
     ASSERT_TRUE(m_driver.finish());
+    EXPECT_EQ(0, deleteTask(&m_row.taskInfo, vmTaskRuntime_testHandle(0)));
 }
 
 TEST_F(VmTaskRuntimeTest, FailedInitialisationStaysUntilDisabled) {
@@ -213,6 +214,7 @@ TEST_F(VmTaskRuntimeTest, FailedInitialisationStaysUntilDisabled) {
     EXPECT_NE(nullptr, vmTaskRuntime_testHandle(0));
     ASSERT_TRUE(m_driver.run([] {})); // a new task runs the body
     ASSERT_TRUE(m_driver.finish());
+    EXPECT_EQ(0, deleteTask(&m_row.taskInfo, vmTaskRuntime_testHandle(0)));
 }
 
 // A task that reports its start as its very first statement, then waits to
