@@ -63,11 +63,12 @@ inline constexpr U8 GUI_COMPRESS_RLE8 = 1; // ours
 // ---------------------------------------------------------------------------
 // Initialisation
 // ---------------------------------------------------------------------------
-// Calls GUI_X_Config, GUI_X_InitOS, GUI_X_Init, LCD_X_Config, then
+// Calls GUI_X_Config, GUI_X_InitOS, GUI_X_Init, LCD_X_Config, sets up the window
+// manager (heap, desktop, touch module), then
 // LCD_X_DisplayDriver(0, LCD_X_INITCONTROLLER, NULL) once. Returns 0; a
 // second call does nothing.
 int GUI_Init(void);
-// Drops the display device, memory devices and context so that GUI_Init runs
+// Drops the windows, heap, display device, memory devices and context so that GUI_Init runs
 // again (ours; for tests and orderly shutdown).
 void GUI_Exit(void);
 int GUI_IsInitialized(void);

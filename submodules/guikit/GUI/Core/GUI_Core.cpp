@@ -1,6 +1,7 @@
 // Kit start-up, the drawing context and its setters.
 
 #include "GUI_Private.h"
+#include "WM.h"
 #include "GUI_Device.h"
 
 #include <cstdio>
@@ -78,14 +79,18 @@ int GUI_Init(void) {
     }
     GUI_X_Config();
     GUI_X_InitOS();
+    GUI__EnableLock(1);
     GUI_X_Init();
     LCD_X_Config();
+    WM__Init(); // heap, desktop and touch module before the port sets up touch
     LCD_X_DisplayDriver(0, LCD_X_INITCONTROLLER, nullptr);
     s.initialized = 1;
     return 0;
 }
 
 void GUI_Exit(void) {
+    WM__Exit();
+    GUI__EnableLock(0);
     GUI__MEMDEV_Reset();
     GUI__DEVICE_Reset();
     CoreState& s = core();

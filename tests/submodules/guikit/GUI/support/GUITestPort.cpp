@@ -2,6 +2,9 @@
 
 #include "GUITestPort.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 constexpr int kIdleStepMs = 1; // GUI_X_ExecIdle advances the fake clock by this
@@ -10,7 +13,12 @@ struct PortState {
     GUITestDisplay display{GUIDRV_Lin_32_API, LCD_API_ColorConv_M8888, 0, 0};
     std::vector<U8> framebuffer;
     std::vector<unsigned> commands;
-    int time = 0;
+    U32 time = 0;
+    std::function<void()> idleHook;
+    int idleCalls = 0;
+    int delayCalls = 0;
+    int rawX = -1, rawY = -1;
+    std::mutex kitLock; // GUI_X_Lock: a real lock, as the board's
 };
 
 PortState& port() {
@@ -40,7 +48,20 @@ const std::vector<unsigned>& GUITestPort_Commands(void) { return port().commands
 
 void GUITestPort_ClearCommands(void) { port().commands.clear(); }
 
-int GUITestPort_Time(void) { return port().time; }
+int GUITestPort_Time(void) { return static_cast<int>(port().time); }
+void GUITestPort_SetTime(U32 ms) { port().time = ms; }
+void GUITestPort_Advance(int ms) { port().time += static_cast<U32>(ms > 0 ? ms : 0); }
+void GUITestPort_SetIdleHook(std::function<void()> Hook) {
+    port().idleHook = std::move(Hook);
+    port().idleCalls = 0;
+    port().delayCalls = 0;
+}
+int GUITestPort_IdleCalls(void) { return port().idleCalls; }
+int GUITestPort_DelayCalls(void) { return port().delayCalls; }
+void GUITestPort_SetRawTouch(int x, int y) {
+    port().rawX = x;
+    port().rawY = y;
+}
 
 // ---------------------------------------------------------------------------
 // The kit's hooks
@@ -48,12 +69,27 @@ int GUITestPort_Time(void) { return port().time; }
 void GUI_X_Config(void) { GUI_SetDefaultFont(&GUI_Font6x8); }
 void GUI_X_InitOS(void) {}
 void GUI_X_Init(void) {}
-void GUI_X_Lock(void) {}
-void GUI_X_Unlock(void) {}
-U32 GUI_X_GetTaskId(void) { return 1; }
-int GUI_X_GetTime(void) { return port().time; }
-void GUI_X_Delay(int ms) { port().time += ms > 0 ? ms : 0; }
-void GUI_X_ExecIdle(void) { port().time += kIdleStepMs; }
+void GUI_X_Lock(void) { port().kitLock.lock(); }
+void GUI_X_Unlock(void) { port().kitLock.unlock(); }
+// One id per thread, numbered from 1 in the order threads first ask.
+U32 GUI_X_GetTaskId(void) {
+    static std::atomic<U32> next{1};
+    thread_local U32 id = next++;
+    return id;
+}
+int GUI_X_GetTime(void) { return static_cast<int>(port().time); }
+void GUI_X_Delay(int ms) {
+    port().delayCalls++;
+    GUITestPort_Advance(ms);
+}
+void GUI_X_ExecIdle(void) {
+    PortState& s = port();
+    s.idleCalls++;
+    s.time += kIdleStepMs;
+    if (s.idleHook) {
+        s.idleHook();
+    }
+}
 void GUI_X_Log(const char* s) { (void)s; }
 void GUI_X_Warn(const char* s) { (void)s; }
 void GUI_X_ErrorOut(const char* s) { (void)s; }
@@ -86,5 +122,5 @@ int LCD_X_DisplayDriver(unsigned LayerIndex, unsigned Cmd, void* pData) {
 
 void GUI_TOUCH_X_ActivateX(void) {}
 void GUI_TOUCH_X_ActivateY(void) {}
-int GUI_TOUCH_X_MeasureX(void) { return 0; }
-int GUI_TOUCH_X_MeasureY(void) { return 0; }
+int GUI_TOUCH_X_MeasureX(void) { return port().rawX; }
+int GUI_TOUCH_X_MeasureY(void) { return port().rawY; }

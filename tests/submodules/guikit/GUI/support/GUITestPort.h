@@ -6,6 +6,7 @@
 
 #include "GUI.h"
 
+#include <functional>
 #include <vector>
 
 struct GUITestDisplay {
@@ -28,5 +29,16 @@ std::vector<U8>& GUITestPort_Framebuffer(void);
 const std::vector<unsigned>& GUITestPort_Commands(void);
 void GUITestPort_ClearCommands(void);
 
-// The fake clock: GUI_X_Delay and GUI_X_ExecIdle advance it.
+// The fake clock: GUI_X_Delay and GUI_X_ExecIdle advance it. It runs on
+// unsigned milliseconds, so tests can put it just before the wrap at 2^32.
 int GUITestPort_Time(void);
+void GUITestPort_SetTime(U32 ms);
+void GUITestPort_Advance(int ms);
+
+// Window-manager support: a hook run from GUI_X_ExecIdle (drives modal
+// loops; null removes it), the number of GUI_X_ExecIdle and GUI_X_Delay calls,
+// and the raw values the analog touch hooks measure (negative: released).
+void GUITestPort_SetIdleHook(std::function<void()> Hook);
+int GUITestPort_IdleCalls(void);
+int GUITestPort_DelayCalls(void);
+void GUITestPort_SetRawTouch(int x, int y);

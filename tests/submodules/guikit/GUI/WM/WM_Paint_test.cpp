@@ -1,0 +1,145 @@
+// Painting: invalid areas, clipping, transparency, memory-device flags,
+// direct drawing and the drawing context of each paint.
+
+#include "WMRecorder.h"
+
+#include <map>
+
+namespace {
+
+using WMPaint = WMTest;
+
+// Windows fill themselves with their colour; a transparent one draws only a
+// 4 x 4 square in its top-left corner.
+std::map<WM_HWIN, GUI_COLOR>& colours() {
+    static std::map<WM_HWIN, GUI_COLOR> s;
+    return s;
+}
+
+int s_penAtPaint = 0;
+
+void painter(WM_MESSAGE* pMsg) {
+    if (pMsg->MsgId == WM_PAINT) {
+        s_penAtPaint = GUI_GetPenSize();
+        GUI_SetPenSize(9);
+        GUI_SetColor(colours()[pMsg->hWin]);
+        GUI_RECT r;
+        WM_GetClientRect(&r);
+        if (WM__GetObj(pMsg->hWin)->Status & WM_SF_HASTRANS) {
+            GUI_FillRect(0, 0, 3, 3);
+        } else {
+            GUI_FillRect(r.x0, r.y0, r.x1, r.y1);
+        }
+    }
+    WMRecorder_Callback(pMsg);
+}
+
+WM_HWIN paintWin(int x, int y, int w, int h, WM_HWIN hParent, GUI_COLOR c, U32 flags = 0) {
+    WM_HWIN hWin = WM_CreateWindowAsChild(x, y, w, h, hParent, WM_CF_SHOW | flags, painter, 0);
+    colours()[hWin] = c;
+    return hWin;
+}
+
+GUI_COLOR px(int x, int y) { return GUI_GetPixelColor(x, y) & 0xFFFFFF; }
+
+TEST_F(WMPaint, OnlyTheInvalidChildIsRepaintedAndSiblingsAboveAreClipped) {
+    WM_HWIN hParent = paintWin(0, 0, 200, 200, 0, GUI_RED);
+    WM_HWIN hChild = paintWin(10, 10, 50, 50, hParent, GUI_GREEN);
+    WM_HWIN hAbove = paintWin(40, 40, 50, 50, hParent, GUI_BLUE);
+    GUI_Exec();
+    EXPECT_EQ(GUI_GREEN, px(20, 20));
+    EXPECT_EQ(GUI_BLUE, px(45, 45));
+    EXPECT_EQ(GUI_RED, px(150, 150));
+    WMRecorder_Log().clear();
+    WM_InvalidateWindow(hChild);
+    GUI_Exec();
+    auto paints = WMRecorder_Filter(WM_PAINT);
+    ASSERT_FALSE(paints.empty());
+    for (const WMRecord& r : paints) {
+        EXPECT_EQ(hChild, r.hWin);
+    }
+    EXPECT_EQ(GUI_BLUE, px(45, 45)); // the sibling above stays on top
+    (void)hAbove;
+}
+
+TEST_F(WMPaint, TransparentChildShowsItsParent) {
+    WM_HWIN hParent = paintWin(0, 0, 100, 100, 0, GUI_RED);
+    WM_HWIN hTrans = paintWin(10, 10, 20, 20, hParent, GUI_BLUE, WM_CF_HASTRANS);
+    GUI_Exec();
+    EXPECT_EQ(GUI_BLUE, px(10, 10));
+    EXPECT_EQ(GUI_RED, px(20, 20));
+    WMRecorder_Log().clear();
+    WM_InvalidateWindow(hTrans);
+    GUI_Exec();
+    EXPECT_FALSE(WMRecorder_Filter(WM_PAINT, hParent).empty());
+    EXPECT_FALSE(WMRecorder_Filter(WM_PAINT, hTrans).empty());
+    EXPECT_EQ(GUI_BLUE, px(10, 10));
+    EXPECT_EQ(GUI_RED, px(20, 20));
+}
+
+std::vector<U8> sceneWithFlags(U32 flags) {
+    GUITestPort_Start32(kTestXSize, kTestYSize);
+    WM_HWIN hParent = paintWin(0, 0, 300, 200, 0, GUI_RED, flags);
+    paintWin(10, 10, 50, 50, hParent, GUI_GREEN, flags);
+    paintWin(30, 30, 60, 20, hParent, GUI_BLUE, flags | WM_CF_HASTRANS);
+    paintWin(250, 150, 100, 100, 0, GUI_GRAY, flags);
+    GUI_Exec();
+    return GUITestPort_Framebuffer();
+}
+
+TEST_F(WMPaint, MemoryDeviceFlagsArePixelIdentical) {
+    std::vector<U8> direct = sceneWithFlags(0);
+    EXPECT_EQ(direct, sceneWithFlags(WM_CF_MEMDEV_ON_REDRAW));
+    EXPECT_EQ(direct, sceneWithFlags(WM_CF_MEMDEV));
+}
+
+TEST_F(WMPaint, DirectDrawingStaysAndIsClippedToTheDesktop) {
+    GUI_SetColor(GUI_WHITE);
+    GUI_DispStringAt("boot", 0, 0);
+    std::vector<U8> withText = GUITestPort_Framebuffer();
+    GUI_Delay(5000);
+    EXPECT_EQ(withText, GUITestPort_Framebuffer());
+    WM_HWIN hFrame = paintWin(0, 0, kTestXSize, kTestYSize, 0, GUI_GREEN);
+    GUI_Exec();
+    std::vector<U8> frame = GUITestPort_Framebuffer();
+    GUI_SetBkColor(GUI_BLACK);
+    GUI_Clear();
+    EXPECT_EQ(frame, GUITestPort_Framebuffer());
+    WM_DeleteWindow(hFrame);
+    GUI_Exec();
+    GUI_Clear(); // the desktop is drawable again
+    EXPECT_EQ(GUI_BLACK, px(100, 100));
+}
+
+TEST_F(WMPaint, EachPaintStartsFromDefaultsAndRestoresTheCaller) {
+    WM_HWIN h = paintWin(0, 0, 50, 50, 0, GUI_RED);
+    GUI_Exec();
+    GUI_SetPenSize(3);
+    WM_InvalidateWindow(h);
+    GUI_Exec();
+    EXPECT_EQ(1, s_penAtPaint);
+    EXPECT_EQ(3, GUI_GetPenSize());
+    WM_Paint(h);
+    EXPECT_EQ(1, s_penAtPaint);
+}
+
+TEST_F(WMPaint, HidingAndDeletingRepaintWhatWasUnder) {
+    WM_HWIN hBack = paintWin(0, 0, 100, 100, 0, GUI_RED);
+    WM_HWIN hFront = paintWin(20, 20, 30, 30, 0, GUI_BLUE);
+    GUI_Exec();
+    EXPECT_EQ(GUI_BLUE, px(30, 30));
+    WM_HideWindow(hFront);
+    GUI_Exec();
+    EXPECT_EQ(GUI_RED, px(30, 30));
+    WM_ShowWindow(hFront);
+    GUI_Exec();
+    EXPECT_EQ(GUI_BLUE, px(30, 30));
+    WM_MoveWindow(hFront, 100, 0);
+    GUI_Exec();
+    EXPECT_EQ(GUI_RED, px(30, 30));
+    WM_DeleteWindow(hBack);
+    GUI_Exec();
+    EXPECT_EQ(GUI_BLUE, px(130, 30));
+}
+
+} // namespace
