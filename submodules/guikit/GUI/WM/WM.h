@@ -288,6 +288,8 @@ void GUI__EnableLock(int OnOff);
 WM_Obj* WM__GetObj(WM_HWIN hWin); // null when invalid
 void* WM__GetUserDataPtr(WM_HWIN hWin, int* pNumBytes);
 int WM__IsInDelete(WM_HWIN hWin);
+// 1 when hWin is hAncestor or lies below it.
+int WM__IsAncestorOrSelf(WM_HWIN hWin, WM_HWIN hAncestor);
 // Called for every window deleted (dialogs track their windows).
 typedef void WM_DELETE_HOOK(WM_HWIN hWin);
 void WM__SetDeleteHook(WM_DELETE_HOOK* pfHook);

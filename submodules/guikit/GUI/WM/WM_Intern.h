@@ -42,8 +42,6 @@ class WM_DispatchScope {
 
 #define WM_LOCK() GUI_LockGuard wmLockGuard_
 
-// 1 when hWin is hAncestor or lies below it.
-int WM__IsAncestorOrSelf(WM_HWIN hWin, WM_HWIN hAncestor);
 // Whether the window and all ancestors are shown / enabled.
 int WM__IsVisibleChain(WM_HWIN hWin);
 int WM__IsEnabledChain(WM_HWIN hWin);

@@ -1,0 +1,139 @@
+// CHECKBOX widget.
+
+#include "CHECKBOX.h"
+
+namespace {
+
+struct CHECKBOX_Obj {
+    WIDGET Widget;
+    GUI_HMEM hText;
+    int Checked;
+    int Pressed;
+};
+
+CHECKBOX_Obj* box(WM_HWIN h) {
+    return reinterpret_cast<CHECKBOX_Obj*>(WIDGET__GetObj(h, CHECKBOX_Callback));
+}
+
+void paint(WM_HWIN h) {
+    const CHECKBOX_Obj* c = box(h);
+    GUI_RECT r;
+    WM_GetClientRectEx(h, &r);
+    int size = GUI_GetYSizeOfFont(GUI_GetFont()) + 2;
+    int y0 = (r.y1 - size + 1) / 2;
+    GUI_SetColor(CHECKBOX_BOXCOLOR);
+    GUI_FillRect(0, y0, size - 1, y0 + size - 1);
+    GUI_SetColor(CHECKBOX_MARKCOLOR);
+    GUI_DrawRect(0, y0, size - 1, y0 + size - 1);
+    if (c->Checked) {
+        GUI_DrawLine(2, y0 + size / 2, size / 2 - 1, y0 + size - 3);
+        GUI_DrawLine(size / 2 - 1, y0 + size - 3, size - 3, y0 + 2);
+    }
+    const char* s = static_cast<const char*>(GUI_ALLOC_LockH(c->hText));
+    GUI_RECT textRect{static_cast<I16>(size + CHECKBOX_SPACING), r.y0, r.x1, r.y1};
+    GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_DispStringInRect(s, &textRect, GUI_TA_LEFT | GUI_TA_VCENTER);
+    if (c->Widget.State & WIDGET_STATE_FOCUS) {
+        GUI_DrawFocusRect(&textRect, 0);
+    }
+}
+
+void onPidState(WM_HWIN h, const WM_PID_STATE_CHANGED_INFO* pInfo) {
+    CHECKBOX_Obj* c = box(h);
+    if (pInfo->State && !pInfo->StatePrev) {
+        c->Pressed = 1;
+        WM_NotifyParent(h, WM_NOTIFICATION_CLICKED);
+    } else if (!pInfo->State && c->Pressed) {
+        c->Pressed = 0;
+        c->Checked = !c->Checked;
+        WM_InvalidateWindow(h);
+        WM_NotifyParent(h, WM_NOTIFICATION_RELEASED);
+        WM_NotifyParent(h, WM_NOTIFICATION_VALUE_CHANGED);
+    }
+}
+
+} // namespace
+
+void CHECKBOX_Callback(WM_MESSAGE* pMsg) {
+    WM_HWIN h = pMsg->hWin;
+    if (box(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
+        return;
+    }
+    switch (pMsg->MsgId) {
+    case WM_PAINT:
+        paint(h);
+        break;
+    case WM_PID_STATE_CHANGED:
+        onPidState(h, static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p));
+        break;
+    case WM_TOUCH:
+        if (pMsg->Data.p == nullptr && box(h)->Pressed) {
+            box(h)->Pressed = 0;
+            WM_NotifyParent(h, WM_NOTIFICATION_MOVED_OUT);
+        }
+        break;
+    case WM_DELETE:
+        GUI_ALLOC_FreePtr(&box(h)->hText);
+        break;
+    default:
+        WM_DefaultProc(pMsg);
+        break;
+    }
+}
+
+WM_HWIN CHECKBOX_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
+                            int ExFlags, int Id, int NumExtraBytes) {
+    (void)ExFlags;
+    return WIDGET__Create(x0, y0, xSize, ySize, hParent, WinFlags, CHECKBOX_Callback,
+                          static_cast<int>(sizeof(CHECKBOX_Obj)), NumExtraBytes, Id,
+                          WIDGET_STATE_FOCUSSABLE);
+}
+
+WM_HWIN CHECKBOX_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
+                          int ExFlags, int Id) {
+    return CHECKBOX_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, 0);
+}
+
+WM_HWIN CHECKBOX_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
+                                int y0, WM_CALLBACK* cb) {
+    (void)cb;
+    if (pCreateInfo == nullptr) {
+        return 0;
+    }
+    WM_HWIN h = CHECKBOX_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
+                                    pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags,
+                                    pCreateInfo->Id, static_cast<int>(pCreateInfo->NumExtraBytes));
+    CHECKBOX_SetText(h, pCreateInfo->pName);
+    return h;
+}
+
+void CHECKBOX_SetText(WM_HWIN hObj, const char* s) {
+    GUI_LockGuard lock;
+    CHECKBOX_Obj* c = box(hObj);
+    if (c != nullptr && GUI__SetText(&c->hText, s) > 0) {
+        WM_InvalidateWindow(hObj);
+    }
+}
+
+void CHECKBOX_SetState(WM_HWIN hObj, unsigned State) {
+    GUI_LockGuard lock;
+    CHECKBOX_Obj* c = box(hObj);
+    if (c != nullptr && c->Checked != (State != 0)) {
+        c->Checked = State != 0;
+        WM_InvalidateWindow(hObj);
+    }
+}
+
+int CHECKBOX_GetState(WM_HWIN hObj) {
+    GUI_LockGuard lock;
+    const CHECKBOX_Obj* c = box(hObj);
+    return c != nullptr ? c->Checked : 0;
+}
+
+int CHECKBOX_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    return WM_SetUserData(hObj, pSrc, NumBytes);
+}
+
+int CHECKBOX_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    return WM_GetUserData(hObj, pDest, NumBytes);
+}

@@ -1,0 +1,120 @@
+// Draw objects in the kit heap.
+
+#include "GUI_DRAW.h"
+#include "WM.h"
+
+namespace {
+
+enum Kind { kBitmap, kBmp, kStreamed, kSelf };
+
+struct DrawObj {
+    Kind Type;
+    const void* pData;
+    GUI_DRAW_SELF_CB* pfDraw;
+    int xOff, yOff;
+};
+
+GUI_DRAW_HANDLE create(const DrawObj& o) {
+    GUI_LockGuard lock;
+    GUI_DRAW_HANDLE h =
+        GUI_ALLOC__AllocTyped(static_cast<I32>(sizeof(DrawObj)), GUI_ALLOC_TYPE_DRAW);
+    if (h != 0) {
+        *static_cast<DrawObj*>(GUI_ALLOC_LockH(h)) = o;
+    }
+    return h;
+}
+
+const DrawObj* get(GUI_DRAW_HANDLE h) {
+    if (GUI_ALLOC__GetType(h) != GUI_ALLOC_TYPE_DRAW) {
+        return nullptr;
+    }
+    return static_cast<const DrawObj*>(GUI_ALLOC_LockH(h));
+}
+
+} // namespace
+
+GUI_DRAW_HANDLE GUI_DRAW_BITMAP_Create(const GUI_BITMAP* pBitmap, int x, int y) {
+    return pBitmap != nullptr ? create(DrawObj{kBitmap, pBitmap, nullptr, x, y}) : 0;
+}
+
+GUI_DRAW_HANDLE GUI_DRAW_BMP_Create(const void* pBMP, int x, int y) {
+    return pBMP != nullptr ? create(DrawObj{kBmp, pBMP, nullptr, x, y}) : 0;
+}
+
+GUI_DRAW_HANDLE GUI_DRAW_STREAMED_Create(const void* pStreamed, int x, int y) {
+    return pStreamed != nullptr ? create(DrawObj{kStreamed, pStreamed, nullptr, x, y}) : 0;
+}
+
+GUI_DRAW_HANDLE GUI_DRAW_SELF_Create(GUI_DRAW_SELF_CB* pfDraw, int x, int y) {
+    return pfDraw != nullptr ? create(DrawObj{kSelf, nullptr, pfDraw, x, y}) : 0;
+}
+
+void GUI_DRAW__Draw(GUI_DRAW_HANDLE hDrawObj, GUI_HMEM hWin, int x, int y) {
+    (void)hWin;
+    GUI_LockGuard lock;
+    const DrawObj* o = get(hDrawObj);
+    if (o == nullptr) {
+        return;
+    }
+    DrawObj d = *o; // a self-draw function may allocate
+    x += d.xOff;
+    y += d.yOff;
+    switch (d.Type) {
+    case kBitmap:
+        GUI_DrawBitmap(static_cast<const GUI_BITMAP*>(d.pData), x, y);
+        break;
+    case kBmp:
+        GUI_BMP_Draw(d.pData, x, y);
+        break;
+    case kStreamed:
+        GUI_DrawStreamedBitmap(d.pData, x, y);
+        break;
+    case kSelf:
+        d.pfDraw();
+        break;
+    }
+}
+
+int GUI_DRAW__GetXSize(GUI_DRAW_HANDLE hDrawObj) {
+    GUI_LockGuard lock;
+    const DrawObj* o = get(hDrawObj);
+    if (o == nullptr) {
+        return 0;
+    }
+    switch (o->Type) {
+    case kBitmap:
+        return static_cast<const GUI_BITMAP*>(o->pData)->XSize;
+    case kBmp:
+        return GUI_BMP_GetXSize(o->pData);
+    case kStreamed:
+        return GUI_GetStreamedBitmapXSize(o->pData);
+    case kSelf:
+        break;
+    }
+    return 0;
+}
+
+int GUI_DRAW__GetYSize(GUI_DRAW_HANDLE hDrawObj) {
+    GUI_LockGuard lock;
+    const DrawObj* o = get(hDrawObj);
+    if (o == nullptr) {
+        return 0;
+    }
+    switch (o->Type) {
+    case kBitmap:
+        return static_cast<const GUI_BITMAP*>(o->pData)->YSize;
+    case kBmp:
+        return GUI_BMP_GetYSize(o->pData);
+    case kStreamed:
+        return GUI_GetStreamedBitmapYSize(o->pData);
+    case kSelf:
+        break;
+    }
+    return 0;
+}
+
+const void* GUI_DRAW__GetpData(GUI_DRAW_HANDLE hDrawObj) {
+    GUI_LockGuard lock;
+    const DrawObj* o = get(hDrawObj);
+    return o != nullptr ? o->pData : nullptr;
+}

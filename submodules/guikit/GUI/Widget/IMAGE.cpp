@@ -1,0 +1,74 @@
+// IMAGE widget.
+
+#include "IMAGE.h"
+
+namespace {
+
+struct IMAGE_Obj {
+    WIDGET Widget;
+    const GUI_BITMAP* pBitmap;
+};
+
+IMAGE_Obj* image(WM_HWIN h) {
+    return reinterpret_cast<IMAGE_Obj*>(WIDGET__GetObj(h, IMAGE_Callback));
+}
+
+} // namespace
+
+void IMAGE_Callback(WM_MESSAGE* pMsg) {
+    WM_HWIN h = pMsg->hWin;
+    if (image(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
+        return;
+    }
+    if (pMsg->MsgId == WM_PAINT) {
+        GUI_DrawBitmap(image(h)->pBitmap, 0, 0);
+        return;
+    }
+    WM_DefaultProc(pMsg);
+}
+
+WM_HWIN IMAGE_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
+                         int ExFlags, int Id, int NumExtraBytes) {
+    (void)ExFlags;
+    GUI_LockGuard lock;
+    WM_HWIN h =
+        WIDGET__Create(x0, y0, xSize, ySize, hParent, WinFlags | WM_CF_HASTRANS, IMAGE_Callback,
+                       static_cast<int>(sizeof(IMAGE_Obj)), NumExtraBytes, Id, 0);
+    if (image(h) != nullptr) {
+        image(h)->Widget.pEffect = &WIDGET_Effect_None;
+    }
+    return h;
+}
+
+WM_HWIN IMAGE_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
+                       int ExFlags, int Id) {
+    return IMAGE_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, 0);
+}
+
+WM_HWIN IMAGE_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
+                             int y0, WM_CALLBACK* cb) {
+    (void)cb;
+    if (pCreateInfo == nullptr) {
+        return 0;
+    }
+    return IMAGE_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
+                            pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
+                            static_cast<int>(pCreateInfo->NumExtraBytes));
+}
+
+void IMAGE_SetBitmap(WM_HWIN hObj, const GUI_BITMAP* pBitmap) {
+    GUI_LockGuard lock;
+    IMAGE_Obj* img = image(hObj);
+    if (img != nullptr && img->pBitmap != pBitmap) {
+        img->pBitmap = pBitmap;
+        WM_InvalidateWindow(hObj);
+    }
+}
+
+int IMAGE_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    return WM_SetUserData(hObj, pSrc, NumBytes);
+}
+
+int IMAGE_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    return WM_GetUserData(hObj, pDest, NumBytes);
+}
