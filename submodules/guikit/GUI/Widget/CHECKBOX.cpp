@@ -38,17 +38,31 @@ void paint(WM_HWIN h) {
     }
 }
 
-void onPidState(WM_HWIN h, const WM_PID_STATE_CHANGED_INFO* pInfo) {
+void onPointer(WM_HWIN h, const WM_MESSAGE* pMsg) {
     CHECKBOX_Obj* c = box(h);
-    if (pInfo->State && !pInfo->StatePrev) {
+    int x = 0, y = 0;
+    switch (WIDGET__GetPointer(pMsg, &x, &y)) {
+    case WIDGET_POINTER_PRESS:
         c->Pressed = 1;
         WM_NotifyParent(h, WM_NOTIFICATION_CLICKED);
-    } else if (!pInfo->State && c->Pressed) {
-        c->Pressed = 0;
-        c->Checked = !c->Checked;
-        WM_InvalidateWindow(h);
-        WM_NotifyParent(h, WM_NOTIFICATION_RELEASED);
-        WM_NotifyParent(h, WM_NOTIFICATION_VALUE_CHANGED);
+        break;
+    case WIDGET_POINTER_RELEASE:
+        if (c->Pressed) {
+            c->Pressed = 0;
+            c->Checked = !c->Checked;
+            WM_InvalidateWindow(h);
+            WM_NotifyParent(h, WM_NOTIFICATION_RELEASED);
+            WM_NotifyParent(h, WM_NOTIFICATION_VALUE_CHANGED);
+        }
+        break;
+    case WIDGET_POINTER_LEFT:
+        if (c->Pressed) {
+            c->Pressed = 0;
+            WM_NotifyParent(h, WM_NOTIFICATION_MOVED_OUT);
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -64,13 +78,8 @@ void CHECKBOX_Callback(WM_MESSAGE* pMsg) {
         paint(h);
         break;
     case WM_PID_STATE_CHANGED:
-        onPidState(h, static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p));
-        break;
     case WM_TOUCH:
-        if (pMsg->Data.p == nullptr && box(h)->Pressed) {
-            box(h)->Pressed = 0;
-            WM_NotifyParent(h, WM_NOTIFICATION_MOVED_OUT);
-        }
+        onPointer(h, pMsg);
         break;
     case WM_DELETE:
         GUI_ALLOC_FreePtr(&box(h)->hText);
@@ -97,13 +106,8 @@ WM_HWIN CHECKBOX_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent,
 WM_HWIN CHECKBOX_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                 int y0, WM_CALLBACK* cb) {
     (void)cb;
-    if (pCreateInfo == nullptr) {
-        return 0;
-    }
-    WM_HWIN h = CHECKBOX_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
-                                    pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags,
-                                    pCreateInfo->Id, static_cast<int>(pCreateInfo->NumExtraBytes));
-    CHECKBOX_SetText(h, pCreateInfo->pName);
+    WM_HWIN h = WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, CHECKBOX_CreateUser);
+    CHECKBOX_SetText(h, pCreateInfo != nullptr ? pCreateInfo->pName : nullptr);
     return h;
 }
 

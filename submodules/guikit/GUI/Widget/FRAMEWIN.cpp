@@ -125,21 +125,27 @@ bool inTitle(WM_HWIN h, int x, int y) {
 
 void onPointer(WM_HWIN h, const WM_MESSAGE* pMsg) {
     FRAMEWIN_Obj* f = frame(h);
-    if (pMsg->MsgId == WM_PID_STATE_CHANGED) {
-        const auto* info = static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p);
-        if (info->State && f->Moveable && inTitle(h, info->x, info->y)) {
+    int x = 0, y = 0;
+    switch (WIDGET__GetPointer(pMsg, &x, &y)) {
+    case WIDGET_POINTER_PRESS:
+        if (f->Moveable && inTitle(h, x, y)) {
             f->Dragging = 1;
-            f->DragX = info->x;
-            f->DragY = info->y;
+            f->DragX = x;
+            f->DragY = y;
             WM_SetCapture(h, 1);
-        } else if (!info->State) {
-            f->Dragging = 0;
         }
-        return;
-    }
-    const auto* state = static_cast<const GUI_PID_STATE*>(pMsg->Data.p);
-    if (state != nullptr && state->Pressed && f->Dragging) {
-        WM_MoveWindow(h, state->x - f->DragX, state->y - f->DragY);
+        break;
+    case WIDGET_POINTER_MOVE:
+        if (f->Dragging) {
+            WM_MoveWindow(h, x - f->DragX, y - f->DragY);
+        }
+        break;
+    case WIDGET_POINTER_RELEASE:
+    case WIDGET_POINTER_LEFT:
+        f->Dragging = 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -163,8 +169,8 @@ void titleButtonCallback(WM_MESSAGE* pMsg) {
         break;
     }
     case WM_PID_STATE_CHANGED: {
-        const auto* info = static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p);
-        if (info->State || !info->StatePrev) {
+        int x = 0, y = 0;
+        if (WIDGET__GetPointer(pMsg, &x, &y) != WIDGET_POINTER_RELEASE) {
             break;
         }
         WM_HWIN hFrame = hFrameOfButton(hButton);

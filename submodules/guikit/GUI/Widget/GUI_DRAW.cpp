@@ -31,6 +31,27 @@ const DrawObj* get(GUI_DRAW_HANDLE h) {
     return static_cast<const DrawObj*>(GUI_ALLOC_LockH(h));
 }
 
+int sizeOf(GUI_DRAW_HANDLE h, bool x) {
+    GUI_LockGuard lock;
+    const DrawObj* o = get(h);
+    if (o == nullptr) {
+        return 0;
+    }
+    switch (o->Type) {
+    case kBitmap: {
+        const auto* pBM = static_cast<const GUI_BITMAP*>(o->pData);
+        return x ? pBM->XSize : pBM->YSize;
+    }
+    case kBmp:
+        return x ? GUI_BMP_GetXSize(o->pData) : GUI_BMP_GetYSize(o->pData);
+    case kStreamed:
+        return x ? GUI_GetStreamedBitmapXSize(o->pData) : GUI_GetStreamedBitmapYSize(o->pData);
+    case kSelf:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 GUI_DRAW_HANDLE GUI_DRAW_BITMAP_Create(const GUI_BITMAP* pBitmap, int x, int y) {
@@ -75,43 +96,9 @@ void GUI_DRAW__Draw(GUI_DRAW_HANDLE hDrawObj, GUI_HMEM hWin, int x, int y) {
     }
 }
 
-int GUI_DRAW__GetXSize(GUI_DRAW_HANDLE hDrawObj) {
-    GUI_LockGuard lock;
-    const DrawObj* o = get(hDrawObj);
-    if (o == nullptr) {
-        return 0;
-    }
-    switch (o->Type) {
-    case kBitmap:
-        return static_cast<const GUI_BITMAP*>(o->pData)->XSize;
-    case kBmp:
-        return GUI_BMP_GetXSize(o->pData);
-    case kStreamed:
-        return GUI_GetStreamedBitmapXSize(o->pData);
-    case kSelf:
-        break;
-    }
-    return 0;
-}
+int GUI_DRAW__GetXSize(GUI_DRAW_HANDLE hDrawObj) { return sizeOf(hDrawObj, true); }
 
-int GUI_DRAW__GetYSize(GUI_DRAW_HANDLE hDrawObj) {
-    GUI_LockGuard lock;
-    const DrawObj* o = get(hDrawObj);
-    if (o == nullptr) {
-        return 0;
-    }
-    switch (o->Type) {
-    case kBitmap:
-        return static_cast<const GUI_BITMAP*>(o->pData)->YSize;
-    case kBmp:
-        return GUI_BMP_GetYSize(o->pData);
-    case kStreamed:
-        return GUI_GetStreamedBitmapYSize(o->pData);
-    case kSelf:
-        break;
-    }
-    return 0;
-}
+int GUI_DRAW__GetYSize(GUI_DRAW_HANDLE hDrawObj) { return sizeOf(hDrawObj, false); }
 
 const void* GUI_DRAW__GetpData(GUI_DRAW_HANDLE hDrawObj) {
     GUI_LockGuard lock;

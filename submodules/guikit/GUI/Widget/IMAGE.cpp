@@ -48,12 +48,7 @@ WM_HWIN IMAGE_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U3
 WM_HWIN IMAGE_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                              int y0, WM_CALLBACK* cb) {
     (void)cb;
-    if (pCreateInfo == nullptr) {
-        return 0;
-    }
-    return IMAGE_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
-                            pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
-                            static_cast<int>(pCreateInfo->NumExtraBytes));
+    return WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, IMAGE_CreateUser);
 }
 
 void IMAGE_SetBitmap(WM_HWIN hObj, const GUI_BITMAP* pBitmap) {

@@ -62,24 +62,27 @@ void release(WM_HWIN h) {
 
 void onPointer(WM_HWIN h, const WM_MESSAGE* pMsg) {
     LISTWHEEL_Obj* w = wheel(h);
-    if (pMsg->MsgId == WM_PID_STATE_CHANGED) {
-        const auto* info = static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p);
-        if (info->State && !info->StatePrev) {
-            w->Dragging = 1;
-            w->DragY = info->y;
-            WM_NotifyParent(h, WM_NOTIFICATION_CLICKED);
-        } else if (!info->State && w->Dragging) {
+    int x = 0, y = 0;
+    switch (WIDGET__GetPointer(pMsg, &x, &y)) {
+    case WIDGET_POINTER_PRESS:
+        w->Dragging = 1;
+        w->DragY = y;
+        WM_NotifyParent(h, WM_NOTIFICATION_CLICKED);
+        break;
+    case WIDGET_POINTER_MOVE:
+        if (w->Dragging && y - w->DragY != w->Offset) {
+            w->Offset = y - w->DragY;
+            WM_InvalidateWindow(h);
+        }
+        break;
+    case WIDGET_POINTER_RELEASE:
+    case WIDGET_POINTER_LEFT:
+        if (w->Dragging) {
             release(h);
         }
-        return;
-    }
-    const auto* state = static_cast<const GUI_PID_STATE*>(pMsg->Data.p);
-    if (state == nullptr && w->Dragging) {
-        release(h);
-    } else if (state != nullptr && state->Pressed && w->Dragging &&
-               state->y - w->DragY != w->Offset) {
-        w->Offset = state->y - w->DragY;
-        WM_InvalidateWindow(h);
+        break;
+    default:
+        break;
     }
 }
 
@@ -138,12 +141,12 @@ WM_HWIN LISTWHEEL_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent
 WM_HWIN LISTWHEEL_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                  int y0, WM_CALLBACK* cb) {
     (void)cb;
-    if (pCreateInfo == nullptr) {
-        return 0;
-    }
-    return LISTWHEEL_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
-                                pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
-                                nullptr, static_cast<int>(pCreateInfo->NumExtraBytes));
+    auto create = [](int x, int y, int xs, int ys, WM_HWIN hP, U32 WinFlags, int ExFlags, int Id,
+                     int NumExtraBytes) {
+        return LISTWHEEL_CreateUser(x, y, xs, ys, hP, WinFlags, ExFlags, Id, nullptr,
+                                    NumExtraBytes);
+    };
+    return WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, create);
 }
 
 void LISTWHEEL_AddString(WM_HWIN hObj, const char* s) {

@@ -123,21 +123,25 @@ void onDrag(WM_HWIN h, int p) {
 
 void onPointer(WM_HWIN h, const WM_MESSAGE* pMsg) {
     SCROLLBAR_Obj* s = bar(h);
-    if (pMsg->MsgId == WM_PID_STATE_CHANGED) {
-        const auto* info = static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p);
-        if (info->State && !info->StatePrev) {
-            onPress(h, along(s, info->x, info->y));
-        } else if (!info->State) {
-            s->Dragging = 0;
-            WM_NotifyParent(h, WM_NOTIFICATION_RELEASED);
-        }
-        return;
-    }
-    const auto* state = static_cast<const GUI_PID_STATE*>(pMsg->Data.p);
-    if (state == nullptr) {
+    int x = 0, y = 0;
+    switch (WIDGET__GetPointer(pMsg, &x, &y)) {
+    case WIDGET_POINTER_PRESS:
+        onPress(h, along(s, x, y));
+        break;
+    case WIDGET_POINTER_RELEASE:
         s->Dragging = 0;
-    } else if (state->Pressed && s->Dragging) {
-        onDrag(h, along(s, state->x, state->y));
+        WM_NotifyParent(h, WM_NOTIFICATION_RELEASED);
+        break;
+    case WIDGET_POINTER_MOVE:
+        if (s->Dragging) {
+            onDrag(h, along(s, x, y));
+        }
+        break;
+    case WIDGET_POINTER_LEFT:
+        s->Dragging = 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -228,12 +232,7 @@ WM_HWIN SCROLLBAR_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent
 WM_HWIN SCROLLBAR_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                  int y0, WM_CALLBACK* cb) {
     (void)cb;
-    if (pCreateInfo == nullptr) {
-        return 0;
-    }
-    return SCROLLBAR_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
-                                pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
-                                static_cast<int>(pCreateInfo->NumExtraBytes));
+    return WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, SCROLLBAR_CreateUser);
 }
 
 void SCROLLBAR_SetState(WM_HWIN hObj, const WM_SCROLL_STATE* pState) {

@@ -106,12 +106,13 @@ WM_HWIN TEXT_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32
 WM_HWIN TEXT_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                             int y0, WM_CALLBACK* cb) {
     (void)cb;
-    if (pCreateInfo == nullptr) {
-        return 0;
-    }
-    return TEXT_CreateUser(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
-                           pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
-                           pCreateInfo->pName, static_cast<int>(pCreateInfo->NumExtraBytes));
+    auto create = [](int x, int y, int xs, int ys, WM_HWIN hP, U32 WinFlags, int ExFlags, int Id,
+                     int NumExtraBytes) {
+        return TEXT_CreateUser(x, y, xs, ys, hP, WinFlags, ExFlags, Id, "", NumExtraBytes);
+    };
+    WM_HWIN h = WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, create);
+    TEXT_SetText(h, pCreateInfo != nullptr ? pCreateInfo->pName : nullptr);
+    return h;
 }
 
 int TEXT_SetText(WM_HWIN hObj, const char* s) {

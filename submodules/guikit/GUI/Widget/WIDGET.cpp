@@ -244,3 +244,35 @@ int WIDGET__NumChars(const char* s) {
     }
     return n;
 }
+
+int WIDGET__GetPointer(const WM_MESSAGE* pMsg, int* pX, int* pY) {
+    if (pMsg->MsgId == WM_PID_STATE_CHANGED && pMsg->Data.p != nullptr) {
+        const auto* info = static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p);
+        *pX = info->x;
+        *pY = info->y;
+        if (info->State && !info->StatePrev) {
+            return WIDGET_POINTER_PRESS;
+        }
+        return info->State ? WIDGET_POINTER_NONE : WIDGET_POINTER_RELEASE;
+    }
+    if (pMsg->MsgId != WM_TOUCH) {
+        return WIDGET_POINTER_NONE;
+    }
+    const auto* state = static_cast<const GUI_PID_STATE*>(pMsg->Data.p);
+    if (state == nullptr) {
+        return WIDGET_POINTER_LEFT;
+    }
+    *pX = state->x;
+    *pY = state->y;
+    return state->Pressed ? WIDGET_POINTER_MOVE : WIDGET_POINTER_NONE;
+}
+
+WM_HWIN WIDGET__CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
+                               int y0, WIDGET_CREATE_USER_FUNC* pfCreate) {
+    if (pCreateInfo == nullptr) {
+        return 0;
+    }
+    return pfCreate(pCreateInfo->x0 + x0, pCreateInfo->y0 + y0, pCreateInfo->xSize,
+                    pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
+                    static_cast<int>(pCreateInfo->NumExtraBytes));
+}

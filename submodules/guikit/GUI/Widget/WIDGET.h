@@ -3,6 +3,7 @@
 // state bits, frame effects, skins, item drawing and the class helpers.
 // Values marked "ours" are this kit's choice; all others are fixed.
 
+#include "DIALOG.h"
 #include "GUI_ARRAY.h"
 #include "GUI_DRAW.h"
 #include "WM.h"
@@ -95,6 +96,23 @@ WM_HWIN WIDGET__Create(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U3
 WIDGET* WIDGET__GetObj(WM_HWIN hObj, WM_CALLBACK* cb); // null unless hObj is of that class
 void WIDGET__GetInsideRect(WM_HWIN hObj, GUI_RECT* pRect);
 void WIDGET__DrawEffect(WM_HWIN hObj, int Sunken);
+// Pointer input as a widget sees it (kit-internal): a press or release
+// (from WM_PID_STATE_CHANGED), a move while pressed, or the pointer leaving
+// (WM_TOUCH without data); x, y in window coordinates.
+enum {
+    WIDGET_POINTER_NONE,
+    WIDGET_POINTER_PRESS,
+    WIDGET_POINTER_RELEASE,
+    WIDGET_POINTER_MOVE,
+    WIDGET_POINTER_LEFT
+};
+int WIDGET__GetPointer(const WM_MESSAGE* pMsg, int* pX, int* pY);
+// A create row's window through the class's create function, at the row's
+// position plus (x0, y0) with ExFlags = the row's Flags.
+typedef WM_HWIN WIDGET_CREATE_USER_FUNC(int x0, int y0, int xSize, int ySize, WM_HWIN hParent,
+                                        U32 WinFlags, int ExFlags, int Id, int NumExtraBytes);
+WM_HWIN WIDGET__CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
+                               int y0, WIDGET_CREATE_USER_FUNC* pfCreate);
 // Copies at most MaxLen - 1 bytes of s without splitting a UTF-8 character
 // and terminates; returns the bytes copied (MaxLen <= 0 copies nothing).
 int WIDGET__CopyText(char* pBuffer, int MaxLen, const char* s);
