@@ -66,28 +66,13 @@ void onPointer(WM_HWIN h, const WM_MESSAGE* pMsg) {
     }
 }
 
+void onDelete(WM_HWIN h) { GUI_ALLOC_FreePtr(&box(h)->hText); }
+
 } // namespace
 
 void CHECKBOX_Callback(WM_MESSAGE* pMsg) {
-    WM_HWIN h = pMsg->hWin;
-    if (box(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
-        return;
-    }
-    switch (pMsg->MsgId) {
-    case WM_PAINT:
-        paint(h);
-        break;
-    case WM_PID_STATE_CHANGED:
-    case WM_TOUCH:
-        onPointer(h, pMsg);
-        break;
-    case WM_DELETE:
-        GUI_ALLOC_FreePtr(&box(h)->hText);
-        break;
-    default:
-        WM_DefaultProc(pMsg);
-        break;
-    }
+    static const WIDGET_CLASS kClass = {CHECKBOX_Callback, paint, onPointer, onDelete};
+    WIDGET__Dispatch(pMsg, &kClass);
 }
 
 WM_HWIN CHECKBOX_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,

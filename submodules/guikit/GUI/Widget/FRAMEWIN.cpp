@@ -212,33 +212,19 @@ template <typename T> void setField(WM_HWIN hObj, T FRAMEWIN_Obj::*field, T valu
     }
 }
 
+void onDelete(WM_HWIN h) { GUI_ALLOC_FreePtr(&frame(h)->hText); }
+
 } // namespace
 
 void FRAMEWIN_Callback(WM_MESSAGE* pMsg) {
-    WM_HWIN h = pMsg->hWin;
-    if (frame(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
-        return;
-    }
-    switch (pMsg->MsgId) {
-    case WM_PAINT:
-        paint(h);
-        break;
-    case WM_GET_CLIENT_WINDOW:
-        pMsg->Data.v = frame(h)->hClient;
-        break;
-    case WM_SIZE:
-        layout(h);
-        break;
-    case WM_PID_STATE_CHANGED:
-    case WM_TOUCH:
-        onPointer(h, pMsg);
-        break;
-    case WM_DELETE:
-        GUI_ALLOC_FreePtr(&frame(h)->hText);
-        break;
-    default:
-        WM_DefaultProc(pMsg);
-        break;
+    static const WIDGET_CLASS kClass = {FRAMEWIN_Callback, paint, onPointer, onDelete};
+    FRAMEWIN_Obj* f = frame(pMsg->hWin);
+    if (f != nullptr && pMsg->MsgId == WM_GET_CLIENT_WINDOW) {
+        pMsg->Data.v = f->hClient;
+    } else if (f != nullptr && pMsg->MsgId == WM_SIZE) {
+        layout(pMsg->hWin);
+    } else {
+        WIDGET__Dispatch(pMsg, &kClass);
     }
 }
 

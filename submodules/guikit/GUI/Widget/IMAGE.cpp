@@ -13,18 +13,13 @@ IMAGE_Obj* image(WM_HWIN h) {
     return reinterpret_cast<IMAGE_Obj*>(WIDGET__GetObj(h, IMAGE_Callback));
 }
 
+void paint(WM_HWIN h) { GUI_DrawBitmap(image(h)->pBitmap, 0, 0); }
+
 } // namespace
 
 void IMAGE_Callback(WM_MESSAGE* pMsg) {
-    WM_HWIN h = pMsg->hWin;
-    if (image(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
-        return;
-    }
-    if (pMsg->MsgId == WM_PAINT) {
-        GUI_DrawBitmap(image(h)->pBitmap, 0, 0);
-        return;
-    }
-    WM_DefaultProc(pMsg);
+    static const WIDGET_CLASS kClass = {IMAGE_Callback, paint, nullptr, nullptr};
+    WIDGET__Dispatch(pMsg, &kClass);
 }
 
 WM_HWIN IMAGE_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,

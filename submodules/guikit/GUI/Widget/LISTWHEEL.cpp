@@ -86,29 +86,16 @@ void onPointer(WM_HWIN h, const WM_MESSAGE* pMsg) {
     }
 }
 
+void onDelete(WM_HWIN h) {
+    GUI_ARRAY_Delete(wheel(h)->hItems);
+    wheel(h)->hItems = 0;
+}
+
 } // namespace
 
 void LISTWHEEL_Callback(WM_MESSAGE* pMsg) {
-    WM_HWIN h = pMsg->hWin;
-    if (wheel(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
-        return;
-    }
-    switch (pMsg->MsgId) {
-    case WM_PAINT:
-        paint(h);
-        break;
-    case WM_PID_STATE_CHANGED:
-    case WM_TOUCH:
-        onPointer(h, pMsg);
-        break;
-    case WM_DELETE:
-        GUI_ARRAY_Delete(wheel(h)->hItems);
-        wheel(h)->hItems = 0;
-        break;
-    default:
-        WM_DefaultProc(pMsg);
-        break;
-    }
+    static const WIDGET_CLASS kClass = {LISTWHEEL_Callback, paint, onPointer, onDelete};
+    WIDGET__Dispatch(pMsg, &kClass);
 }
 
 WM_HWIN LISTWHEEL_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,

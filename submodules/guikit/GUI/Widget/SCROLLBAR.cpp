@@ -192,22 +192,8 @@ void setBar(WM_HWIN hWin, int OnOff, int Id) {
 } // namespace
 
 void SCROLLBAR_Callback(WM_MESSAGE* pMsg) {
-    WM_HWIN h = pMsg->hWin;
-    if (bar(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
-        return;
-    }
-    switch (pMsg->MsgId) {
-    case WM_PAINT:
-        paint(h);
-        break;
-    case WM_PID_STATE_CHANGED:
-    case WM_TOUCH:
-        onPointer(h, pMsg);
-        break;
-    default:
-        WM_DefaultProc(pMsg);
-        break;
-    }
+    static const WIDGET_CLASS kClass = {SCROLLBAR_Callback, paint, onPointer, nullptr};
+    WIDGET__Dispatch(pMsg, &kClass);
 }
 
 WM_HWIN SCROLLBAR_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,

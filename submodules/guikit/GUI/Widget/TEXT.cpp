@@ -56,24 +56,13 @@ template <typename T> void setField(WM_HWIN hObj, T TEXT_Obj::*field, T value) {
     }
 }
 
+void onDelete(WM_HWIN h) { GUI_ALLOC_FreePtr(&text(h)->hText); }
+
 } // namespace
 
 void TEXT_Callback(WM_MESSAGE* pMsg) {
-    WM_HWIN h = pMsg->hWin;
-    if (text(h) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
-        return;
-    }
-    switch (pMsg->MsgId) {
-    case WM_PAINT:
-        paint(h);
-        break;
-    case WM_DELETE:
-        GUI_ALLOC_FreePtr(&text(h)->hText);
-        break;
-    default:
-        WM_DefaultProc(pMsg);
-        break;
-    }
+    static const WIDGET_CLASS kClass = {TEXT_Callback, paint, nullptr, onDelete};
+    WIDGET__Dispatch(pMsg, &kClass);
 }
 
 WM_HWIN TEXT_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,

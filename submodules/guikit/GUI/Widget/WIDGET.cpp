@@ -276,3 +276,33 @@ WM_HWIN WIDGET__CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWI
                     pCreateInfo->ySize, hParent, 0, pCreateInfo->Flags, pCreateInfo->Id,
                     static_cast<int>(pCreateInfo->NumExtraBytes));
 }
+
+void WIDGET__Dispatch(WM_MESSAGE* pMsg, const WIDGET_CLASS* pClass) {
+    WM_HWIN h = pMsg->hWin;
+    if (WIDGET__GetObj(h, pClass->cbClass) == nullptr || WIDGET_HandleActive(h, pMsg) == 0) {
+        return;
+    }
+    switch (pMsg->MsgId) {
+    case WM_PAINT:
+        if (pClass->pfPaint != nullptr) {
+            pClass->pfPaint(h);
+            return;
+        }
+        break;
+    case WM_PID_STATE_CHANGED:
+    case WM_TOUCH:
+        if (pClass->pfPointer != nullptr) {
+            pClass->pfPointer(h, pMsg);
+            return;
+        }
+        break;
+    case WM_DELETE:
+        if (pClass->pfDelete != nullptr) {
+            pClass->pfDelete(h);
+        }
+        break;
+    default:
+        break;
+    }
+    WM_DefaultProc(pMsg);
+}

@@ -107,6 +107,17 @@ enum {
     WIDGET_POINTER_LEFT
 };
 int WIDGET__GetPointer(const WM_MESSAGE* pMsg, int* pX, int* pY);
+// The handlers of a widget class (kit-internal). WIDGET__Dispatch runs
+// WIDGET_HandleActive, then: WM_PAINT to pfPaint, pointer messages to
+// pfPointer, WM_DELETE to pfDelete, everything else (and what a class leaves
+// null) to WM_DefaultProc. Nothing happens when hWin is not of the class.
+typedef struct {
+    WM_CALLBACK* cbClass;
+    void (*pfPaint)(WM_HWIN hObj);
+    void (*pfPointer)(WM_HWIN hObj, const WM_MESSAGE* pMsg);
+    void (*pfDelete)(WM_HWIN hObj);
+} WIDGET_CLASS;
+void WIDGET__Dispatch(WM_MESSAGE* pMsg, const WIDGET_CLASS* pClass);
 // A create row's window through the class's create function, at the row's
 // position plus (x0, y0) with ExFlags = the row's Flags.
 typedef WM_HWIN WIDGET_CREATE_USER_FUNC(int x0, int y0, int xSize, int ySize, WM_HWIN hParent,
