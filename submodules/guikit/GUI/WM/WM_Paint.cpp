@@ -312,12 +312,20 @@ void WM__UpdateDirectClip(void) {
         return;
     }
     // Direct drawing goes to the desktop's visible area; the clip is one
-    // rectangle, so the largest one of that area is used.
+    // rectangle, so the largest one of that area is used. Without shown
+    // top-level windows nothing is restricted (memory devices may lie
+    // outside the screen).
     Region region = visibleRegion(s.hDesktop, false);
+    bool covered = false;
     for (WM_HWIN h = obj(s.hDesktop)->hFirstChild; h != 0; h = obj(h)->hNext) {
         if (obj(h)->Status & WM_SF_ISVIS) {
             subtract(region, obj(h)->Rect);
+            covered = true;
         }
+    }
+    if (!covered) {
+        c->WMClip = GUI__FullRect();
+        return;
     }
     GUI_RECT best{0, 0, -1, -1};
     long long bestArea = 0;
