@@ -3,6 +3,7 @@
 
 #include "GUI_ALLOC.h"
 #include "GUI_X.h"
+#include "WM.h"
 
 #include <cstring>
 
@@ -175,6 +176,7 @@ void releaseSlot(Entry* e) {
 }
 
 GUI_HMEM allocate(I32 Size, int Type, bool Zero) {
+    GUI_LockGuard lock;
     GUI_ALLOC__Ensure();
     Heap& h = heap();
     if (Size < 0) {
@@ -259,6 +261,7 @@ GUI_HMEM GUI_ALLOC_AllocNoInit(I32 Size) { return allocate(Size, GUI_ALLOC_TYPE_
 GUI_HMEM GUI_ALLOC__AllocTyped(I32 Size, int Type) { return allocate(Size, Type, true); }
 
 GUI_HMEM GUI_ALLOC_Realloc(GUI_HMEM hMem, I32 NewSize) {
+    GUI_LockGuard lock;
     Entry* e = entryOf(hMem);
     if (e == nullptr || NewSize < 0) {
         return 0;
@@ -281,11 +284,13 @@ GUI_HMEM GUI_ALLOC_Realloc(GUI_HMEM hMem, I32 NewSize) {
 }
 
 I32 GUI_ALLOC_GetSize(GUI_HMEM hMem) {
+    GUI_LockGuard lock;
     const Entry* e = entryOf(hMem);
     return e != nullptr ? e->Size : 0;
 }
 
 void GUI_ALLOC_Free(GUI_HMEM hMem) {
+    GUI_LockGuard lock;
     Entry* e = entryOf(hMem);
     if (e != nullptr) {
         arenaFree(e->Offset);
@@ -301,6 +306,7 @@ void GUI_ALLOC_FreePtr(GUI_HMEM* ph) {
 }
 
 void* GUI_ALLOC_LockH(GUI_HMEM hMem) {
+    GUI_LockGuard lock;
     const Entry* e = entryOf(hMem);
     return e != nullptr ? heap().pArena + e->Offset : nullptr;
 }
@@ -312,6 +318,7 @@ void GUI_ALLOC_UnlockH(void** pp) {
 }
 
 I32 GUI_ALLOC_GetNumFreeBytes(void) {
+    GUI_LockGuard lock;
     Heap& h = heap();
     U32 sum = 0;
     if (h.pArena != nullptr) {
@@ -353,6 +360,7 @@ void GUI_ALLOC__FreeRetired(void* p) {
 }
 
 int GUI__SetText(GUI_HMEM* ph, const char* s) {
+    GUI_LockGuard lock;
     if (ph == nullptr) {
         return -1;
     }
