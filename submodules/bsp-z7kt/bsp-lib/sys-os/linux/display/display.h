@@ -1,5 +1,6 @@
 #pragma once
-// The framebuffer display.
+// The framebuffer display: the mapped framebuffer, its geometry and colour
+// depth for the GUI kit's port, and the display's on/off switch.
 
 #include <cstdint>
 
@@ -17,10 +18,18 @@ enum _eDISP_IOCtl {
     DISP_SET_ORIENTATION = 9,
 };
 
-// Brings the display up. 0.
+// Opens "/dev/fb0", reads its screen information and maps it. 0 success,
+// -1 when the device cannot be opened, described or mapped.
 int DISP_Init(void);
 
-// The display's control call; args points to a 32-bit value.
-// DISP_SET_ORIENTATION / DISP_GET_ORIENTATION: 0, -1 for a null args;
-// every other request is not provided yet: 1.
+// The display's control call. DISP_GET_FB_ADDR stores the framebuffer
+// address through a void**; every other request reads or stores a 32-bit
+// value at args. 0 success; -1 for a null args on a request that reads or
+// stores, or a colour depth other than 8/16/24/32 bits; 1 for a request
+// this board does not provide (DISP_DB_SET_CB, DISP_DB_TOGGLE_FB, above 9).
 int DISP_Ioctl(uint8_t cmd, void* args);
+
+#ifdef QOR_TEST_BUILD
+// Unmaps and closes the display and restores the start values.
+void DISP_TestReset(void);
+#endif
