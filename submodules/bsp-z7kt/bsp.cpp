@@ -1,8 +1,11 @@
 #include "bsp.h"
 
+#include "SysValues.h"
+#include "backlight.h"
 #include "bspPath.h"
 #include "gpio.h"
 #include "i2c.h"
+#include "led.h"
 #include "spi.h"
 #include "bspPlaceholders.h"
 #include "bsp_utils.h"
@@ -126,17 +129,47 @@ int storeStartupReason(void* args) {
 const strStorageConfig storageDefinition = {s_storages, 1, s_areas, 2};
 const char cpu_z7kt[] = "Z7KT";
 
+// The front LEDs, neither inverted.
+const sLEDDescriptor leds[] = {
+    {"/sys/class/leds/front_green", 0, 0, 0},
+    {"/sys/class/leds/front_red", 1, 0, 0},
+};
+
+namespace {
+// Default of the rows that start at zero: the longest is the production data.
+const uint8_t kZeroDefault[8] = {};
+// Positions and sizes of the system values behind their header.
+const strSysValue mySysvalues[] = {
+    {0, 0, 4, SYSVAL_PRODUCTION_DATE, 0, 0, nullptr},
+    {0, 4, 36, SYSVAL_UNIQUEID, 0, 1, nullptr},
+    {0, 40, 20, SYSVAL_SERIAL, 0, 1, nullptr},
+    {0, 60, 2, SYSVAL_HW_VERSION, 0, 0, kZeroDefault},
+    {0, 62, 2, SYSVAL_TEMP_OFFSET, 0, 0, kZeroDefault},
+    {0, 64, 2, SYSVAL_TEMP_OFFSET, 1, 0, kZeroDefault},
+    {0, 66, 50, SYSVAL_DEVICE_NAME, 0, 0, nullptr},
+    {0, 116, 2, SYSVAL_TOUCH_OFFSET, 0, 0, kZeroDefault},
+    {0, 118, 2, SYSVAL_TOUCH_OFFSET, 1, 0, kZeroDefault},
+    {0, 120, 2, SYSVAL_TOUCH_OFFSET, 2, 0, kZeroDefault},
+    {0, 122, 2, SYSVAL_TOUCH_OFFSET, 3, 0, kZeroDefault},
+    {0, 124, 2, SYSVAL_TOUCH_OFFSET, 4, 0, kZeroDefault},
+    {0, 126, 8, SYSVAL_PRODUCTION_DATA, 0, 1, kZeroDefault},
+};
+} // namespace
+
+const strSysValueDefinition sysvaluesDefinition = {
+    0, mySysvalues, static_cast<int>(sizeof(mySysvalues) / sizeof(mySysvalues[0])), 0, 8};
+
 int BSP_Init() {
     // Storage first: the system values live in a storage area, and the
     // sensors read their production offsets from the system values.
     (void)STORAGE_Init(&storageDefinition);
-    (void)SYSVAL_Init(nullptr);
+    (void)SYSVAL_Init(&sysvaluesDefinition);
     (void)GPIO_Init(nullptr, 0);
     (void)SPI_Init(nullptr, 0);
     (void)I2C_Init(nullptr, 0);
     (void)SENSOR_Init(nullptr, kSensorRows);
     (void)BACKLIGHT_Init(kBacklightPath, kBacklightLevels);
-    (void)LED_Init(kLedRows, nullptr);
+    (void)LED_Init(kLedRows, leds);
     (void)TOUCH_Init(nullptr, kTouchRows);
     std::printf("BSP_Init: enabled hardware=%x\n", HARDWARE_STATUS);
     return 0;

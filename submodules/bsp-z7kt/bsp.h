@@ -2,6 +2,8 @@
 // The board: bring-up, the control call and the board's configuration tables.
 
 #include "bsp_common.h"
+#include "SysValues.h"
+#include "led.h"
 #include "storage.h"
 
 #include <cstddef>
@@ -57,6 +59,9 @@ constexpr size_t BSP_HOSTNAME_SIZE = 50;
 
 // The board's storage configuration: the EEPROM with the system-value and user areas.
 extern const strStorageConfig storageDefinition;
+// The board's front LEDs and system-value layout.
+extern const sLEDDescriptor leds[];
+extern const strSysValueDefinition sysvaluesDefinition;
 // Name of this board's processor, answered by BSP_GETCPUNAME.
 extern const char cpu_z7kt[];
 

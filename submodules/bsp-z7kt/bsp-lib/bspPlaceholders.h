@@ -7,16 +7,9 @@
 
 #include <cstdint>
 
-struct strSysValueDefinition;
 struct strSensorDefinition;
-struct strLEDDefinition;
 struct strTouchDefinition;
 
-// -1: the system values are not available.
-int SYSVAL_Init(const strSysValueDefinition* definition);
 // BSP_ERR_INIT: the module is not available.
 bsp_err_t SENSOR_Init(const strSensorDefinition* def, int defSize);
 bsp_err_t TOUCH_Init(const strTouchDefinition* def, int defLen);
-// -1: the device is not available.
-int BACKLIGHT_Init(const char* path, int levels);
-int LED_Init(int numLeds, const strLEDDefinition* leds);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -198,10 +199,18 @@ TEST_F(BoardCore, OtherEntryPointsAreHarmless) {
     EXPECT_EQ(-1, startTempConversion(0));
 }
 
-TEST_F(BoardCore, InitReportsStorageAndSystemValues) {
+TEST_F(BoardCore, InitReportsStorageSystemValuesBacklightAndLeds) {
     ChildResult child = testRunInChild([] { EXPECT_EQ(0, BSP_Init()); });
     EXPECT_EQ(0, child.status) << child.output;
-    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=24\n"))
+    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=c024\n"))
+        << child.output;
+}
+
+TEST_F(BoardCore, InitLeavesTheLedsOutWhenOneIsMissing) {
+    std::filesystem::remove_all(m_root.file("/sys/class/leds/front_red"));
+    ChildResult child = testRunInChild([] { EXPECT_EQ(0, BSP_Init()); });
+    EXPECT_EQ(0, child.status) << child.output;
+    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=4024\n"))
         << child.output;
 }
 
