@@ -4,16 +4,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <linux/rtc.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "bspPath.h"
+#include "bsp_common.h"
+
+time_t rtcValue = 0;
 
 namespace {
 
 // The virtual clock's offset to the host time, in seconds, as decimal text.
 constexpr const char* kOffsetFile = "/sim/rtc_offset";
 constexpr const char* kOffsetTemp = "/sim/rtc_offset.new";
+// The clock chip.
+constexpr const char* kRtcDevice = "/dev/rtc0";
 
 bool hostTime(uint32_t* now) {
     timespec ts{};
@@ -59,12 +68,8 @@ int storeOffset(int64_t offset) {
 }
 
 #ifndef QOR_TEST_BUILD
-// The last value set; a clock-chip sync would write it out.
-uint32_t rtcValue = 0;
-
 // Sets the operating system's clock, keeping the current microseconds.
 int setSystemClock(uint32_t seconds) {
-    rtcValue = seconds;
     timeval now{};
     if (gettimeofday(&now, nullptr) != 0) {
         std::printf("error getting time\n");
@@ -96,6 +101,7 @@ int RTC_Write(int type, const uint32_t* seconds) {
     if (type != RTC_TYPE_UNIX || seconds == nullptr) {
         return -1;
     }
+    rtcValue = static_cast<time_t>(*seconds);
     if (!bspHasBoardRoot()) {
 #ifdef QOR_TEST_BUILD
         // Tests never set the host's clock.
@@ -111,6 +117,46 @@ int RTC_Write(int type, const uint32_t* seconds) {
     }
     return storeOffset(static_cast<int64_t>(*seconds) - static_cast<int64_t>(now));
 }
+
+int RTC_Init(void) {
+    HARDWARE_STATUS &= ~HW_STATUS_RTC;
+    const int fd = bsp_open(kRtcDevice, O_RDONLY);
+    if (fd >= 0) {
+        close(fd);
+        HARDWARE_STATUS |= HW_STATUS_RTC;
+    }
+    return 0;
+}
+
+int rtcSync(void) {
+    if (rtcValue == 0) {
+        return 0;
+    }
+    const time_t value = rtcValue;
+    rtcValue = 0;
+    tm fields{};
+    if (gmtime_r(&value, &fields) == nullptr) {
+        return -1;
+    }
+    rtc_time chip{};
+    chip.tm_sec = fields.tm_sec;
+    chip.tm_min = fields.tm_min;
+    chip.tm_hour = fields.tm_hour;
+    chip.tm_mday = fields.tm_mday;
+    chip.tm_mon = fields.tm_mon;
+    chip.tm_year = fields.tm_year;
+    chip.tm_wday = fields.tm_wday;
+    chip.tm_yday = fields.tm_yday;
+    const int fd = bsp_open(kRtcDevice, O_RDONLY);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = ioctl(fd, RTC_SET_TIME, &chip);
+    close(fd);
+    return result;
+}
+
+int rtcSyncMin(void) { return 0; }
 
 #ifdef QOR_TEST_BUILD
 void RTC_testSetHostTime(tRtcHostTime source) {

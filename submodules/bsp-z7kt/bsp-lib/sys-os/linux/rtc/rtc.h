@@ -3,8 +3,11 @@
 // keeps its time in. On a simulated board (QOR_BOARD_ROOT set) it is a
 // virtual clock: the host's time plus an offset kept in <root>/sim/rtc_offset,
 // so setting it never touches the host and a restart keeps the set time.
+// The clock chip "/dev/rtc0" is only written by rtcSync, which nothing in
+// the panel calls: the panel keeps its time in the operating system's clock.
 
 #include <cstdint>
+#include <ctime>
 
 // The only clock type: Unix seconds.
 constexpr int RTC_TYPE_UNIX = 0;
@@ -15,6 +18,18 @@ int RTC_Read(int type, uint32_t* seconds);
 // 0 the clock now runs from the given seconds; -1 for another type, a null
 // pointer or a clock that could not be set.
 int RTC_Write(int type, const uint32_t* seconds);
+
+// The last time given to RTC_Write, waiting for rtcSync; 0 when none.
+extern time_t rtcValue;
+
+// Looks for the clock chip: HW_STATUS_RTC set when "/dev/rtc0" opens. 0.
+int RTC_Init(void);
+// Writes a waiting rtcValue (as UTC) to the clock chip and forgets it: the
+// set-time request's result, -1 when the chip cannot be opened or the value
+// converted; 0 when nothing was waiting.
+int rtcSync(void);
+// The once-a-minute sync: nothing to do on this board. 0.
+int rtcSyncMin(void);
 
 #ifdef QOR_TEST_BUILD
 // Replaces the host's time source (null restores it). The source returns

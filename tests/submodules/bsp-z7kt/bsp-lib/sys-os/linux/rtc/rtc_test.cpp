@@ -1,7 +1,9 @@
 // The virtual clock of a simulated board: an offset to a frozen host time,
 // kept in the board tree across processes; the host clock is never set.
+// The clock chip: looked for and written only under the simulated board.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include "BoardRoot.h"
 #include "ChildProcess.h"
 #include "bspPath.h"
+#include "bsp_common.h"
 #include "rtc.h"
 
 namespace {
@@ -72,6 +75,48 @@ TEST_F(RtcTest, SecondsAfter2038DoNotWrap) {
     uint32_t t = 0;
     ASSERT_EQ(0, RTC_Read(RTC_TYPE_UNIX, &t));
     EXPECT_EQ(year2100, t);
+}
+
+// The simulated board has no clock chip; a test that wants one lays an empty
+// regular file in its place, on which the set-time request fails.
+class ClockChipTest : public RtcTest {
+  protected:
+    void SetUp() override {
+        RtcTest::SetUp();
+        rtcValue = 0;
+    }
+    void layChip() { std::ofstream(root.file("/dev/rtc0")).close(); }
+};
+
+TEST_F(ClockChipTest, InitReportsWhetherTheChipOpens) {
+    HARDWARE_STATUS = HW_STATUS_RTC;
+    EXPECT_EQ(0, RTC_Init());
+    EXPECT_EQ(0u, HARDWARE_STATUS & HW_STATUS_RTC);
+    layChip();
+    EXPECT_EQ(0, RTC_Init());
+    EXPECT_EQ(HW_STATUS_RTC, HARDWARE_STATUS & HW_STATUS_RTC);
+}
+
+TEST_F(ClockChipTest, SyncWithNothingWaitingDoesNothing) {
+    EXPECT_EQ(0, rtcSync());
+    EXPECT_EQ(0, rtcSyncMin());
+}
+
+TEST_F(ClockChipTest, SyncWritesTheLastSetTimeOnceAndForgetsIt) {
+    for (const bool chip : {true, false}) {
+        SCOPED_TRACE(chip ? "regular file in place of the chip" : "no chip");
+        if (chip) {
+            layChip();
+        } else {
+            std::remove(root.file("/dev/rtc0").c_str());
+        }
+        const uint32_t later = kHost + kHour;
+        ASSERT_EQ(0, RTC_Write(RTC_TYPE_UNIX, &later));
+        EXPECT_EQ(static_cast<time_t>(later), rtcValue);
+        EXPECT_EQ(-1, rtcSync());
+        EXPECT_EQ(0, rtcValue);
+        EXPECT_EQ(0, rtcSync()); // nothing waits any more
+    }
 }
 
 TEST(RtcDeathTest, SettingTheClockWithoutABoardRootAborts) {
