@@ -25,7 +25,7 @@ SETS = [
     (8, SAVER_KEYS),
     (9, ["val.no", "val.yes"]),
     (10, ["bright.always_off", "bright.always_on", "bright.time_based", "bright.day_night"]),
-    (12, ["ldinit.supply_air", "ldinit.extract_air", "ldinit.outdoor_air"]),
+    (12, ["ldinit.panel", "ldinit.supply_air", "ldinit.extract_air", "ldinit.outdoor_air"]),
     (13, ["listmode.all", "listmode.none", "listmode.fixed"]),
     (15, ["state.not_running", "state.creation_failed", "state.initializing",
           "state.initializing_failed", "state.running", "state.should_exit", "state.exiting",

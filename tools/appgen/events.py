@@ -7,6 +7,16 @@ import validate
 # An alarm class is shifted left by 3 into the one-byte alarm summary.
 MAX_ALARM_CLASS = 31
 
+# Rule names, as printed and as the bad fixtures are named.
+ALARM_CLASS = "alarm-class"
+EVENT_SOURCES = "event-sources"
+
+
+def _where(app, device, group=None, function=None, var=None):
+    """The address an error names: the device's first unit, as the table checks do."""
+    units = [unit.id for unit in app.units if unit.device == device]
+    return (min(units) if units else None, group, function, var)
+
 
 def check(app, key_ids):
     """Errors of the event sources and of alarm classes above MAX_ALARM_CLASS."""
@@ -17,24 +27,25 @@ def check(app, key_ids):
                 for var in function.variables:
                     if var.type == "VMT_ALARM" and var.max is not None and \
                             var.max > MAX_ALARM_CLASS:
+                        where = _where(app, device, group.id, function.id, var.id)
                         errors.append(validate.Error(
-                            var.file, (device, group.id, function.id, var.id),
-                            "alarm class above %d" % MAX_ALARM_CLASS,
-                            "the summary byte holds the class shifted left by 3"))
+                            var.file, where, ALARM_CLASS,
+                            "class %d above %d: the summary byte holds the class shifted "
+                            "left by 3" % (var.max, MAX_ALARM_CLASS)))
     for definition in app.events:
         if definition.device not in app.devices:
-            errors.append(validate.Error(definition.file, (definition.device, None, None, None),
-                                         "event definition of an unknown device", ""))
+            errors.append(validate.Error(definition.file, _where(app, definition.device),
+                                         EVENT_SOURCES, "event definition of an unknown device"))
         for category in definition.categories:
             for key in [category.name] + [event.name for event in category.events]:
                 if key not in key_ids:
                     errors.append(validate.Error(
-                        definition.file, (definition.device, None, None, None),
-                        "event text %s is not a text key" % key, ""))
+                        definition.file, _where(app, definition.device), EVENT_SOURCES,
+                        "event text %s is not a text key" % key))
     for association in app.ldinit:
         if association.device not in app.devices:
-            errors.append(validate.Error(association.file, (association.device, None, None, None),
-                                         "initial texts of an unknown device", ""))
+            errors.append(validate.Error(association.file, _where(app, association.device),
+                                         EVENT_SOURCES, "initial texts of an unknown device"))
     return errors
 
 

@@ -97,12 +97,13 @@ PERSISTENCE_ROWS = [
 ]
 
 # Text ids that other tables quote: the language names in their own
-# language (in every column), ids kept free for the event texts, and the
-# weekday set.
+# language (in every column), the event texts (English) and the weekday set.
 LANGUAGES = ["de", "en", "sv", "fr", "it", "nl"]
 LANGUAGE_NAMES = {136: "Deutsch", 137: "English", 138: "Svenska", 139: "Fran\xe7ais",
                   140: "Italiano", 141: "Nederlands"}
-EVENT_TEXT_IDS = range(238, 243)
+EVENT_TEXTS = {238: "Information", 239: "Sensor fault temperature",
+               240: "Supply voltage under limit value", 241: "Hardware fault temperature remote",
+               242: "Hardware fault temperature internal"}
 WEEKDAY_SET = 24
 WEEKDAYS = {"en": ["", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"],
             "de": ["", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"]}
@@ -188,9 +189,10 @@ class ShippedChecker:
             text = by_id.get(text_id)
             if text is None or any(text.texts.get(lang) != name for lang in LANGUAGES):
                 self.fail(file, where, validate.TEXTS, "text %d must be %r" % (text_id, name))
-        for text_id in EVENT_TEXT_IDS:
-            if text_id in by_id:
-                self.fail(file, where, validate.TEXTS, "text id %d is kept free" % text_id)
+        for text_id, english in EVENT_TEXTS.items():
+            text = by_id.get(text_id)
+            if text is None or text.texts.get("en") != english:
+                self.fail(file, where, validate.TEXTS, "text %d must be %r" % (text_id, english))
         keys = self.app.sets.get(WEEKDAY_SET, [])
         for lang, names in WEEKDAYS.items():
             got = [self.texts[key].texts.get(lang) if key in self.texts else None for key in keys]
