@@ -3,6 +3,9 @@
 #include "bsp.h"
 #include "swWatchdog.h"
 #include "vmTaskRuntime.h"
+#include "vmevents.h"
+#include "vmlang.h"
+#include "vmtime.h"
 
 #include <cctype>
 #include <cstdio>
@@ -60,6 +63,16 @@ void reportBadOption(int option) {
     }
 }
 
+// Points the variable manager at the services built on top of it (texts,
+// clock, alarm bookkeeping); initVM registers the clock's callback, so this
+// runs before it. The clock then advances with the start task's seconds.
+void installVmServices() {
+    vmLang_installHooks();
+    vmTime_installHooks();
+    vmEvents_installHooks();
+    StartTask_setClockStep(updateDt);
+}
+
 // Ends the process without a message (a fatal start-up failure).
 void resetWithoutReason() { BSP_Ioctl(BSP_RESET, nullptr); }
 
@@ -104,6 +117,7 @@ eStartTaskCommandLine StartTask_parseCommandLine(int argc, char* argv[]) {
 
 int StartTask_Init(void) {
     BSP_Ioctl(BSP_WDHEARTBEAT, nullptr);
+    installVmServices();
     if (g_initVM() != 0) {
         resetWithoutReason();
     }

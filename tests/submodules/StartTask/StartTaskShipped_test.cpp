@@ -5,7 +5,12 @@
 #include "WaitUntil.h"
 #include "bsp.h"
 #include "cr.h"
+#include "rtc.h"
+#include "vmHooks.h"
 #include "vmTaskRuntime.h"
+#include "vmevents.h"
+#include "vmlang.h"
+#include "vmtime.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,35 @@ TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
         EXPECT_NE(nullptr, vmTaskRuntime_testHandle(0));
         EXPECT_TRUE(waitUntil([] { return modbusState() == TASK_RUNNING; }));
         EXPECT_TRUE(waitUntil([] { return threadNames().count("modbus") == 1; }));
+    });
+    EXPECT_EQ(0, child.status) << child.output;
+}
+
+constexpr uint32_t kFrozenClock = 1615125909; // 2021-03-07 14:05:09 UTC
+
+bool frozenClock(uint32_t* now) {
+    *now = kFrozenClock;
+    return true;
+}
+
+// The start-up hands the variable manager its texts, clock and alarm
+// bookkeeping, and the start task's second moves the clock variables.
+TEST(StartTaskShipped, InitWiresTheClockTextsAndAlarms) {
+    ChildResult child = testRunInChild([] {
+        RTC_testSetHostTime(frozenClock);
+        EXPECT_EQ(0, StartTask_Init());
+        EXPECT_EQ(&timeSetCallback, g_vmHooks.timeSetCallback);
+        EXPECT_EQ(&getMyDt, g_vmHooks.getMyDt);
+        EXPECT_EQ(&vmEvents_alarmWritten, g_vmHooks.alarmWritten);
+        ASSERT_EQ(0, lang_SetLang(1));
+        EXPECT_STREQ("Information", g_vmHooks.text.getLDString(0, 238));
+        StartTask_secondStep();
+        uint32_t seconds = 0;
+        EXPECT_EQ(0, getVMValueSized(0, 80, 6, 10, &seconds, sizeof(seconds)));
+        EXPECT_EQ(kFrozenClock, seconds);
+        StartTask_secondStep();
+        EXPECT_EQ(0, getVMValueSized(0, 80, 6, 10, &seconds, sizeof(seconds)));
+        EXPECT_EQ(kFrozenClock + 1, seconds);
     });
     EXPECT_EQ(0, child.status) << child.output;
 }
