@@ -102,6 +102,7 @@ function(qor_add_test name)
     qor_apply_build_flags(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} qor_test_support GTest::gtest GTest::gmock
         GTest::gtest_main)
+    set_property(GLOBAL APPEND PROPERTY QOR_TEST_BINARIES ${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS "${ARG_LABEL}"
