@@ -2,6 +2,7 @@
 // clockevents fixture (languages de and en; unit 257 shares unit 0's rows).
 #include <gtest/gtest.h>
 
+#include "LangTestBase.h"
 #include "VMLock.h"
 #include "VMUnit.h"
 #include "vmInterface.h"
@@ -14,15 +15,7 @@ constexpr uint8_t G_TEXTS = 21;   // function 0
 constexpr uint16_t V_RENAMED = 2; // name and unit text adjustable (mask 0x50)
 constexpr uint8_t kEnglish = 1;
 
-class FixtureLangTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        vm_testReset();
-        vmLang_testReset();
-        vmLang_installHooks();
-    }
-    void TearDown() override { vmLang_testReset(); }
-};
+using FixtureLangTest = LangTestBase;
 
 // A mirror keeps its own copy of an adjustable name, taken from the language
 // current when the mirror is made.

@@ -3,6 +3,7 @@
 // initial-text entry.
 #include <gtest/gtest.h>
 
+#include "LangTestBase.h"
 #include "VMLock.h"
 #include "vmInterface.h"
 #include "vmlang.h"
@@ -68,15 +69,7 @@ const LanguageTexts kLanguages[] = {
      "Paneel %HK_ID%"},
 };
 
-class ShippedLangTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        vm_testReset();
-        vmLang_testReset();
-        vmLang_installHooks();
-    }
-    void TearDown() override { vmLang_testReset(); }
-};
+using ShippedLangTest = LangTestBase;
 
 const char* categoryName(uint8_t category) {
     const ResourceEventsDefinition& panel = ResourceEventsDefinitionArray[0];

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "LangTestBase.h"
 #include "VMLock.h"
 #include "vmHooks.h"
 #include "vmInterface.h"
@@ -35,15 +36,7 @@ constexpr uint8_t kTableSize = 5;
 constexpr uint8_t kEn = 1;
 constexpr uint8_t kDe = 0;
 
-class LangTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        vm_testReset();
-        vmLang_testReset();
-        vmLang_installHooks();
-    }
-    void TearDown() override { vmLang_testReset(); }
-};
+using LangTest = LangTestBase;
 
 TEST_F(LangTest, NoLanguageReadsPlaceholder) {
     EXPECT_STREQ("---", getLDString(0, 1));
