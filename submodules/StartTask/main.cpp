@@ -5,6 +5,7 @@
 #include "display.h"
 #include "posixOs.h"
 #include "version.h"
+#include "vmpersistence.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -39,6 +40,9 @@ int main(int argc, char* argv[]) {
     (void)DISP_Init();
     int32_t orientation = kDisplayOrientation;
     (void)DISP_Ioctl(DISP_SET_ORIENTATION, &orientation);
+    // initVM (in StartTask_Init) restores the settings and starts the task
+    // that stores them.
+    vmPersistence_installHooks();
     StartTask_Init();
     (void)posixOs_task_create(StartTask, "start", kStartStackSize, nullptr, kStartPriority,
                               nullptr);

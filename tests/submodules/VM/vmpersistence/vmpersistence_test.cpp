@@ -1,0 +1,277 @@
+// Persistence on the persist fixture: restore at start, store on change,
+// the commands of the command variable.
+
+#include "PersistenceTestSupport.h"
+
+#include <array>
+
+namespace {
+
+const PersistRow A{0, 0, 4005, 8, 50};  // VMT_STRING, default ""
+const PersistRow B{80, 0, 0, 60, 1};    // VMT_LIST, default 1
+const PersistRow C{83, 0, 1, 62, 2};    // VMT_INT, default -15
+const PersistRow D{251, 0, 100, 64, 4}; // VMT_DWORD, default 9600
+const PersistRow E{251, 0, 5, 300, 4};  // VMT_DWORD, default 1000
+const std::array<PersistRow, 5> kRows = {A, B, C, D, E};
+constexpr uint32_t kValidBytes = 304;
+constexpr uint32_t kOldValidBytes = 68; // rows A-D only
+constexpr uint16_t kOwnUnit = 257;
+const tDAP kCommand = {0, 0, 0, 4045};
+
+const std::array<Bytes, 5> kDefaults = {text("", 50), Bytes{1}, le(0xFFF1, 2), le(9600, 4),
+                                        le(1000, 4)};
+const std::array<Bytes, 5> kStored = {text("hall 3", 50), Bytes{0}, le(42, 2), le(19200, 4),
+                                      le(5000, 4)};
+
+Bytes blankArea() { return Bytes(kUserAreaSize, 0xFF); }
+
+// An image written by this build with the given values.
+Bytes imageWith(const std::string& version, uint32_t validBytes, const std::array<Bytes, 5>& values,
+                size_t rows = kRows.size()) {
+    Bytes area = blankArea();
+    putHeader(&area, version, validBytes);
+    for (size_t i = 0; i < rows; ++i) {
+        putSlot(&area, kRows[i], values[i]);
+    }
+    return area;
+}
+
+void expectValues(const std::array<Bytes, 5>& expected) {
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i], valueOf(kRows[i]));
+    }
+}
+
+void writeValue(const PersistRow& row, const Bytes& value, void* sender = nullptr) {
+    EXPECT_EQ(0, setVMValue(0, row.group, row.function, row.variable, value.data(), sender));
+}
+
+void writeCommand(uint8_t command) {
+    EXPECT_EQ(0, setVMValue(0, kCommand.FunctionGroup, kCommand.FunctionNr, kCommand.VariableId,
+                            &command, nullptr));
+}
+
+// Device writes seen by the storage spy during a start.
+struct SeenWrite {
+    uint32_t addr;
+    uint32_t len;
+};
+std::vector<SeenWrite>& seenWrites() {
+    static std::vector<SeenWrite> writes;
+    return writes;
+}
+void spyWrite(int, uint32_t addr, uint32_t len) { seenWrites().push_back({addr, len}); }
+
+class Persistence : public ::testing::Test {
+  protected:
+    TestBoardRoot root;
+    UserArea user{root};
+};
+
+TEST_F(Persistence, FirstStartWritesTheDefaultsAndTheHeader) {
+    ASSERT_EQ(blankArea(), user.read());
+    inStart(root, [] { expectValues(kDefaults); });
+    EXPECT_EQ(imageWith("TRV003000", kValidBytes, kDefaults), user.read());
+}
+
+struct StoredImageCase {
+    const char* name;
+    const char* version;
+    bool unbound; // the user area is not bound: the header cannot be read
+    bool restored;
+};
+
+const StoredImageCase kStoredImages[] = {
+    {"same first six characters", "TRV003999", false, true},
+    {"other version", "TRV004000", false, false},
+    {"reset marker", "ABC999999", false, false},
+    {"header unreadable", "TRV003000", true, false},
+};
+
+TEST_F(Persistence, RestoresOnlyAnImageOfTheSameVersion) {
+    for (const StoredImageCase& c : kStoredImages) {
+        SCOPED_TRACE(c.name);
+        const Bytes stored = imageWith(c.version, kValidBytes, kStored);
+        user.write(stored);
+        ChildResult child = testRunInChild([&] {
+            setenv("QOR_BOARD_ROOT", root.path().c_str(), 1);
+            if (c.unbound) {
+                // Storage never brought up: every area access is refused.
+                vm_testReset();
+                vmPersistence_installHooks();
+                EXPECT_NE(0, persistenceInit());
+            } else {
+                EXPECT_EQ(0, startPersistence(root.path()));
+            }
+            expectValues(c.restored ? kStored : kDefaults);
+        });
+        EXPECT_EQ(0, child.status) << child.output;
+        if (c.unbound) {
+            EXPECT_EQ(stored, user.read());
+        } else if (c.restored) {
+            EXPECT_EQ(imageWith(c.version, kValidBytes, kStored), user.read());
+        } else {
+            EXPECT_EQ(imageWith("TRV003000", kValidBytes, kDefaults), user.read());
+        }
+    }
+}
+
+TEST_F(Persistence, AGrownDefinitionKeepsTheOldRowsAndDefaultsTheNewOne) {
+    user.write(imageWith("TRV003000", kOldValidBytes, kStored, 4));
+    inStart(root, [] {
+        expectValues({kStored[0], kStored[1], kStored[2], kStored[3], kDefaults[4]});
+    });
+    Bytes expected = imageWith("TRV003000", kValidBytes, kStored, 4);
+    putSlot(&expected, E, kDefaults[4]);
+    EXPECT_EQ(expected, user.read());
+}
+
+TEST_F(Persistence, AFullLengthTextSlotComesBackTerminated) {
+    Bytes area = imageWith("TRV003000", kValidBytes, kStored);
+    putSlot(&area, A, Bytes(50, 'x'));
+    user.write(area);
+    inStart(root, [] {
+        char name[50];
+        ASSERT_EQ(0, getVMValue(0, A.group, A.function, A.variable, name));
+        EXPECT_EQ(std::string(49, 'x'), std::string(name));
+    });
+}
+
+TEST_F(Persistence, AChangeIsStoredOnceWithTheValueCurrentWhenServed) {
+    inStart(root, [] {
+        STORAGE_TestSetWriteSpy(spyWrite);
+        // The same value twice: one change, one request.
+        writeValue(D, le(19200, 4));
+        writeValue(D, le(19200, 4));
+        EXPECT_EQ(1u, persistence_testServeWaiting());
+        ASSERT_EQ(1u, seenWrites().size());
+        EXPECT_EQ(kUserAreaAt + kSlotsAt + D.addr, seenWrites()[0].addr);
+        EXPECT_EQ(4u, seenWrites()[0].len);
+        // Two changes before the task runs: both requests store the newest value.
+        seenWrites().clear();
+        writeValue(C, le(1, 2));
+        writeValue(C, le(2, 2));
+        EXPECT_EQ(2u, persistence_testServeWaiting());
+        EXPECT_EQ(2u, seenWrites().size());
+    });
+    Bytes area = user.read();
+    EXPECT_EQ(le(19200, 4), slotOf(area, D));
+    EXPECT_EQ(le(2, 2), slotOf(area, C));
+}
+
+TEST_F(Persistence, WritesByPersistenceAreNotQueuedWritesWithoutNotificationAre) {
+    inStart(root, [] {
+        writeValue(B, {0}, reinterpret_cast<void*>(&persistenceTask));
+        EXPECT_EQ(0u, persistence_testServeWaiting());
+        uint32_t baud = 38400;
+        EXPECT_EQ(0, setVMValueNoBlockUseCB(0, D.group, D.function, D.variable, &baud, 0, nullptr));
+        EXPECT_EQ(1u, persistence_testServeWaiting());
+    });
+    Bytes area = user.read();
+    EXPECT_EQ(kDefaults[1], slotOf(area, B));
+    EXPECT_EQ(le(38400, 4), slotOf(area, D));
+}
+
+TEST_F(Persistence, AFullQueueRefusesTheRequest) {
+    inStart(root, [] {
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(0, persistenceStoreValue(D.group, D.function, D.variable, nullptr));
+        }
+        EXPECT_EQ(1, persistenceStoreValue(D.group, D.function, D.variable, nullptr));
+        EXPECT_EQ(0, persistenceStoreValue(D.group, D.function, D.variable,
+                                           reinterpret_cast<void*>(&persistenceTask)));
+    });
+}
+
+TEST_F(Persistence, OnlyUnitZeroIsStored) {
+    inStart(root, [] {
+        STORAGE_TestSetWriteSpy(spyWrite);
+        persistenceCommand request{};
+        request.command = CMD_SET;
+        request.argument.dap = {kOwnUnit, D.group, D.function, D.variable};
+        persistenceServe(&request);
+        request.command = CMD_NOCMD;
+        persistenceServe(&request);
+        EXPECT_TRUE(seenWrites().empty());
+    });
+}
+
+struct ResetCase {
+    const char* name;
+    void (*request)();
+    int resets;
+};
+
+const ResetCase kResets[] = {
+    {"command 30", [] { writeCommand(30); }, 0},
+    {"command 31", [] { writeCommand(31); }, 1},
+    {"resetPersitence", resetPersitence, 1},
+    {"resetPersitenceNoRestart", resetPersitenceNoRestart, 0},
+};
+
+TEST_F(Persistence, ResetRequestsMarkTheImageAndRestartWhenAsked) {
+    for (const ResetCase& c : kResets) {
+        SCOPED_TRACE(c.name);
+        user.write(imageWith("TRV003000", kValidBytes, kStored));
+        inStart(root, [&] {
+            c.request();
+            EXPECT_EQ(1u, persistence_testServeWaiting());
+            EXPECT_EQ(c.resets, resetsSeen());
+            expectValues(kStored); // memory keeps the values until the restart
+        });
+        EXPECT_EQ(imageWith("ABC999999", kValidBytes, kStored), user.read());
+        inStart(root, [] { expectValues(kDefaults); });
+    }
+}
+
+TEST_F(Persistence, OtherCommandsLeaveTheImageAlone) {
+    const Bytes stored = imageWith("TRV003000", kValidBytes, kStored);
+    user.write(stored);
+    inStart(root, [] {
+        writeCommand(13);
+        EXPECT_EQ(1u, persistence_testServeWaiting());
+        EXPECT_EQ(0, resetsSeen());
+    });
+    EXPECT_EQ(stored, user.read());
+}
+
+TEST_F(Persistence, ResetWithAnUnreadableHeaderDoesNothing) {
+    const Bytes stored = imageWith("TRV003000", kValidBytes, kStored);
+    user.write(stored);
+    inStart(root, [] {
+        STORAGE_SetAreaDefinition(STORAGE_USER, 0, 0, 0);
+        writeCommand(31);
+        EXPECT_EQ(1u, persistence_testServeWaiting());
+        EXPECT_EQ(0, resetsSeen());
+    });
+    EXPECT_EQ(stored, user.read());
+}
+
+struct HeaderTestCase {
+    const char* version;
+    uint8_t answer;
+};
+
+TEST_F(Persistence, TheHeaderTestAnswersIntoTheGivenVariable) {
+    const HeaderTestCase cases[] = {{"TRV003000", 2}, {"ABC999999", 1}};
+    for (const HeaderTestCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        ChildResult child = testRunInChild([&] {
+            (void)startPersistence(root.path());
+            Bytes area = imageWith(c.version, kValidBytes, kStored);
+            ASSERT_EQ(0, STORAGE_WriteArea(STORAGE_USER, 0, 9, area.data()));
+            tDAP result = {0, B.group, B.function, B.variable};
+            testPersistenceHeader(&result);
+            // The test, then the store of the answer (B is persistent).
+            EXPECT_EQ(2u, persistence_testServeWaiting());
+            EXPECT_EQ(Bytes{c.answer}, valueOf(B));
+        });
+        EXPECT_EQ(0, child.status) << child.output;
+        EXPECT_NE(std::string::npos,
+                  child.output.find(std::string("header.version ") + c.version + "\n"))
+            << child.output;
+    }
+}
+
+} // namespace
