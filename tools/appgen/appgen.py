@@ -3,6 +3,7 @@
 compiled-in tables of the panel.
 
   appgen.py --app <source dir> --out <build>/AppOut/MMI [--shipped] [--settings <file>]
+  appgen.py --app <source dir> --update-layout [--settings <file>]
   appgen.py --mode fonts --out <build>/AppOut/MMI/UIres/fonts [--font <ttf>] [--sizes N...]
   appgen.py --mode bitmaps --out <dir> --name <stem> [--streamed] <png>...
 
@@ -21,6 +22,7 @@ import bitmaps  # noqa: E402
 import cgen  # noqa: E402
 import events  # noqa: E402
 import fonts  # noqa: E402
+import layoutguard  # noqa: E402
 import loader  # noqa: E402
 import outputs  # noqa: E402
 import report  # noqa: E402
@@ -48,11 +50,17 @@ def parse_args(argv):
         bitmaps.add_arguments(parser)
         return parser.parse_args(argv)
     parser.add_argument("--app", required=True, help="application source directory")
-    parser.add_argument("--out", required=True, help="output directory (AppOut/MMI)")
+    parser.add_argument("--out", help="output directory (AppOut/MMI)")
     parser.add_argument("--shipped", action="store_true",
                         help="the sources are the shipped application: check its fixed shape")
     parser.add_argument("--settings", help="build settings file (installation codes)")
-    return parser.parse_args(argv)
+    parser.add_argument("--update-layout", action="store_true",
+                        help="rewrite %s of the sources instead of generating" %
+                        layoutguard.FILE_NAME)
+    args = parser.parse_args(argv)
+    if args.out is None and not args.update_layout:
+        parser.error("--out is required")
+    return args
 
 
 def print_errors(errors):
@@ -67,7 +75,8 @@ def layout_keys(checker):
 
 def generate_app(args):
     try:
-        app = loader.load(args.app, args.settings)
+        # The layout does not depend on the installation codes.
+        app = loader.load(args.app, args.settings, codes_required=not args.update_layout)
     except loader.SourceError as exc:
         print("appgen: error: %s: (-,-,-,-): source: %s" % (exc.file, exc), file=sys.stderr)
         return 1
@@ -78,12 +87,17 @@ def generate_app(args):
     if not errors:
         layout = vmdef.Layout(app, {key: text.id for key, text in checker.key_ids.items()})
         errors = validate.check_layout(app, layout) + events.check(app, layout_keys(checker))
-        if args.shipped and not errors:
-            errors = shipped.check(app, layout)
+    if not errors:
+        rows = outputs.persistence_rows(app, layout.find)
+        errors = layoutguard.check(app, rows, args.app, required=args.shipped)
+        if args.shipped:
+            errors += shipped.check(app, layout)
     if errors:
         print_errors(errors)
         return 1
-    rows = outputs.persistence_rows(app, layout.find)
+    if args.update_layout:
+        cgen.write_file(layoutguard.path_of(args.app), layoutguard.text(app, rows))
+        return 0
     valid = outputs.valid_bytes(rows)
     vm_dir = os.path.join(args.out, "VM")
     files = {

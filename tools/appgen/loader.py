@@ -30,6 +30,7 @@ class App:
     def __init__(self):
         self.root = None
         self.settings = {}
+        self.codes_required = True
         self.version = None
         self.software_version = 0
         self.devices = {}  # device name -> device type
@@ -73,10 +74,13 @@ def read_settings(path):
     return settings
 
 
-def load(root, settings_path=None):
+def load(root, settings_path=None, codes_required=True):
+    """codes_required False: a missing installation code reads as 0 (for
+    outputs that do not depend on the codes)."""
     app = App()
     app.root = root
     app.settings = read_settings(settings_path)
+    app.codes_required = codes_required
     sys.dont_write_bytecode = True
     vm_dir = os.path.join(root, "vm")
     sys.path.insert(0, vm_dir)
@@ -142,6 +146,9 @@ def _resolve_codes(app, module, path):
             for var in function.variables:
                 if isinstance(var.default, vmsource.Code):
                     key = "QOR_LEVEL_CODE_%d" % var.default.number
+                    if key not in app.settings and not app.codes_required:
+                        var.default = 0
+                        continue
                     if key not in app.settings:
                         raise SourceError(path, "build setting %s missing" % key)
                     value = app.settings[key]

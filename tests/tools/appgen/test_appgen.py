@@ -95,6 +95,92 @@ class GoodSources(GeneratorCase):
         self.assertIn("QOR_LEVEL_CODE_4", result.stderr)
 
 
+class LayoutGuard(GeneratorCase):
+    """persistence_layout.txt of a copy of the core fixture, written by
+    --update-layout, then the sources changed."""
+
+    def setUp(self):
+        super().setUp()
+        self.app = os.path.join(self.tmp, "core")
+        shutil.copytree(os.path.join(FIXTURES, "core"), self.app,
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        self.assertEqual(0, self.update_layout().returncode)
+        self.layout = os.path.join(self.app, "persistence_layout.txt")
+
+    def update_layout(self):
+        return subprocess.run(["/usr/bin/python3", APPGEN, "--app", self.app, "--update-layout"],
+                              capture_output=True, text=True)
+
+    def edit(self, name, old, new):
+        path = os.path.join(self.app, name)
+        with open(path, encoding="utf-8") as handle:
+            text = handle.read()
+        self.assertIn(old, text)
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(text.replace(old, new, 1))
+
+    def layout_lines(self):
+        with open(self.layout, encoding="utf-8") as handle:
+            return [line for line in handle.read().splitlines() if line and line[0] != "#"]
+
+    def test_the_file_lists_the_version_and_every_slot(self):
+        self.assertEqual(["version TRV003", "10 0 1 0 2", "10 0 3 2 50", "10 0 6 52 4",
+                          "10 0 7 56 8", "11 11 2 64 1"], self.layout_lines())
+
+    def expect_refused_while_the_version_stays(self, where):
+        with open(self.layout, encoding="utf-8") as handle:
+            kept = handle.read()
+        for version, refused in (("TRV003000", True), ("TRV003999", True), ("TRV004000", False)):
+            with self.subTest(version=version):
+                self.edit("app.py", '"TRV003000"', '"%s"' % version)
+                result, _ = self.generate(self.app, version)
+                self.assertEqual(1 if refused else 0, result.returncode, result.stderr)
+                if refused:
+                    self.assertIn(where + ": persistence-layout", result.stderr)
+                    self.assertEqual(1, self.update_layout().returncode)
+                    with open(self.layout, encoding="utf-8") as handle:
+                        self.assertEqual(kept, handle.read())
+                self.edit("app.py", '"%s"' % version, '"TRV003000"')
+
+    def test_a_moved_slot_is_refused_while_the_version_stays(self):
+        self.edit("vm/persistence.py", "Persist(10, 0, 7, 56)", "Persist(10, 0, 7, 100)")
+        self.expect_refused_while_the_version_stays("(0,10,0,7)")
+
+    def test_a_lost_slot_is_refused_while_the_version_stays(self):
+        self.write_layout(self.layout_lines() + ["12 0 1 70 4"])
+        self.expect_refused_while_the_version_stays("(0,12,0,1)")
+
+    def test_only_rows_at_the_next_free_slot_are_appended(self):
+        lines = self.layout_lines()
+        # The last row as if appended after the file was written: accepted.
+        self.write_layout(lines[:-1])
+        result, _ = self.generate(self.app, "appended")
+        self.assertEqual(0, result.returncode, result.stderr)
+        # A middle row missing from the file cannot be an appended one.
+        self.write_layout(lines[:3] + lines[4:])
+        result, _ = self.generate(self.app, "inserted")
+        self.assertEqual(1, result.returncode)
+        self.assertIn("(0,10,0,6): persistence-layout", result.stderr)
+        self.assertEqual(1, self.update_layout().returncode)
+        # Updating the file takes the appended row in.
+        self.write_layout(lines[:-1])
+        self.assertEqual(0, self.update_layout().returncode)
+        self.assertEqual(lines, self.layout_lines())
+
+    def write_layout(self, lines):
+        with open(self.layout, "w", encoding="utf-8") as handle:
+            handle.write("\n".join(lines) + "\n")
+
+    def test_the_shipped_application_needs_its_file(self):
+        app = os.path.join(self.tmp, "app")
+        shutil.copytree(os.path.join(ROOT, "app"), app,
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        os.remove(os.path.join(app, "persistence_layout.txt"))
+        result, _ = self.generate(app, "app-out", shipped=True)
+        self.assertEqual(1, result.returncode)
+        self.assertIn("persistence-layout", result.stderr)
+
+
 class BadSources(GeneratorCase):
     """Each tests/fixtures/appgen-bad/<rule>/mutate.py names a base (core or
     app), one file of it, a text to replace there and the expected error."""
