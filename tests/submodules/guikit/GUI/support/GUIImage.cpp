@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -92,14 +93,13 @@ bool GUIImage_MatchGolden(const std::string& GoldenPath, std::string* pMessage) 
         diff.pixels[i] = same ? (actual.pixels[i] >> 2) & 0x3F3F3F : kDiffMarker;
     }
     std::string name = baseName(GoldenPath);
-    GUIImage_WritePng(actual, "actual-" + name);
-    GUIImage_WritePng(diff, "diff-" + name);
-    char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  "%d pixels differ (golden %dx%d, actual %dx%d); see actual-%s "
-                  "and diff-%s in the test's directory",
-                  differing, golden.xSize, golden.ySize, actual.xSize, actual.ySize, name.c_str(),
-                  name.c_str());
-    *pMessage = buf;
+    std::string dir = std::filesystem::current_path().string() + "/";
+    GUIImage_WritePng(actual, dir + "actual-" + name);
+    GUIImage_WritePng(diff, dir + "diff-" + name);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d pixels differ (golden %dx%d, actual %dx%d)", differing,
+                  golden.xSize, golden.ySize, actual.xSize, actual.ySize);
+    *pMessage = std::string(buf) + "; see " + dir + "actual-" + name + " and " + dir + "diff-" +
+                name + " (red: differing pixels)";
     return false;
 }
