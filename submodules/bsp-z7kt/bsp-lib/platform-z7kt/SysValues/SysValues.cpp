@@ -5,6 +5,7 @@
 #include "bsp_common.h"
 #include "doubleCrc.h"
 #include "storage.h"
+#include "version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -154,6 +155,15 @@ int keyValue(strSysValueKeyValue* entry) {
     return 0;
 }
 
+// The program's revision without its branch, cut to fit and terminated.
+int commitHash(char* out) {
+    const char* revision = QORSW_GetRevisionNoBranch();
+    size_t length = strnlen(revision, SYSVAL_COMMIT_HASH_SIZE - 1);
+    std::memcpy(out, revision, length);
+    out[length] = '\0';
+    return length > 0 ? 0 : -1;
+}
+
 int derivedValue(eSysValue type, int id, void* out) {
     switch (type) {
     case SYSVAL_SERIAL_STR:
@@ -162,6 +172,8 @@ int derivedValue(eSysValue type, int id, void* out) {
         return id == 0 ? BSP_Ioctl(BSP_GETSOFTWAREVERSION, out) : -1;
     case SYSVAL_KEY_VALUE:
         return keyValue(static_cast<strSysValueKeyValue*>(out));
+    case SYSVAL_SW_COMMIT_HASH:
+        return commitHash(static_cast<char*>(out));
     default:
         return -1;
     }

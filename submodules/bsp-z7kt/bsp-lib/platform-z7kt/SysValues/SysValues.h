@@ -64,6 +64,8 @@ typedef struct strSysValueKeyValue {
 
 // Size of the text SYSVAL_SERIAL_STR stores, terminator included.
 constexpr unsigned SYSVAL_SERIAL_STR_SIZE = 17;
+// Most bytes SYSVAL_SW_COMMIT_HASH stores, terminator included.
+constexpr unsigned SYSVAL_COMMIT_HASH_SIZE = 50;
 
 // Checks (and if need be writes) the area's header and the defaults of new
 // rows, then sets HW_STATUS_SYSVAL. 0 success; -1 when the header cannot be

@@ -187,6 +187,12 @@ TEST_F(SysValues, DerivesTheSoftwareValues) {
     uint32_t version = 0;
     ASSERT_EQ(0, BSP_GetSysValue(SYSVAL_SW_VERSION, 0, &version));
     EXPECT_EQ(0x00030000u, version);
+    for (int id : {0, 5}) { // the revision answers every id
+        char hash[SYSVAL_COMMIT_HASH_SIZE];
+        std::memset(hash, 'x', sizeof hash);
+        ASSERT_EQ(0, BSP_GetSysValue(SYSVAL_SW_COMMIT_HASH, id, hash));
+        EXPECT_STREQ("4d7fdfa", hash);
+    }
     get(SYSVAL_DEVICE_INFO, 0, 4, -1);
 }
 
