@@ -50,6 +50,10 @@ GROUPS = [
             admin_input(2, "VMT_STRING", "um.password", read=ADMIN_LEVEL, password=True),
             admin_input(9, "VMT_BYTE", "um.user_id", default=0),
             admin_input(10, "VMT_BYTE", "um.level", default=0, min=0, max=7),
+            # Set once the default accounts were created, so that a removed
+            # default account is not created again at the next start.
+            admin_input(100, "VMT_BOOL", "um.defaults_created", default=0, persistent=True,
+                        read=ADMIN_LEVEL),
             admin_input(50010, "VMT_WORD", "um.unit", default=ANY_UNIT),
             admin_input(50011, "VMT_BYTE", "um.function_group", default=ANY),
             admin_input(50012, "VMT_BYTE", "um.function", default=ANY),

@@ -64,4 +64,6 @@ ROWS = [
     Persist(254, 2, 10, 1493),
     Persist(254, 3, 0, 1494), Persist(254, 3, 1, 1495), Persist(254, 3, 2, 1545),
     Persist(254, 3, 10, 1595),
+    # Administration 253/254: default accounts created (1 byte).
+    Persist(253, 254, 100, 1596),
 ]

@@ -1,14 +1,909 @@
 #include "usermanagement.h"
 
+#include "VMUnitList.h"
 #include "posixOs.h"
+#include "swWatchdog.h"
+#include "umPassword.h"
+#include "vmDefLookup.h"
+#include "vmFunctionStatus.h"
+#include "vmProperties.h"
 
-#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
-void usermanagementTask(void* /*param*/) {
-    // Until the task's work is built it waits on a queue of its own, idle.
-    xQueueHandle queue = posixOs_queue_create(1, sizeof(uint8_t), 0);
-    uint8_t item = 0;
-    for (;;) {
-        (void)posixOs_queue_receive(queue, &item, portMAX_DELAY, 0);
+namespace {
+
+// Items the task's queue holds.
+constexpr unsigned long kQueueLength = 500;
+// The start wait is spent in this many steps, with a heartbeat after each.
+constexpr portTickType kStartWaitSteps = 10;
+// Element types of the list readers: every valid entry / active entries.
+constexpr uint8_t kValidEntries = 1;
+constexpr uint8_t kActiveEntries = 2;
+// Bits of a whitelist.
+constexpr unsigned kWhitelistBits = 32;
+
+// The task's own writes carry its entry as sender, so its value callback
+// ignores them.
+void* taskSender() { return reinterpret_cast<void*>(&usermanagementTask); }
+
+struct State {
+    xQueueHandle queue = nullptr;
+    xTimerHandle refreshTimer = nullptr;
+    int8_t valueCallbackId = -1;
+    int8_t unitCallbackId = -1;
+    // Whitelist-change callbacks; appended by clients while the task may walk them.
+    std::mutex callbacksLock;
+    std::vector<tUMcallback> callbacks;
+    // unit -> group -> function -> hotlinked for its whitelist (task only).
+    std::map<uint16_t, std::map<uint8_t, std::map<uint8_t, bool>>> unitHotlinkMap;
+    const strUserfunction* defaultUserfunctions = umDefaultUserfunctions;
+    uint8_t numDefaultUserfunctions = umNumDefaultUserfunctions;
+};
+
+State& state() {
+    static State* s = new State();
+    return *s;
+}
+
+// ---------------------------------------------------------------------------
+// Variables of unit 0
+// ---------------------------------------------------------------------------
+
+template <typename T> bool readLocal(uint8_t fg, uint8_t fun, uint16_t var, T* value) {
+    return getVMValueSized(0, fg, fun, var, value, sizeof(T)) == 0;
+}
+
+template <typename T>
+bool writeLocal(uint8_t fg, uint8_t fun, uint16_t var, T value, void* sender) {
+    return setVMValueSized(0, fg, fun, var, &value, sizeof(T), sender) == 0;
+}
+
+typedef char tText[UM_TEXT_SIZE];
+
+bool readText(uint8_t fg, uint8_t fun, uint16_t var, tText text) {
+    if (getVMValueSized(0, fg, fun, var, text, UM_TEXT_SIZE) != 0) {
+        return false;
+    }
+    text[UM_TEXT_SIZE - 1] = '\0';
+    return true;
+}
+
+bool writeText(uint8_t fg, uint8_t fun, uint16_t var, const char* text, void* sender) {
+    tText value = {};
+    strncpy(value, text, UM_TEXT_SIZE - 1);
+    return setVMValueSized(0, fg, fun, var, value, UM_TEXT_SIZE, sender) == 0;
+}
+
+// Stores a fresh hash of the password, never the text itself.
+bool writeHashedPassword(uint8_t fg, uint8_t fun, const char* password) {
+    char hashed[UM_HASHED_SIZE];
+    if (umPassword_hash(password, hashed, sizeof hashed) != 0) {
+        return false;
+    }
+    return writeText(fg, fun, UM_VAR_PASSWORD, hashed, taskSender());
+}
+
+bool textsEqual(const char* a, const char* b) { return strncmp(a, b, UM_TEXT_SIZE) == 0; }
+
+// ---------------------------------------------------------------------------
+// List walks
+// ---------------------------------------------------------------------------
+
+struct ListEntry {
+    uint16_t unit;
+    uint8_t fg;
+    uint8_t fun;
+};
+
+// The list task's lists are not kept yet: every list reads as unknown.
+int listLength(uint8_t /*listId*/, uint8_t /*type*/) { return -1; }
+int listElement(uint8_t /*listId*/, uint16_t /*elementId*/, uint8_t /*type*/,
+                ListEntry* /*entry*/) {
+    return 1;
+}
+
+// Calls visit for every readable entry of the type; visit returns false to stop.
+template <typename Visit> void walkList(uint8_t listId, uint8_t type, Visit visit) {
+    const int length = listLength(listId, type);
+    for (int i = 0; i < length; ++i) {
+        ListEntry entry{};
+        if (listElement(listId, static_cast<uint16_t>(i), type, &entry) != 0) {
+            continue;
+        }
+        if (!visit(entry)) {
+            return;
+        }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Accounts
+// ---------------------------------------------------------------------------
+
+bool readActive(vm_tUserId userId, bool* active) {
+    uint8_t value = 0;
+    if (!readLocal(UM_FG_USERS, userId, UM_VAR_ACTIVE, &value)) {
+        return false;
+    }
+    *active = value == 1;
+    return true;
+}
+
+bool isActiveAccount(vm_tUserId userId) {
+    bool active = false;
+    return readActive(userId, &active) && active;
+}
+
+// Name, password hash and level, then the active flag with a null sender so
+// that the value callback marks the user function present.
+bool writeAccount(vm_tUserId userId, const char* name, const char* password, vm_tUserlevel level) {
+    return writeText(UM_FG_USERS, userId, UM_VAR_NAME, name, taskSender()) &&
+           writeHashedPassword(UM_FG_USERS, userId, password) &&
+           writeLocal<uint8_t>(UM_FG_USERS, userId, UM_VAR_LEVEL, level, taskSender()) &&
+           writeLocal<uint8_t>(UM_FG_USERS, userId, UM_VAR_ACTIVE, 1, nullptr);
+}
+
+const strUser* defaultUser(vm_tUserId userId) {
+    for (uint8_t i = 0; i < umNumDefaultUsers; ++i) {
+        if (umDefaultUsers[i].userId == userId) {
+            return &umDefaultUsers[i];
+        }
+    }
+    return nullptr;
+}
+
+bool createFromDefault(const strUser& row) {
+    return writeAccount(row.userId, row.name, row.password, row.userlevel);
+}
+
+// ---------------------------------------------------------------------------
+// Whitelists
+// ---------------------------------------------------------------------------
+
+bool isLocalUnit(uint16_t unit) { return unit == 0 || unit == getMyUnitId(); }
+
+struct WhitelistEntry {
+    uint8_t slot; // function number in group 252
+    uint16_t unit;
+    uint8_t fg;
+    uint8_t fun;
+};
+
+bool readEntryTarget(uint8_t slot, WhitelistEntry* entry) {
+    entry->slot = slot;
+    return readLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_UNIT, &entry->unit) &&
+           readLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FG, &entry->fg) &&
+           readLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FUN, &entry->fun);
+}
+
+// An entry is in use when not all of unit, group and function are wildcards.
+bool isUserfunctionActive(const WhitelistEntry& entry) {
+    return !(entry.unit == UM_ANY_UNIT && entry.fg == UM_ANY_FG && entry.fun == UM_ANY_FUN);
+}
+
+bool entryMatches(const WhitelistEntry& entry, uint16_t unit, uint8_t fg, uint8_t fun) {
+    return (entry.unit == unit || entry.unit == UM_ANY_UNIT) &&
+           (entry.fg == fg || entry.fg == UM_ANY_FG) &&
+           (entry.fun == fun || entry.fun == UM_ANY_FUN);
+}
+
+// The text id of a function's name; false when the function is not defined.
+bool functionNameId(uint16_t unit, uint8_t fg, uint8_t fun, uint16_t* nameId) {
+    if (usesLocalRows(unit)) {
+        const FunctionGroupCfg* function = getFunctionGroupCfg(unit, fg, fun);
+        if (function != nullptr) {
+            *nameId = function->FunctionNameId;
+        }
+        return function != nullptr;
+    }
+    const FunctionGroupCfgExtern* function = getFunctionGroupCfgExtern(unit, fg, fun);
+    if (function != nullptr) {
+        *nameId = function->FunctionNameId;
+    }
+    return function != nullptr;
+}
+
+bool getWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist* whitelist) {
+    if (isLocalUnit(unit)) {
+        return readLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist);
+    }
+    bool found = false;
+    walkList(UM_LIST_WHITELIST, kActiveEntries, [&](const ListEntry& listEntry) {
+        WhitelistEntry entry{};
+        tWhitelist value = 0;
+        if (!readEntryTarget(listEntry.fun, &entry) ||
+            !readLocal(UM_FG_WHITELIST, listEntry.fun, UM_WL_VAR_WHITELIST, &value) ||
+            !isUserfunctionActive(entry) || !entryMatches(entry, unit, fg, fun)) {
+            return true;
+        }
+        *whitelist = value;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+bool fillWhitelistSlot(uint8_t slot, uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist whitelist) {
+    void* sender = taskSender();
+    bool written = writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_UNIT, unit, sender) &&
+                   writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FG, fg, sender) &&
+                   writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FUN, fun, sender);
+    uint16_t nameId = 0;
+    if (written && functionNameId(unit, fg, fun, &nameId)) {
+        written = writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_NAME, nameId, sender);
+    }
+    written = written && writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_WHITELIST, whitelist, sender);
+    if (written) {
+        (void)setFunctionInfo(UM_FG_WHITELIST, slot, 1);
+    }
+    return written;
+}
+
+// Stores the whitelist of a function of another unit in its entry, or in a
+// free entry when it has none. False for local functions and user functions.
+bool setWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist whitelist,
+                          bool overwrite) {
+    if (isLocalUnit(unit) || fg == UM_FG_USERS) {
+        return false;
+    }
+    bool haveFree = false;
+    bool exact = false;
+    bool stored = false;
+    uint8_t freeSlot = 0;
+    walkList(UM_LIST_WHITELIST, kValidEntries, [&](const ListEntry& listEntry) {
+        WhitelistEntry entry{};
+        if (!readEntryTarget(listEntry.fun, &entry)) {
+            return true;
+        }
+        if (!isUserfunctionActive(entry)) {
+            if (!haveFree) {
+                haveFree = true;
+                freeSlot = entry.slot;
+            }
+            return true;
+        }
+        if (entry.unit != unit || entry.fg != fg || entry.fun != fun) {
+            return true;
+        }
+        exact = true;
+        stored = overwrite && writeLocal(UM_FG_WHITELIST, entry.slot, UM_WL_VAR_WHITELIST,
+                                         whitelist, taskSender());
+        return false;
+    });
+    if (exact) {
+        return stored;
+    }
+    return haveFree && fillWhitelistSlot(freeSlot, unit, fg, fun, whitelist);
+}
+
+void callWhitelistCallbacks(vm_tUserId userId) {
+    std::vector<tUMcallback> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(state().callbacksLock);
+        callbacks = state().callbacks;
+    }
+    for (tUMcallback cb : callbacks) {
+        cb(userId);
+    }
+}
+
+bool setWhitelistUser(vm_tUserId userId, uint16_t unit, uint8_t fg, uint8_t fun, bool enable) {
+    tWhitelist whitelist = 0;
+    if (userId > UM_MAX_WHITELIST_USER || !getWhitelistVariable(unit, fg, fun, &whitelist)) {
+        return false;
+    }
+    const tWhitelist bit = tWhitelist{1} << userId;
+    whitelist = enable ? (whitelist | bit) : (whitelist & ~bit);
+    if (isLocalUnit(unit) &&
+        !writeLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist, taskSender())) {
+        return false;
+    }
+    (void)setWhitelistVariable(unit, fg, fun, whitelist, true);
+    callWhitelistCallbacks(userId);
+    return true;
+}
+
+const strUserfunction* defaultUserfunction(unsigned devtype, uint8_t fg, uint8_t fun) {
+    const State& s = state();
+    for (uint8_t i = 0; i < s.numDefaultUserfunctions; ++i) {
+        const strUserfunction& row = s.defaultUserfunctions[i];
+        if (row.devtype == devtype && row.fg == fg && row.fun == fun) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Gives the user, on every whitelist entry of the unit, the bit that the
+// default entry of the unit's device type has.
+void resetWhitelistUserForUnit(vm_tUserId userId, uint16_t unit) {
+    const unsigned devtype = getDeviceType(unit);
+    std::vector<WhitelistEntry> entries;
+    walkList(UM_LIST_WHITELIST, kActiveEntries, [&](const ListEntry& listEntry) {
+        WhitelistEntry entry{};
+        if (readEntryTarget(listEntry.fun, &entry) && entry.unit == unit) {
+            entries.push_back(entry);
+        }
+        return true;
+    });
+    for (const WhitelistEntry& entry : entries) {
+        const strUserfunction* row = defaultUserfunction(devtype, entry.fg, entry.fun);
+        if (row != nullptr && userId <= UM_MAX_WHITELIST_USER) {
+            (void)setWhitelistUser(userId, unit, entry.fg, entry.fun,
+                                   ((row->wl >> userId) & 1u) != 0);
+        }
+    }
+}
+
+void resetWhitelistUserForEveryUnit(vm_tUserId userId) {
+    for (uint16_t i = 0; i + 1 < UnitConfigArrayEntries; ++i) {
+        resetWhitelistUserForUnit(userId, UnitConfigArray[i].unitId);
+    }
+}
+
+// Gives a unit the default whitelist entries of its device type (existing
+// entries are kept).
+void addWhitelistUnit(uint16_t unit) {
+    const unsigned devtype = getDeviceType(unit);
+    const State& s = state();
+    for (uint8_t i = 0; i < s.numDefaultUserfunctions; ++i) {
+        const strUserfunction& row = s.defaultUserfunctions[i];
+        if (row.devtype == devtype) {
+            (void)setWhitelistVariable(unit, row.fg, row.fun, row.wl, false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Administration
+// ---------------------------------------------------------------------------
+
+void setUserFunctionAccesslevelWrite(vm_tUserlevel level) {
+    for (uint16_t i = 0;; ++i) {
+        const DataCfg* row = getDataCfgByIndex(0, UM_FG_ADMIN, UM_FUN_ADMIN, i);
+        if (row == nullptr) {
+            return;
+        }
+        (void)setVMInfo(0, UM_FG_ADMIN, UM_FUN_ADMIN, row->ID, AccessLevelWrite, &level,
+                        taskSender());
+    }
+}
+
+bool isAdministration(uint8_t fg, uint8_t fun) { return fg == UM_FG_ADMIN && fun == UM_FUN_ADMIN; }
+
+// Clears the inputs of the administration function or of a user function,
+// then its action and command.
+void resetUMFunction(uint8_t fg, uint8_t fun) {
+    void* sender = taskSender();
+    if (isAdministration(fg, fun)) {
+        (void)writeText(fg, fun, UM_VAR_NAME, "", sender);
+        (void)writeText(fg, fun, UM_VAR_PASSWORD, "", sender);
+        (void)writeLocal<uint8_t>(fg, fun, UM_VAR_USER_ID, 0, sender);
+        (void)writeLocal<uint8_t>(fg, fun, UM_VAR_LEVEL, 0, sender);
+        (void)writeLocal<uint16_t>(fg, fun, UM_VAR_TARGET_UNIT, 0, sender);
+        (void)writeLocal<uint8_t>(fg, fun, UM_VAR_TARGET_FG, 0, sender);
+        (void)writeLocal<uint8_t>(fg, fun, UM_VAR_TARGET_FUN, 0, sender);
+    } else {
+        (void)writeText(fg, fun, UM_VAR_NEW_NAME, "", sender);
+        (void)writeText(fg, fun, UM_VAR_NEW_PASSWORD, "", sender);
+    }
+    (void)writeLocal<uint8_t>(fg, fun, UM_VAR_ACTION, Action_NoAction, sender);
+    (void)writeLocal<uint8_t>(fg, fun, UM_VAR_COMMAND, Command_NoCmd, sender);
+}
+
+bool queueCommand(const umCommand& item) {
+    return posixOs_queue_send(state().queue, &item, portMAX_DELAY, queueSEND_TO_BACK) == 1;
+}
+
+// A command variable of the administration function or a user function changed.
+void commandChanged(uint8_t fg, uint8_t fun) {
+    uint8_t command = 0;
+    if (!readLocal(fg, fun, UM_VAR_COMMAND, &command)) {
+        (void)writeLocal<uint8_t>(fg, fun, UM_VAR_COMMAND, Command_NoCmd, taskSender());
+        return;
+    }
+    switch (command) {
+    case Command_NoCmd:
+        return;
+    case Command_Start: {
+        umCommand item{};
+        if (isAdministration(fg, fun)) {
+            item.command = QC_StartAction;
+        } else {
+            item.command = QC_StartUserAction;
+            item.argument.userId = fun;
+        }
+        (void)queueCommand(item);
+        return;
+    }
+    case Command_Reset:
+        resetUMFunction(fg, fun);
+        return;
+    default:
+        (void)writeLocal<uint8_t>(fg, fun, UM_VAR_COMMAND, Command_NoCmd, taskSender());
+        return;
+    }
+}
+
+struct AdminInputs {
+    tText name;
+    tText password;
+    uint8_t userId;
+    uint8_t level;
+    uint16_t unit;
+    uint8_t fg;
+    uint8_t fun;
+};
+
+bool readAdminInputs(AdminInputs* in) {
+    return readText(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_NAME, in->name) &&
+           readText(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_PASSWORD, in->password) &&
+           readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_USER_ID, &in->userId) &&
+           readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_LEVEL, &in->level) &&
+           readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_TARGET_UNIT, &in->unit) &&
+           readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_TARGET_FG, &in->fg) &&
+           readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_TARGET_FUN, &in->fun);
+}
+
+void runAdminAction(uint8_t action, const AdminInputs& in) {
+    switch (action) {
+    case Action_UserDelete:
+        if (in.userId >= UM_FIRST_OTHER_USER) {
+            (void)usermanagement_removeUser(in.userId);
+        }
+        break;
+    case Action_UserCreate:
+        (void)usermanagement_addUser(in.name, in.password, in.level, nullptr);
+        break;
+    case Action_UserWhitelistSet:
+    case Action_UserWhitelistClear:
+        (void)setWhitelistUser(in.userId, in.unit, in.fg, in.fun,
+                               action == Action_UserWhitelistSet);
+        break;
+    case Action_ResetAdmin:
+        (void)usermanagement_resetAdmin();
+        break;
+    default:
+        break;
+    }
+}
+
+void startAction() {
+    uint8_t action = 0;
+    if (!readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_ACTION, &action)) {
+        return;
+    }
+    AdminInputs in{};
+    if (readAdminInputs(&in)) {
+        runAdminAction(action, in);
+    }
+    umPassword_forget(in.password, sizeof in.password);
+    resetUMFunction(UM_FG_ADMIN, UM_FUN_ADMIN);
+}
+
+void runUserAction(vm_tUserId userId, uint8_t action, const char* newName,
+                   const char* newPassword) {
+    switch (action) {
+    case Action_UserDelete:
+        (void)usermanagement_removeUser(userId);
+        break;
+    case Action_PasswordChange:
+        (void)usermanagement_setPassword(userId, newPassword);
+        break;
+    case Action_UsernameChange:
+        (void)usermanagement_setUsername(userId, newName);
+        break;
+    case Action_UsernameAndPasswordChange:
+        (void)usermanagement_setUsername(userId, newName);
+        (void)usermanagement_setPassword(userId, newPassword);
+        break;
+    case Action_ResetAdmin:
+        if (userId == UM_ADMIN_USER) {
+            (void)usermanagement_resetAdmin();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void startUserAction(vm_tUserId userId) {
+    uint8_t action = 0;
+    if (!readLocal(UM_FG_USERS, userId, UM_VAR_ACTION, &action)) {
+        return;
+    }
+    tText newName = {};
+    tText newPassword = {};
+    if (userId != UM_GUI_USER && isActiveAccount(userId) &&
+        readText(UM_FG_USERS, userId, UM_VAR_NEW_NAME, newName) &&
+        readText(UM_FG_USERS, userId, UM_VAR_NEW_PASSWORD, newPassword) &&
+        action != Action_UserCreate) {
+        runUserAction(userId, action, newName, newPassword);
+    }
+    umPassword_forget(newPassword, sizeof newPassword);
+    resetUMFunction(UM_FG_USERS, userId);
+}
+
+void gotWhitelistValue(const umWhitelistValue& value) {
+    (void)setWhitelistVariable(value.unit, value.fg, value.fun, value.wl, true);
+    if (value.unit == 0) {
+        return;
+    }
+    bool& hotlinked = state().unitHotlinkMap[value.unit][value.fg][value.fun];
+    if (hotlinked) {
+        (void)removeHotlink(value.unit, value.fg, value.fun, UM_VAR_LOCAL_WHITELIST, taskSender());
+        hotlinked = false;
+    }
+}
+
+void refreshWhitelistValues() {
+    sUnitList units = nullptr;
+    if (vmul_alloc(&units) != 0) {
+        return;
+    }
+    const int count = vmul_getNumUnits(&units);
+    for (int i = 0; i < count; ++i) {
+        addWhitelistUnit(vmul_getUnit(&units, i));
+    }
+    (void)vmul_free(&units);
+}
+
+void serveItem(const umCommand& item) {
+    switch (item.command) {
+    case QC_StartAction:
+        startAction();
+        break;
+    case QC_StartUserAction:
+        startUserAction(item.argument.userId);
+        break;
+    case QC_GotWhitelistValue:
+        gotWhitelistValue(item.argument.whitelist);
+        break;
+    case QC_RefreshWhitelistValues:
+        refreshWhitelistValues();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start pass
+// ---------------------------------------------------------------------------
+
+void startWait(portTickType waitMs) {
+    const portTickType step = waitMs / kStartWaitSteps;
+    for (portTickType i = 0; i < kStartWaitSteps; ++i) {
+        if (step > 0) {
+            vTaskDelay(step);
+        }
+        swWdHeartbeat();
+    }
+}
+
+// Marks every user function present or absent by its active flag and
+// whitelists each user (and the administrator) for the user's own function.
+void announceUserFunctions() {
+    walkList(UM_LIST_USERS, kValidEntries, [](const ListEntry& entry) {
+        bool active = false;
+        if (readActive(entry.fun, &active)) {
+            (void)setFunctionInfo(UM_FG_USERS, entry.fun, active ? 1 : 0);
+        }
+        (void)setWhitelistUser(entry.fun, 0, UM_FG_USERS, entry.fun, true);
+        if (entry.fun != UM_ADMIN_USER) {
+            (void)setWhitelistUser(UM_ADMIN_USER, 0, UM_FG_USERS, entry.fun, true);
+        }
+        return true;
+    });
+}
+
+// Marks every whitelist entry present when in use (with its function's name) or absent.
+void announceWhitelistEntries() {
+    walkList(UM_LIST_WHITELIST, kValidEntries, [](const ListEntry& listEntry) {
+        WhitelistEntry entry{};
+        if (!readEntryTarget(listEntry.fun, &entry)) {
+            return true;
+        }
+        if (!isUserfunctionActive(entry)) {
+            (void)setFunctionInfo(UM_FG_WHITELIST, entry.slot, 0);
+            return true;
+        }
+        uint16_t nameId = 0;
+        if (functionNameId(entry.unit, entry.fg, entry.fun, &nameId)) {
+            (void)writeLocal(UM_FG_WHITELIST, entry.slot, UM_WL_VAR_NAME, nameId, taskSender());
+        }
+        (void)setFunctionInfo(UM_FG_WHITELIST, entry.slot, 1);
+        return true;
+    });
+}
+
+// The default accounts are created once; later starts only bring back the
+// administrator and the GUI user, so that a removed account stays removed.
+void createDefaultAccounts() {
+    uint8_t created = 0;
+    const bool once =
+        readLocal(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_DEFAULTS_CREATED, &created) && created == 1;
+    for (uint8_t i = 0; i < umNumDefaultUsers; ++i) {
+        const strUser& row = umDefaultUsers[i];
+        if (once && row.userId >= UM_FIRST_OTHER_USER) {
+            continue;
+        }
+        bool active = true;
+        if (readActive(row.userId, &active) && !active) {
+            (void)createFromDefault(row);
+        }
+    }
+    if (!once) {
+        (void)writeLocal<uint8_t>(UM_FG_ADMIN, UM_FUN_ADMIN, UM_VAR_DEFAULTS_CREATED, 1,
+                                  taskSender());
+    }
+}
+
+void applyAdminLevel() {
+    vm_tUserlevel level = 0;
+    if (usermanagement_getAccesslevel(UM_ADMIN_USER, &level)) {
+        setUserFunctionAccesslevelWrite(level);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Callbacks
+// ---------------------------------------------------------------------------
+
+namespace um {
+
+void vmVarCallback(const tDAP* dap, uint8_t /*addInfo*/, void* sender) {
+    if (dap == nullptr || sender == taskSender() || dap->UnitId != 0) {
+        return;
+    }
+    const uint8_t fg = dap->FunctionGroup;
+    const uint8_t fun = dap->FunctionNr;
+    const uint16_t var = dap->VariableId;
+    if (fg == UM_FG_USERS && var == UM_VAR_ACTIVE) {
+        bool active = false;
+        if (readActive(fun, &active)) {
+            (void)setFunctionInfo(UM_FG_USERS, fun, active ? 1 : 0);
+        }
+    } else if (fg == UM_FG_USERS && fun == UM_ADMIN_USER && var == UM_VAR_LEVEL) {
+        applyAdminLevel();
+    } else if ((fg == UM_FG_USERS || isAdministration(fg, fun)) && var == UM_VAR_COMMAND) {
+        commandChanged(fg, fun);
+    }
+}
+
+void Callback_UNITInfo(uint16_t unitId, uint8_t status, void* /*sender*/) {
+    if (status == 1 && unitId != 0) {
+        addWhitelistUnit(unitId);
+    }
+}
+
+void timerRefreshVariablesCB(xTimerHandle /*timer*/) {
+    umCommand item{};
+    item.command = QC_RefreshWhitelistValues;
+    (void)posixOs_queue_send(state().queue, &item, 0, queueSEND_TO_BACK);
+}
+
+} // namespace um
+
+// ---------------------------------------------------------------------------
+// Public operations
+// ---------------------------------------------------------------------------
+
+bool usermanagement_login(const char* _username, const char* _password, vm_tUserId* _userid) {
+    if (_username == nullptr) {
+        return false;
+    }
+    if (_password == nullptr && textsEqual(_username, UM_GUI_USER_NAME)) {
+        if (_userid != nullptr) {
+            *_userid = UM_GUI_USER;
+        }
+        return true;
+    }
+    if (_password == nullptr || _username[0] == '\0' || _password[0] == '\0') {
+        return false;
+    }
+    bool found = false;
+    walkList(UM_LIST_USERS, kValidEntries, [&](const ListEntry& entry) {
+        tText name = {};
+        tText stored = {};
+        if (entry.fun == UM_GUI_USER || !isActiveAccount(entry.fun) ||
+            !readText(UM_FG_USERS, entry.fun, UM_VAR_NAME, name) || !textsEqual(name, _username) ||
+            !readText(UM_FG_USERS, entry.fun, UM_VAR_PASSWORD, stored) ||
+            !umPassword_matches(stored, _password)) {
+            return true;
+        }
+        if (_userid != nullptr) {
+            *_userid = entry.fun;
+        }
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+bool usermanagement_userHasAccess(vm_tUserId _userId, uint16_t _unit, uint8_t _fg, uint8_t _fun) {
+    tWhitelist whitelist = 0;
+    if (!getWhitelistVariable(_unit, _fg, _fun, &whitelist)) {
+        return true;
+    }
+    return _userId < kWhitelistBits && ((whitelist >> _userId) & 1u) != 0;
+}
+
+bool usermanagement_addUser(const char* _username, const char* _password,
+                            vm_tUserlevel _accesslevel, vm_tUserId* _userid) {
+    if (_username == nullptr || _password == nullptr ||
+        strnlen(_username, UM_MIN_TEXT_LENGTH) < UM_MIN_TEXT_LENGTH ||
+        strnlen(_password, UM_MIN_TEXT_LENGTH) < UM_MIN_TEXT_LENGTH) {
+        return false;
+    }
+    bool taken = false;
+    bool haveSlot = false;
+    vm_tUserId slot = 0;
+    walkList(UM_LIST_USERS, kValidEntries, [&](const ListEntry& entry) {
+        bool active = false;
+        if (!readActive(entry.fun, &active)) {
+            return true;
+        }
+        tText name = {};
+        if (active && readText(UM_FG_USERS, entry.fun, UM_VAR_NAME, name) &&
+            textsEqual(name, _username)) {
+            taken = true;
+            return false;
+        }
+        if (!active && !haveSlot) {
+            haveSlot = true;
+            slot = entry.fun;
+        }
+        return true;
+    });
+    if (taken || !haveSlot || !writeAccount(slot, _username, _password, _accesslevel)) {
+        return false;
+    }
+    resetWhitelistUserForEveryUnit(slot);
+    if (_userid != nullptr) {
+        *_userid = slot;
+    }
+    return true;
+}
+
+bool usermanagement_removeUser(vm_tUserId _userId) {
+    if (_userId < UM_FIRST_OTHER_USER || getFunctionGroupCfg(0, UM_FG_USERS, _userId) == nullptr) {
+        return false;
+    }
+    const bool removed = writeLocal<uint8_t>(UM_FG_USERS, _userId, UM_VAR_ACTIVE, 0, nullptr) &&
+                         writeText(UM_FG_USERS, _userId, UM_VAR_NAME, "", taskSender()) &&
+                         writeText(UM_FG_USERS, _userId, UM_VAR_PASSWORD, "", taskSender()) &&
+                         writeLocal<uint8_t>(UM_FG_USERS, _userId, UM_VAR_LEVEL, 0, taskSender());
+    if (!removed) {
+        return false;
+    }
+    resetWhitelistUserForEveryUnit(_userId);
+    return true;
+}
+
+bool usermanagement_getAccesslevel(vm_tUserId _userId, vm_tUserlevel* _accesslevel) {
+    return _accesslevel != nullptr && readLocal(UM_FG_USERS, _userId, UM_VAR_LEVEL, _accesslevel);
+}
+
+bool usermanagement_setAccesslevel(vm_tUserId _userId, vm_tUserlevel _accesslevel) {
+    return writeLocal(UM_FG_USERS, _userId, UM_VAR_LEVEL, _accesslevel, taskSender());
+}
+
+bool usermanagement_checkPassword(vm_tUserId _userId, const char* _password) {
+    tText stored = {};
+    return _password != nullptr && readText(UM_FG_USERS, _userId, UM_VAR_PASSWORD, stored) &&
+           umPassword_matches(stored, _password);
+}
+
+bool usermanagement_setPassword(vm_tUserId _userId, const char* _password) {
+    return _password != nullptr && writeHashedPassword(UM_FG_USERS, _userId, _password);
+}
+
+bool usermanagement_setUsername(vm_tUserId _userId, const char* _username) {
+    return _username != nullptr &&
+           writeText(UM_FG_USERS, _userId, UM_VAR_NAME, _username, taskSender());
+}
+
+bool usermanagement_resetAdmin() {
+    const strUser* row = defaultUser(UM_ADMIN_USER);
+    return row != nullptr && createFromDefault(*row);
+}
+
+bool usermanagement_isAdminUser(vm_tUserId _userid) { return _userid == UM_ADMIN_USER; }
+
+bool usermanagement_isGUIUser(vm_tUserId _userid) { return _userid == UM_GUI_USER; }
+
+bool usermanagement_registerCallback(tUMcallback _cb) {
+    if (_cb == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(state().callbacksLock);
+    state().callbacks.push_back(_cb);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The task
+// ---------------------------------------------------------------------------
+
+int usermanagement_start(const sUsermanagementTiming* timing) {
+    const sUsermanagementTiming& t = timing != nullptr ? *timing : UM_DEFAULT_TIMING;
+    State& s = state();
+    if (s.queue == nullptr) {
+        s.queue = posixOs_queue_create(kQueueLength, sizeof(umCommand), 0);
+        if (s.queue == nullptr) {
+            return -1;
+        }
+        s.valueCallbackId = registerVarchangedCB(um::vmVarCallback);
+        s.unitCallbackId = registerUNITInfochangedCB(um::Callback_UNITInfo);
+    }
+    startWait(t.startWaitMs);
+    if (s.refreshTimer == nullptr) {
+        s.refreshTimer = posixOs_timer_create("umRefresh", t.refreshPeriodMs, 1, nullptr,
+                                              um::timerRefreshVariablesCB);
+        (void)posixOs_timer_start(s.refreshTimer, 0);
+    }
+    announceUserFunctions();
+    announceWhitelistEntries();
+    createDefaultAccounts();
+    applyAdminLevel();
+    return 0;
+}
+
+bool usermanagement_serveQueue(portTickType waitMs) {
+    swWdHeartbeat();
+    umCommand item{};
+    if (posixOs_queue_receive(state().queue, &item, waitMs, 0) != 1) {
+        return false;
+    }
+    serveItem(item);
+    return true;
+}
+
+void usermanagementTask(void* param) {
+    if (usermanagement_start(static_cast<const sUsermanagementTiming*>(param)) != 0) {
+        printf("usermanagement: no queue\n");
+        return;
+    }
+    for (;;) {
+        (void)usermanagement_serveQueue(portMAX_DELAY);
+    }
+}
+
+#ifdef QOR_TEST_BUILD
+void usermanagement_testReset() {
+    State& s = state();
+    if (s.valueCallbackId >= 0) {
+        (void)deregisterVarchangedCB(static_cast<uint8_t>(s.valueCallbackId));
+    }
+    if (s.unitCallbackId >= 0) {
+        (void)deregisterUNITInfochangedCB(static_cast<uint8_t>(s.unitCallbackId));
+    }
+    s.valueCallbackId = -1;
+    s.unitCallbackId = -1;
+    if (s.refreshTimer != nullptr) {
+        (void)posixOs_timer_delete(s.refreshTimer, 0);
+        s.refreshTimer = nullptr;
+    }
+    posixOs_queue_delete(s.queue);
+    s.queue = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.callbacksLock);
+        s.callbacks.clear();
+    }
+    s.unitHotlinkMap.clear();
+    usermanagement_testSetDefaultUserfunctions(nullptr, 0);
+}
+
+void usermanagement_testSetDefaultUserfunctions(const strUserfunction* rows, uint8_t count) {
+    State& s = state();
+    s.defaultUserfunctions = rows != nullptr ? rows : umDefaultUserfunctions;
+    s.numDefaultUserfunctions = rows != nullptr ? count : umNumDefaultUserfunctions;
+}
+#endif

@@ -68,7 +68,7 @@ class GoodSources(GeneratorCase):
                       "VMT_IPV4 1", report)
         self.assertIn("Persistent: 40; limits adjustable: 21; active adjustable: 13", report)
         self.assertIn("appended row 254/3/10 at Addr 1595", report)
-        self.assertIn("validBytes 1596", report)
+        self.assertIn("validBytes 1597", report)
         for setting in CODES:
             code = setting.split("=")[1]
             self.assertNotIn(code, report)
