@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -15,7 +17,8 @@
 namespace {
 
 constexpr size_t kFramebufferBytes = static_cast<size_t>(kBusySceneXSize) * kBusySceneYSize * 2;
-constexpr int kMemcpyRounds = 2000; // copies timed for the ratio
+constexpr int kMemcpyBatches = 9;          // timed batches; their median counts
+constexpr int kMemcpyCopiesPerBatch = 250; // copies per batch
 
 using Clock = std::chrono::steady_clock;
 
@@ -25,15 +28,22 @@ void copyFramebuffer(std::vector<U8>& dst, const std::vector<U8>& src) {
     benchmark::ClobberMemory();
 }
 
+// Seconds per framebuffer copy: the median batch, so that one batch slowed by
+// other work on the machine does not move the ratio.
 double secondsPerMemcpy() {
     std::vector<U8> src(kFramebufferBytes, 0x5A);
     std::vector<U8> dst(kFramebufferBytes);
     copyFramebuffer(dst, src); // warm the caches
-    auto start = Clock::now();
-    for (int i = 0; i < kMemcpyRounds; ++i) {
-        copyFramebuffer(dst, src);
+    std::array<double, kMemcpyBatches> batches{};
+    for (double& seconds : batches) {
+        auto start = Clock::now();
+        for (int i = 0; i < kMemcpyCopiesPerBatch; ++i) {
+            copyFramebuffer(dst, src);
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    return std::chrono::duration<double>(Clock::now() - start).count() / kMemcpyRounds;
+    std::nth_element(batches.begin(), batches.begin() + kMemcpyBatches / 2, batches.end());
+    return batches[kMemcpyBatches / 2] / kMemcpyCopiesPerBatch;
 }
 
 void BM_MemcpyFramebuffer_480x272_16bpp(benchmark::State& state) {
