@@ -164,7 +164,8 @@ function(qor_add_app_library target source_dir)
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${src}/*.py" "${src}/*.tsv"
         "${src}/*.txt")
     file(GLOB generator CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/appgen/*.py")
-    set(sources VMDef.cpp PersistenceDef.cpp AppVersion.cpp Lang.cpp Events.cpp LdInit.cpp)
+    set(sources VMDef.cpp PersistenceDef.cpp AppVersion.cpp Lang.cpp Events.cpp LdInit.cpp
+        ListTemplates.cpp)
     set(outputs "")
     foreach(file IN LISTS sources ITEMS VMDef.h DEVICE.h appgen-report.txt)
         list(APPEND outputs "${out}/VM/${file}")

@@ -23,6 +23,7 @@ import cgen  # noqa: E402
 import events  # noqa: E402
 import fonts  # noqa: E402
 import layoutguard  # noqa: E402
+import lists  # noqa: E402
 import loader  # noqa: E402
 import outputs  # noqa: E402
 import report  # noqa: E402
@@ -87,11 +88,12 @@ def generate_app(args):
     if not errors:
         layout = vmdef.Layout(app, {key: text.id for key, text in checker.key_ids.items()})
         errors = validate.check_layout(app, layout) + events.check(app, layout_keys(checker))
+        errors += lists.check(app)
     if not errors:
         rows = outputs.persistence_rows(app, layout.find)
         errors = layoutguard.check(app, rows, args.app, required=args.shipped)
         if args.shipped:
-            errors += shipped.check(app, layout)
+            errors += shipped.check(app, layout) + lists.check_shipped(app)
     if errors:
         print_errors(errors)
         return 1
@@ -109,8 +111,9 @@ def generate_app(args):
         "Lang.cpp": outputs.emit_languages(app, checker.text_ids),
         "Events.cpp": events.emit_events(app, layout_keys(checker)),
         "LdInit.cpp": events.emit_ldinit(app),
+        "ListTemplates.cpp": lists.emit(app),
         "appgen-report.txt": report.write(app, layout, rows, valid)
-        + "\n".join(events.report_lines(app)) + "\n",
+        + "\n".join(events.report_lines(app) + lists.report_lines(app)) + "\n",
     }
     for name, text in files.items():
         cgen.write_file(os.path.join(vm_dir, name), text)

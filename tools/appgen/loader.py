@@ -5,6 +5,7 @@ Layout of a source directory:
   vm/units.py         UNITS: the unit table
   vm/persistence.py   ROWS: the persistence table
   vm/*.py             GROUPS (function groups) and TEXTS (composed texts)
+  vm/lists.py         LIST_TEMPLATES: the list templates of the list task
   texts/texts.tsv     id, key, then one column per language
   texts/sets.py       SETS: (set id, [text key per list value])
 """
@@ -48,6 +49,7 @@ class App:
         self.fixture = True  # test fixtures may waive the cell and RAM-record rules
         self.events = []  # vmsource.EventDefinition
         self.ldinit = []  # vmsource.LdInit
+        self.list_templates = []  # vmsource.ListTemplate, in table order
 
 
 def _load_module(path, name):
@@ -129,6 +131,9 @@ def _load_vm(app, vm_dir):
         for item in getattr(module, "LDINIT", []):
             item.file = path
             app.ldinit.append(item)
+        for item in getattr(module, "LIST_TEMPLATES", []):
+            item.file = path
+            app.list_templates.append(item)
         _resolve_codes(app, module, path)
 
 

@@ -163,3 +163,35 @@ class LdInit:
         self.device = device
         self.entries = list(entries)
         self.file = None
+
+
+class Link:
+    """Units of a device type contribute the functions of one function group."""
+
+    def __init__(self, device_type, group):
+        self.device_type = device_type
+        self.group = group
+
+
+class ListFilter:
+    """An entry of a filter list is active by the first byte of one variable
+    of its function compared with value."""
+
+    def __init__(self, variable, value):
+        self.variable = variable
+        self.value = value
+
+
+class ListTemplate:
+    """One list the list task keeps (a source module lists them in
+    LIST_TEMPLATES): flags bit 0 local unit only, bits 1-2 filter mode (2
+    active when equal, 4 active when different), bit 3 feeds the alarm-status
+    filter; links in order; capacity in entries; the filter of a filter list."""
+
+    def __init__(self, id, flags, links, capacity, filter=None):
+        self.id = id
+        self.flags = flags
+        self.links = list(links)
+        self.capacity = capacity
+        self.filter = filter
+        self.file = None

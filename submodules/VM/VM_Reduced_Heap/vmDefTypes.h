@@ -251,3 +251,39 @@ extern const ResourceEventsDefinition ResourceEventsDefinitionArray[];
 extern const uint16_t ResourceEventsDefinitionEntries;
 extern const LdInitAssociation LdInitAssociationArray[];
 extern const uint16_t NumberOfLdInitAssociation;
+
+// ---------------------------------------------------------------------------
+// List templates of the list task
+// ---------------------------------------------------------------------------
+
+// Units of deviceType list the functions of function group FG.
+struct devFgLink {
+    uint8_t deviceType;
+    uint8_t FG;
+};
+
+// The filter of a filter list: the variable of each function whose first
+// byte is compared with *value.
+struct filteredList {
+    uint16_t variableId;
+    const uint8_t* value;
+};
+
+// Template flag bits.
+constexpr uint8_t LIST_FLAG_LOCAL_ONLY = 0x01;   // only the local unit is listed
+constexpr uint8_t LIST_FILTER_MODE_MASK = 0x06;  // 0 no filter
+constexpr uint8_t LIST_FILTER_EQUAL = 0x02;      // active while the filter byte equals the value
+constexpr uint8_t LIST_FILTER_DIFFERENT = 0x04;  // active while it differs
+constexpr uint8_t LIST_FLAG_ALARM_STATUS = 0x08; // feeds the UI's alarm-status filter
+
+struct ListTemplate {
+    uint8_t flags : 4;
+    uint8_t numLinks : 4;
+    uint8_t listID;
+    uint16_t maxElementsInList; // capacity of the list instance
+    const devFgLink* dtFg;      // numLinks rows
+    const void* listArgs;       // a filteredList for a filter list, else null
+};
+
+extern const ListTemplate systemListTemplates[];
+extern const uint16_t numLists;
