@@ -5,6 +5,7 @@
 #include "vmTaskRuntime.h"
 #include "vmevents.h"
 #include "vmlang.h"
+#include "vmtask.h"
 #include "vmtime.h"
 
 #include <cctype>
@@ -64,12 +65,14 @@ void reportBadOption(int option) {
 }
 
 // Points the variable manager at the services built on top of it (texts,
-// clock, alarm bookkeeping); initVM registers the clock's callback, so this
-// runs before it. The clock then advances with the start task's seconds.
+// clock, alarm bookkeeping, VM lists); initVM registers the clock's callback
+// and prepares the VM lists, so this runs before it. The clock then advances with the start task's
+// seconds.
 void installVmServices() {
     vmLang_installHooks();
     vmTime_installHooks();
     vmEvents_installHooks();
+    VMTask_installHooks();
     StartTask_setClockStep(updateDt);
 }
 
