@@ -1,0 +1,9 @@
+#pragma once
+// Value texts and language texts of the UI.
+
+#include <cstdint>
+
+// The language text stringId of language copied into data (at most
+// bufferLength - 1 characters and a terminator) as UTF-8. 0 success; -1 for a
+// null buffer, a negative length or a missing text.
+int ui_getLDString(uint8_t language, uint16_t stringId, char* data, int bufferLength);
