@@ -7,6 +7,7 @@
 #include "i2c.h"
 #include "led.h"
 #include "spi.h"
+#include "touch.h"
 #include "bspPlaceholders.h"
 #include "bsp_utils.h"
 #include "watchdog.h"
@@ -28,7 +29,6 @@ constexpr const char* kBacklightPath = "/sys/class/backlight/backlight";
 constexpr int kBacklightLevels = 10;
 constexpr int kSensorRows = 7;
 constexpr int kLedRows = 2;
-constexpr int kTouchRows = 1;
 constexpr tStorageVersion kEepromLayoutVersion = 1;
 
 // Regions of the EEPROM behind its header: system values, then the user area.
@@ -135,6 +135,10 @@ const sLEDDescriptor leds[] = {
     {"/sys/class/leds/front_red", 1, 0, 0},
 };
 
+const strTouchDefinition touch[] = {
+    {eTouchIdLocalDisplay, "Local Display", eTouchTypeLibInputResistive},
+};
+
 namespace {
 // Default of the rows that start at zero: the longest is the production data.
 const uint8_t kZeroDefault[8] = {};
@@ -170,7 +174,7 @@ int BSP_Init() {
     (void)SENSOR_Init(nullptr, kSensorRows);
     (void)BACKLIGHT_Init(kBacklightPath, kBacklightLevels);
     (void)LED_Init(kLedRows, leds);
-    (void)TOUCH_Init(nullptr, kTouchRows);
+    (void)TOUCH_Init(touch, static_cast<int>(sizeof(touch) / sizeof(touch[0])));
     std::printf("BSP_Init: enabled hardware=%x\n", HARDWARE_STATUS);
     return 0;
 }

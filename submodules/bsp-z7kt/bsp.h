@@ -5,6 +5,7 @@
 #include "SysValues.h"
 #include "led.h"
 #include "storage.h"
+#include "touch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,8 @@ constexpr size_t BSP_HOSTNAME_SIZE = 50;
 extern const strStorageConfig storageDefinition;
 // The board's front LEDs and system-value layout.
 extern const sLEDDescriptor leds[];
+// The board's touch screens.
+extern const strTouchDefinition touch[];
 extern const strSysValueDefinition sysvaluesDefinition;
 // Name of this board's processor, answered by BSP_GETCPUNAME.
 extern const char cpu_z7kt[];

@@ -1,5 +1,3 @@
 #include "bspPlaceholders.h"
 
 bsp_err_t SENSOR_Init(const strSensorDefinition*, int) { return BSP_ERR_INIT; }
-
-bsp_err_t TOUCH_Init(const strTouchDefinition*, int) { return BSP_ERR_INIT; }

@@ -8,8 +8,6 @@
 #include <cstdint>
 
 struct strSensorDefinition;
-struct strTouchDefinition;
 
 // BSP_ERR_INIT: the module is not available.
 bsp_err_t SENSOR_Init(const strSensorDefinition* def, int defSize);
-bsp_err_t TOUCH_Init(const strTouchDefinition* def, int defLen);
