@@ -69,6 +69,14 @@ class GoodSources(GeneratorCase):
         self.assertIn("Persistent: 40; limits adjustable: 21; active adjustable: 13", report)
         self.assertIn("appended row 254/3/10 at Addr 1595", report)
         self.assertIn("validBytes 1597", report)
+        # The alarm classes of group 90 and the remote panels' initial name.
+        for line in ("MMI category 1: level 2, evt.warning, events 1 var.alarm_class_1",
+                     "MMI category 2: level 3, evt.alarm, events 2 var.alarm_class_2",
+                     "MMI category 3: level 4, evt.fault, events 3 var.alarm_class_3",
+                     "MMI (0,0,4005) from entry 0 of (0,85,3,1)"):
+            self.assertIn(line, report)
+        for name in ("Events.cpp", "LdInit.cpp"):
+            self.assertTrue(os.path.isfile(os.path.join(out, name)), name)
         for setting in CODES:
             code = setting.split("=")[1]
             self.assertNotIn(code, report)
