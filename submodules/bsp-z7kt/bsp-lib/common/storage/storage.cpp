@@ -41,6 +41,8 @@ struct StorageState {
     const strAreaDefinition* areas = nullptr;
     int numAreas = 0;
     std::vector<void*> contexts;
+    // The port that opened each context, to release it on the next init.
+    std::vector<const strStorageFunctions*> openedBy;
     std::atomic<tStorageWriteSpy> writeSpy{nullptr};
 };
 
@@ -226,6 +228,7 @@ int initStorage(const strStorageDefinition& definition, int index) {
     if (port->init(&definition, &state().contexts[index]) != 0) {
         return index + kErrPortInit;
     }
+    state().openedBy[index] = port;
     if (definition.convert != nullptr && definition.convert(definition.id) != 0) {
         return index + kErrConvert;
     }
@@ -253,16 +256,29 @@ const strStorageArea* boundArea(int area, uint32_t addr, uint32_t len) {
     return &binding;
 }
 
+// Closes the ports a previous STORAGE_Init opened.
+void releasePorts(StorageState* s) {
+    for (size_t i = 0; i < s->contexts.size(); ++i) {
+        if (s->contexts[i] != nullptr) {
+            s->openedBy[i]->release(s->contexts[i]);
+        }
+    }
+    s->contexts.clear();
+    s->openedBy.clear();
+}
+
 } // namespace
 
 int STORAGE_Init(const strStorageConfig* config) {
     BSP_ASSERT(config != nullptr);
     StorageState& s = state();
+    releasePorts(&s);
     s.storages = config->storages;
     s.numStorages = config->numStorages;
     s.areas = config->areas;
     s.numAreas = config->numAreas;
     s.contexts.assign(static_cast<size_t>(s.numStorages > 0 ? s.numStorages : 0), nullptr);
+    s.openedBy.assign(s.contexts.size(), nullptr);
     std::memset(strStorages, 0, sizeof(strStorages));
     HARDWARE_STATUS &= ~HW_STATUS_STORAGE;
     for (int i = 0; i < s.numStorages; ++i) {

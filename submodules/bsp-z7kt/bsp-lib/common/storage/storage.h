@@ -126,12 +126,14 @@ struct strStorageFunctions {
     int (*write)(void* context, uint32_t addr, uint32_t len, const void* data);
     int (*erase)(void* context);
     uint64_t (*size)(void* context); // bytes of the device; 0 when unknown
+    void (*release)(void* context);  // closes the device and frees the context
 };
 
 // The area bindings; read-only after STORAGE_Init.
 extern strStorageArea strStorages[_STORAGE_END];
 
-// Brings the storages of config up and binds their areas. 0, or a negative
+// Brings the storages of config up and binds their areas; the ports of an
+// earlier call are released first. 0, or a negative
 // code naming the storage i that failed: i - 1000 unknown type, i - 2000 port,
 // i - 3000 convert hook, i - 5000 / i - 4000 header write / still bad,
 // i - 7000 / i - 6000 upgrade write / still bad.

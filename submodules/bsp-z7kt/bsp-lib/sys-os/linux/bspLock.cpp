@@ -16,3 +16,5 @@ void BSP_MutexTake(xSemaphoreHandle mutex) {
 }
 
 void BSP_MutexGive(xSemaphoreHandle mutex) { posixOs_mutex_unlock(mutex); }
+
+void BSP_MutexDelete(xSemaphoreHandle mutex) { delete mutex; }

@@ -9,3 +9,5 @@ xSemaphoreHandle BSP_MutexCreate();
 // Takes the mutex, waiting without limit.
 void BSP_MutexTake(xSemaphoreHandle mutex);
 void BSP_MutexGive(xSemaphoreHandle mutex);
+// Frees a mutex nobody holds or waits for; null does nothing.
+void BSP_MutexDelete(xSemaphoreHandle mutex);

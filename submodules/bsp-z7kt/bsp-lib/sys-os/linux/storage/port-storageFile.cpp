@@ -71,6 +71,7 @@ int fileInit(const strStorageDefinition* definition, void** context) {
     xSemaphoreHandle mutex = BSP_MutexCreate();
     if (file == nullptr || mutex == nullptr) {
         std::free(file);
+        BSP_MutexDelete(mutex);
         close(fd);
         return -1;
     }
@@ -123,10 +124,17 @@ uint64_t fileSize(void* context) {
     return static_cast<uint64_t>(info.st_size);
 }
 
+void fileRelease(void* context) {
+    auto* file = static_cast<strStorageFileContext*>(context);
+    close(file->fd);
+    BSP_MutexDelete(file->mutex);
+    std::free(file);
+}
+
 } // namespace
 
-const strStorageFunctions storageFunctionsFile = {fileInit, fileRead, fileWrite, fileErase,
-                                                  fileSize};
+const strStorageFunctions storageFunctionsFile = {fileInit,  fileRead, fileWrite,
+                                                  fileErase, fileSize, fileRelease};
 
 #ifdef QOR_TEST_BUILD
 void STORAGE_TestSetPowerCut(long bytes) { powerCutBudget = bytes < 0 ? -1 : bytes; }

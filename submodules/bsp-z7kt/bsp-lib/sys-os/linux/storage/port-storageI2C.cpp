@@ -110,6 +110,7 @@ int i2cInit(const strStorageDefinition* definition, void** context) {
     xSemaphoreHandle mutex = BSP_MutexCreate();
     if (i2c == nullptr || mutex == nullptr) {
         std::free(i2c);
+        BSP_MutexDelete(mutex);
         return -1;
     }
     i2c->mutex = mutex;
@@ -170,6 +171,13 @@ uint64_t i2cSize(void* context) {
     return static_cast<strStorageI2CContext*>(context)->definition->params.i2c.size;
 }
 
+void i2cRelease(void* context) {
+    auto* i2c = static_cast<strStorageI2CContext*>(context);
+    BSP_MutexDelete(i2c->mutex);
+    std::free(i2c);
+}
+
 } // namespace
 
-const strStorageFunctions storageFunctionsI2C = {i2cInit, i2cRead, i2cWrite, i2cErase, i2cSize};
+const strStorageFunctions storageFunctionsI2C = {i2cInit,  i2cRead, i2cWrite,
+                                                 i2cErase, i2cSize, i2cRelease};

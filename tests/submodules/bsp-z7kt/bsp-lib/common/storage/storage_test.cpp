@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +253,31 @@ TEST_F(Storage, MissingDeviceLeavesEveryAreaUnbound) {
         EXPECT_EQ(-2, STORAGE_WriteArea(area, 0, 1, &byte));
     }
     EXPECT_EQ(-100, STORAGE_Read(0, 0, 1, &byte));
+}
+
+// Descriptors this process holds open.
+int openDescriptors() {
+    DIR* dir = opendir("/proc/self/fd");
+    int count = 0;
+    while (dir != nullptr && readdir(dir) != nullptr) {
+        ++count;
+    }
+    if (dir != nullptr) {
+        closedir(dir);
+    }
+    return count;
+}
+
+TEST_F(FactoryStorage, AnotherInitReleasesThePortsOfTheFirst) {
+    int afterFirst = openDescriptors();
+    for (int again = 0; again < 3; ++again) {
+        ASSERT_EQ(0, STORAGE_Init(&storageDefinition));
+    }
+    // The leak checker covers the contexts and locks; this covers the files.
+    EXPECT_EQ(afterFirst, openDescriptors());
+    uint8_t byte = 0;
+    EXPECT_EQ(0, STORAGE_ReadArea(STORAGE_SYSVAL, 0, 1, &byte));
+    EXPECT_EQ(0x18, byte);
 }
 
 int spiedWrites = 0;
