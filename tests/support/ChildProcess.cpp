@@ -6,9 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-std::string readAll(FILE* file) {
+std::string testReadWholeFile(FILE* file) {
     std::string text;
     std::rewind(file);
     char chunk[4096];
@@ -18,8 +16,6 @@ std::string readAll(FILE* file) {
     }
     return text;
 }
-
-} // namespace
 
 ChildResult testRunInChild(const std::function<void()>& body) {
     std::fflush(stdout);
@@ -42,7 +38,7 @@ ChildResult testRunInChild(const std::function<void()>& body) {
     int status = 0;
     waitpid(pid, &status, 0);
     ChildResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status),
-                       readAll(capture)};
+                       testReadWholeFile(capture)};
     std::fclose(capture);
     return result;
 }

@@ -3,6 +3,7 @@
 // ends the process. GoogleTest expectations work inside the body: a failure
 // is printed by the child and makes it exit with status 1.
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -12,3 +13,6 @@ struct ChildResult {
 };
 
 ChildResult testRunInChild(const std::function<void()>& body);
+
+// Everything written to file so far, read from its start.
+std::string testReadWholeFile(FILE* file);

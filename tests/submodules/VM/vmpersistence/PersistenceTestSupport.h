@@ -119,16 +119,19 @@ inline void recordReset(const char*) { ++resetsSeen(); }
 
 // Brings up what a start of the panel brings up before its tasks: the
 // storage of the board root, the variable manager and persistence (its task
-// is not started: tests serve the queue themselves). The result of
-// persistenceInit.
-inline int startPersistence(const std::string& root) {
+// is not started: tests serve the queue themselves). With powerCut >= 0 the
+// power fails once persistenceInit has written that many bytes. The result
+// of persistenceInit.
+inline int startPersistence(const std::string& root, long powerCut = -1) {
     setenv("QOR_BOARD_ROOT", root.c_str(), 1);
     bspPathReload();
     EXPECT_EQ(0, STORAGE_Init(&storageDefinition));
     BSP_SetResetHook(recordReset);
     vm_testReset();
     vmPersistence_installHooks();
+    STORAGE_TestSetPowerCut(powerCut);
     int result = persistenceInit();
+    STORAGE_TestSetPowerCut(-1);
     persistence_testRegisterCallback();
     return result;
 }

@@ -1,42 +1,13 @@
 // Persistence on the persist fixture: restore at start, store on change,
 // the commands of the command variable.
 
-#include "PersistenceTestSupport.h"
-
-#include <array>
+#include "PersistFixture.h"
 
 namespace {
 
-const PersistRow A{0, 0, 4005, 8, 50};  // VMT_STRING, default ""
-const PersistRow B{80, 0, 0, 60, 1};    // VMT_LIST, default 1
-const PersistRow C{83, 0, 1, 62, 2};    // VMT_INT, default -15
-const PersistRow D{251, 0, 100, 64, 4}; // VMT_DWORD, default 9600
-const PersistRow E{251, 0, 5, 300, 4};  // VMT_DWORD, default 1000
-const std::array<PersistRow, 5> kRows = {A, B, C, D, E};
-constexpr uint32_t kValidBytes = 304;
-constexpr uint32_t kOldValidBytes = 68; // rows A-D only
 constexpr uint16_t kOwnUnit = 257;
-const tDAP kCommand = {0, 0, 0, 4045};
 
-const std::array<Bytes, 5> kDefaults = {text("", 50), Bytes{1}, le(0xFFF1, 2), le(9600, 4),
-                                        le(1000, 4)};
-const std::array<Bytes, 5> kStored = {text("hall 3", 50), Bytes{0}, le(42, 2), le(19200, 4),
-                                      le(5000, 4)};
-
-Bytes blankArea() { return Bytes(kUserAreaSize, 0xFF); }
-
-// An image written by this build with the given values.
-Bytes imageWith(const std::string& version, uint32_t validBytes, const std::array<Bytes, 5>& values,
-                size_t rows = kRows.size()) {
-    Bytes area = blankArea();
-    putHeader(&area, version, validBytes);
-    for (size_t i = 0; i < rows; ++i) {
-        putSlot(&area, kRows[i], values[i]);
-    }
-    return area;
-}
-
-void expectValues(const std::array<Bytes, 5>& expected) {
+void expectValues(const RowValues& expected) {
     for (size_t i = 0; i < kRows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(expected[i], valueOf(kRows[i]));
@@ -45,11 +16,6 @@ void expectValues(const std::array<Bytes, 5>& expected) {
 
 void writeValue(const PersistRow& row, const Bytes& value, void* sender = nullptr) {
     EXPECT_EQ(0, setVMValue(0, row.group, row.function, row.variable, value.data(), sender));
-}
-
-void writeCommand(uint8_t command) {
-    EXPECT_EQ(0, setVMValue(0, kCommand.FunctionGroup, kCommand.FunctionNr, kCommand.VariableId,
-                            &command, nullptr));
 }
 
 // Device writes seen by the storage spy during a start.
