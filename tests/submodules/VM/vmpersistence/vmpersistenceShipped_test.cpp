@@ -30,6 +30,68 @@ std::string where(const PersistRow& row) {
            std::to_string(row.variable);
 }
 
+// The panel's own settings: their slots are part of every stored image.
+const PersistRow kSettings[] = {
+    {0, 0, 4005, 8, 50},    // Function name
+    {2, 0, 32, 1042, 50},   // Contact info
+    {80, 0, 0, 1142, 1},    // Language
+    {80, 0, 50, 1146, 1},   // Duration until standby
+    {80, 0, 51, 1143, 1},   // Standby behaviour
+    {80, 0, 52, 1144, 1},   // Sleep mode at night
+    {80, 1, 0, 292, 1},     // Mode
+    {80, 1, 1, 293, 1},     // Time until darkening
+    {80, 1, 2, 294, 1},     // Max. brightness
+    {80, 1, 3, 295, 1},     // Min. brightness
+    {80, 1, 4, 296, 1},     // Lower power brightness
+    {80, 6, 12, 306, 2},    // Time zone
+    {80, 7, 4, 308, 1},     // Click sound
+    {80, 7, 5, 309, 1},     // Alarm sound
+    {83, 0, 1, 310, 2},     // Offset
+    {83, 0, 4, 312, 1},     // Correction factor
+    {83, 0, 11, 317, 1},    // useFilteredTemp
+    {83, 1, 1, 318, 2},     // Day/night limit value
+    {83, 1, 2, 320, 2},     // Day night hysteresis
+    {83, 2, 2, 322, 2},     // Voltage limit value
+    {89, 0, 1, 1145, 1},    // Timeout display
+    {89, 0, 2, 1147, 1},    // Time until log off
+    {251, 0, 2, 675, 1},    // Master/Slave
+    {251, 0, 3, 676, 1},    // Protocol
+    {251, 0, 4, 677, 1},    // Error Recovery
+    {251, 0, 5, 678, 4},    // Response Timeout
+    {251, 0, 6, 682, 4},    // Byte Timeout
+    {251, 0, 7, 686, 4},    // Indication Timeout
+    {251, 0, 10, 690, 1},   // Id
+    {251, 0, 100, 692, 4},  // Serial - Baud
+    {251, 0, 101, 696, 1},  // Serial - Parity
+    {251, 0, 102, 697, 1},  // Serial - Data bits
+    {251, 0, 103, 698, 1},  // Serial - Stop bits
+    {251, 0, 104, 699, 50}, // Serial - Port
+    {251, 0, 105, 749, 1},  // Serial - Mode
+    {251, 0, 106, 750, 4},  // Serial - RTS Delay
+    {251, 0, 107, 754, 1},  // Serial - RTS Inverted
+    {251, 0, 200, 755, 4},  // TCP address
+    {251, 0, 201, 759, 2},  // TCP - Port
+    {251, 0, 202, 761, 1},  // TCP - Number of connections
+};
+
+bool operator==(const PersistRow& a, const PersistRow& b) {
+    return a.group == b.group && a.function == b.function && a.variable == b.variable &&
+           a.addr == b.addr && a.size == b.size;
+}
+
+TEST(PersistenceShipped, TheSettingsKeepTheirSlotsAndAccountsFollowThem) {
+    vm_testReset();
+    const size_t settings = std::size(kSettings);
+    ASSERT_GE(PersistenceVariablesCnt, settings);
+    for (size_t i = 0; i < settings; ++i) {
+        SCOPED_TRACE(where(kSettings[i]));
+        EXPECT_TRUE(kSettings[i] == rowOf(PersistenceDefinition[i])) << "row " << i;
+    }
+    for (size_t i = settings; i < PersistenceVariablesCnt; ++i) {
+        EXPECT_GE(PersistenceDefinition[i].Addr, kSettingsEnd) << "row " << i;
+    }
+}
+
 TEST(PersistenceShipped, FirstStartWritesEveryDefaultAndTheHeader) {
     TestBoardRoot root;
     UserArea user{root};
