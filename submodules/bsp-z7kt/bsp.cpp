@@ -8,8 +8,8 @@
 #include "led.h"
 #include "spi.h"
 #include "touch.h"
-#include "bspPlaceholders.h"
 #include "bsp_utils.h"
+#include "sensor.h"
 #include "watchdog.h"
 
 #include <array>
@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kHostnameFile = "/etc/hostname";
 constexpr const char* kBacklightPath = "/sys/class/backlight/backlight";
 constexpr int kBacklightLevels = 10;
-constexpr int kSensorRows = 7;
 constexpr int kLedRows = 2;
 constexpr tStorageVersion kEepromLayoutVersion = 1;
 
@@ -140,6 +139,33 @@ const strTouchDefinition touch[] = {
 };
 
 namespace {
+// The LM90's hwmon folders at its two possible addresses.
+constexpr const char* kLm90At4c = "/sys/bus/i2c/devices/0-004c/hwmon/hwmon0";
+constexpr const char* kLm90At4d = "/sys/bus/i2c/devices/0-004d/hwmon/hwmon0";
+constexpr strI2CDefinition kLm90I2c4c = {0, 0x4C};
+constexpr strI2CDefinition kLm90I2c4d = {0, 0x4D};
+} // namespace
+
+// The on-board sensors; rows of one id are fall-backs in this order.
+const strSensorDefinition sensors[] = {
+    {SENSOR_HDC1080, "HDC1080", eSensorTypeHDC1080, eInterfaceFile,
+     "/sys/bus/i2c/devices/0-0040/iio:device0", nullptr, nullptr},
+    {SENSOR_LM90_EXT, "LM90Ext", eSensorTypeLM90External, eInterfaceFile, kLm90At4c, kLm90At4d,
+     nullptr},
+    {SENSOR_LM90_EXT, "LM90Ext", eSensorTypeLM90External, eInterfaceI2C, &kLm90I2c4c, nullptr,
+     nullptr},
+    {SENSOR_LM90_EXT, "LM90Ext", eSensorTypeLM90External, eInterfaceI2C, &kLm90I2c4d, nullptr,
+     nullptr},
+    {SENSOR_LM90_INT, "LM90Int", eSensorTypeLM90Internal, eInterfaceFile, kLm90At4c, kLm90At4d,
+     nullptr},
+    {SENSOR_LM90_INT, "LM90Int", eSensorTypeLM90Internal, eInterfaceI2C, &kLm90I2c4c, nullptr,
+     nullptr},
+    {SENSOR_LM90_INT, "LM90Int", eSensorTypeLM90Internal, eInterfaceI2C, &kLm90I2c4d, nullptr,
+     nullptr},
+};
+const int numSensors = sizeof(sensors) / sizeof(sensors[0]);
+
+namespace {
 // Default of the rows that start at zero: the longest is the production data.
 const uint8_t kZeroDefault[8] = {};
 // Positions and sizes of the system values behind their header.
@@ -171,7 +197,7 @@ int BSP_Init() {
     (void)GPIO_Init(nullptr, 0);
     (void)SPI_Init(nullptr, 0);
     (void)I2C_Init(nullptr, 0);
-    (void)SENSOR_Init(nullptr, kSensorRows);
+    (void)SENSOR_Init(sensors, numSensors);
     (void)BACKLIGHT_Init(kBacklightPath, kBacklightLevels);
     (void)LED_Init(kLedRows, leds);
     (void)TOUCH_Init(touch, static_cast<int>(sizeof(touch) / sizeof(touch[0])));

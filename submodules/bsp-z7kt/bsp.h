@@ -4,6 +4,7 @@
 #include "bsp_common.h"
 #include "SysValues.h"
 #include "led.h"
+#include "sensor.h"
 #include "storage.h"
 #include "touch.h"
 
@@ -65,6 +66,9 @@ extern const sLEDDescriptor leds[];
 // The board's touch screens.
 extern const strTouchDefinition touch[];
 extern const strSysValueDefinition sysvaluesDefinition;
+// The on-board sensors (rows of one id are fall-backs) and their count.
+extern const strSensorDefinition sensors[];
+extern const int numSensors;
 // Name of this board's processor, answered by BSP_GETCPUNAME.
 extern const char cpu_z7kt[];
 

@@ -202,7 +202,7 @@ TEST_F(BoardCore, OtherEntryPointsAreHarmless) {
 TEST_F(BoardCore, InitReportsStorageSystemValuesBacklightAndLeds) {
     ChildResult child = testRunInChild([] { EXPECT_EQ(0, BSP_Init()); });
     EXPECT_EQ(0, child.status) << child.output;
-    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=c024\n"))
+    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=c034\n"))
         << child.output;
 }
 
@@ -210,7 +210,7 @@ TEST_F(BoardCore, InitLeavesTheLedsOutWhenOneIsMissing) {
     std::filesystem::remove_all(m_root.file("/sys/class/leds/front_red"));
     ChildResult child = testRunInChild([] { EXPECT_EQ(0, BSP_Init()); });
     EXPECT_EQ(0, child.status) << child.output;
-    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=4024\n"))
+    EXPECT_NE(std::string::npos, child.output.find("BSP_Init: enabled hardware=4034\n"))
         << child.output;
 }
 
