@@ -18,8 +18,10 @@ constexpr size_t UM_HASHED_SIZE = UM_HASHED_LENGTH + 1;
 // Characters of a password that count (the longest text a variable holds).
 constexpr size_t UM_PASSWORD_MAX_LENGTH = 49;
 
-// Cost of one hash: passes over the memory, and the memory in bytes.
-constexpr unsigned long long UM_HASH_OPSLIMIT = 6;
+// Cost of one hash: passes over the memory, and the memory in bytes. One
+// check takes about 50 ms on a build machine (BM_PasswordCheck); the memory
+// stays small for the panel's board.
+constexpr unsigned long long UM_HASH_OPSLIMIT = 160;
 constexpr size_t UM_HASH_MEMLIMIT = 1024 * 1024;
 
 // Hashes the password (its first UM_PASSWORD_MAX_LENGTH characters) with a
