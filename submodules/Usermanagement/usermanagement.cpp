@@ -1,6 +1,7 @@
 #include "usermanagement.h"
 
 #include "VMUnitList.h"
+#include "listTask.h"
 #include "posixOs.h"
 #include "swWatchdog.h"
 #include "umPassword.h"
@@ -99,19 +100,13 @@ struct ListEntry {
     uint8_t fun;
 };
 
-// The list task's lists are not kept yet: every list reads as unknown.
-int listLength(uint8_t /*listId*/, uint8_t /*type*/) { return -1; }
-int listElement(uint8_t /*listId*/, uint16_t /*elementId*/, uint8_t /*type*/,
-                ListEntry* /*entry*/) {
-    return 1;
-}
-
 // Calls visit for every readable entry of the type; visit returns false to stop.
 template <typename Visit> void walkList(uint8_t listId, uint8_t type, Visit visit) {
-    const int length = listLength(listId, type);
+    const int length = getListLength(listId, type);
     for (int i = 0; i < length; ++i) {
         ListEntry entry{};
-        if (listElement(listId, static_cast<uint16_t>(i), type, &entry) != 0) {
+        if (getListElementContent(listId, static_cast<uint16_t>(i), type, &entry.unit, &entry.fg,
+                                  &entry.fun) != 0) {
             continue;
         }
         if (!visit(entry)) {

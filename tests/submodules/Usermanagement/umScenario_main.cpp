@@ -5,6 +5,8 @@
 
 #include "usermanagement.h"
 
+#include "listTask.h"
+#include "umTestCredentials.h"
 #include "vmInterface.h"
 
 #include <cstdio>
@@ -34,8 +36,15 @@ void printAccounts() {
     }
 }
 
+void settleLists() {
+    while (listTaskServe(0) == 1) {
+    }
+}
+
 void serve() {
+    settleLists();
     while (usermanagement_serveQueue(0)) {
+        settleLists();
     }
 }
 
@@ -65,16 +74,25 @@ void userAction(uint8_t action, uint8_t userId) {
 
 int main() {
     vm_testReset();
+    if (listTaskSetup() != 0) {
+        printf("the list task did not start\n");
+        return 1;
+    }
+    listTaskFirstScan(0);
     const sUsermanagementTiming timing = {0, UM_DEFAULT_TIMING.refreshPeriodMs};
     if (usermanagement_start(&timing) != 0) {
         printf("user management did not start\n");
         return 1;
     }
+    settleLists();
     printf("after the start pass:\n");
     printAccounts();
     vm_tUserId gui = 0;
     const bool guiLoggedIn = usermanagement_login(UM_GUI_USER_NAME, nullptr, &gui);
     printf("GUI login: %s, user %u\n", guiLoggedIn ? "yes" : "no", gui);
+    vm_tUserId admin = 99;
+    const bool adminLoggedIn = usermanagement_login(kAdminName, kAdminPassword, &admin);
+    printf("administrator's login: %s, user %u\n", adminLoggedIn ? "yes" : "no", admin);
 
     adminAction(Action_UserCreate, 0, "scenario", "scenario-pw");
     adminAction(Action_UserWhitelistSet, 3, "", "");
@@ -90,5 +108,6 @@ int main() {
     userAction(Action_ResetAdmin, 0);
     userAction(Action_PasswordChange, 1);
     usermanagement_testReset();
-    return guiLoggedIn ? 0 : 1;
+    listTestReset();
+    return guiLoggedIn && adminLoggedIn ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "usermanagement.h"
 
 #include "PersistenceTestSupport.h"
+#include "listTask.h"
 #include "umTestCredentials.h"
 
 namespace {
@@ -13,11 +14,20 @@ constexpr vm_tUserId kUser = 2;
 // The command of the command variable that resets the stored settings.
 constexpr uint8_t kResetSettings = 30;
 
-// A start of persistence and user management, as the panel's start-up does.
+void settleLists() {
+    while (listTaskServe(0) == 1) {
+    }
+}
+
+// A start of persistence, the list task and user management, as the
+// panel's start-up does.
 void startPanel(const TestBoardRoot& root) {
     (void)startPersistence(root.path());
+    ASSERT_EQ(0, listTaskSetup());
+    listTaskFirstScan(0);
     const sUsermanagementTiming timing = {0, UM_DEFAULT_TIMING.refreshPeriodMs};
     ASSERT_EQ(0, usermanagement_start(&timing));
+    settleLists();
     (void)persistence_testServeWaiting();
 }
 
@@ -39,7 +49,7 @@ template <typename Body> void afterStart(const TestBoardRoot& root, Body body) {
 TEST(UsersAcrossRestarts, ARemovedAccountStaysRemovedUntilTheSettingsAreReset) {
     TestBoardRoot root;
     afterStart(root, [] {
-        EXPECT_TRUE(usermanagement_checkPassword(kUser, kUserPassword));
+        EXPECT_TRUE(usermanagement_login(kUserName, kUserPassword, nullptr));
         EXPECT_TRUE(usermanagement_removeUser(kUser));
     });
     afterStart(root, [] {
@@ -52,7 +62,7 @@ TEST(UsersAcrossRestarts, ARemovedAccountStaysRemovedUntilTheSettingsAreReset) {
     });
     afterStart(root, [] {
         EXPECT_TRUE(isActive(kUser));
-        EXPECT_TRUE(usermanagement_checkPassword(kUser, kUserPassword));
+        EXPECT_TRUE(usermanagement_login(kUserName, kUserPassword, nullptr));
     });
 }
 
@@ -60,8 +70,8 @@ TEST(UsersAcrossRestarts, APasswordChangeSurvivesARestart) {
     TestBoardRoot root;
     afterStart(root, [] { EXPECT_TRUE(usermanagement_setPassword(kUser, "newpass")); });
     afterStart(root, [] {
-        EXPECT_TRUE(usermanagement_checkPassword(kUser, "newpass"));
-        EXPECT_FALSE(usermanagement_checkPassword(kUser, kUserPassword));
+        EXPECT_TRUE(usermanagement_login(kUserName, "newpass", nullptr));
+        EXPECT_FALSE(usermanagement_login(kUserName, kUserPassword, nullptr));
     });
 }
 

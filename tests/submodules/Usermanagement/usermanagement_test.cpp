@@ -4,10 +4,12 @@
 
 #include "usermanagement.h"
 
+#include "listTask.h"
 #include "umPassword.h"
 #include "umTestCredentials.h"
 #include "vmFunctionStatus.h"
 #include "vmInterface.h"
+#include "vmDefLookup.h"
 #include "vmProperties.h"
 
 #include <gtest/gtest.h>
@@ -79,25 +81,54 @@ std::vector<vm_tUserId>& whitelistChanges() {
 }
 void recordWhitelistChange(vm_tUserId userId) { whitelistChanges().push_back(userId); }
 
+// A fresh variable manager, list task and user management over the fixture;
+// the list task's lists are built as at its start.
+void freshPanel() {
+    vm_testReset();
+    listTestReset();
+    usermanagement_testReset();
+    usermanagement_testSetDefaultUserfunctions(kDefaultUserfunctions, 1);
+    ASSERT_EQ(0, listTaskSetup());
+    listTaskFirstScan(0);
+}
+
+struct AccessCase {
+    vm_tUserId user;
+    uint16_t unit;
+    uint8_t fg;
+    uint8_t fun;
+    bool access;
+};
+
 class Users : public ::testing::Test {
   protected:
     Users() {
-        vm_testReset();
-        usermanagement_testReset();
-        usermanagement_testSetDefaultUserfunctions(kDefaultUserfunctions, 1);
+        freshPanel();
         whitelistChanges().clear();
     }
-    ~Users() override { usermanagement_testReset(); }
+    ~Users() override {
+        usermanagement_testReset();
+        listTestReset();
+    }
 
     void start() {
         const sUsermanagementTiming timing = {0, UM_DEFAULT_TIMING.refreshPeriodMs};
         ASSERT_EQ(0, usermanagement_start(&timing));
+        settleLists();
     }
-    // Serves every queued item; how many there were.
+    // Lets the list task follow every function-status change so far.
+    static void settleLists() {
+        while (listTaskServe(0) == 1) {
+        }
+    }
+    // Serves every queued item of user management (and the list task's
+    // follow-ups); how many user-management items there were.
     int serveAll() {
         int served = 0;
+        settleLists();
         while (usermanagement_serveQueue(0)) {
             ++served;
+            settleLists();
         }
         return served;
     }
@@ -177,8 +208,7 @@ TEST_F(Users, AStartNeverOverwritesAnActiveAccount) {
 TEST_F(Users, TheStartGivesTheAdministrationVariablesTheAdministratorsLevel) {
     for (const uint8_t adminLevel : {7, 4}) {
         SCOPED_TRACE(static_cast<int>(adminLevel));
-        vm_testReset();
-        usermanagement_testReset();
+        freshPanel();
         for (const uint16_t var : kAdminVars) {
             ASSERT_EQ(0, setVMInfo(0, UM_FG_ADMIN, UM_FUN_ADMIN, var, AccessLevelWrite,
                                    &kOtherLevel, kClient));
@@ -264,6 +294,199 @@ TEST_F(Users, ResetAdminRestoresTheDefaultAdministrator) {
     EXPECT_EQ(7, byteOf(UM_FG_USERS, 0, UM_VAR_LEVEL));
 }
 
+struct LoginCase {
+    const char* name;
+    const char* user;
+    const char* password;
+    bool accepted;
+    vm_tUserId id;
+};
+
+TEST_F(Users, LogsInActiveAccountsByNameAndPassword) {
+    start();
+    const LoginCase cases[] = {
+        {"administrator", kAdminName, kAdminPassword, true, 0},
+        {"standard user", kUserName, kUserPassword, true, kUser},
+        {"wrong password", kAdminName, kUserPassword, false, 0},
+        {"unknown name", "nobody", kAdminPassword, false, 0},
+        {"the GUI user by password", "gui", kGuiPassword, false, 0},
+        {"empty password", kAdminName, "", false, 0},
+        {"empty name and password", "", "", false, 0},
+    };
+    for (const LoginCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm_tUserId id = 99;
+        EXPECT_EQ(c.accepted, usermanagement_login(c.user, c.password, &id));
+        EXPECT_EQ(c.accepted ? c.id : 99, id);
+    }
+}
+
+TEST_F(Users, ARemovedOrInactiveAccountCannotLogIn) {
+    start();
+    ASSERT_TRUE(usermanagement_removeUser(kUser));
+    EXPECT_FALSE(usermanagement_login("", "", nullptr));
+    EXPECT_FALSE(usermanagement_login(kUserName, "", nullptr));
+    EXPECT_FALSE(usermanagement_login(kUserName, kUserPassword, nullptr));
+
+    writeText(UM_FG_USERS, kFreeSlot, UM_VAR_NAME, "ghost");
+    ASSERT_TRUE(usermanagement_setPassword(kFreeSlot, "secret"));
+    EXPECT_FALSE(usermanagement_login("ghost", "secret", nullptr));
+}
+
+// Records the senders of writes to the active flag of the free slot.
+std::vector<void*>& activeFlagSenders() {
+    static std::vector<void*> senders;
+    return senders;
+}
+void recordActiveFlag(const tDAP* dap, uint8_t, void* sender) {
+    if (dap->FunctionGroup == UM_FG_USERS && dap->FunctionNr == kFreeSlot &&
+        dap->VariableId == UM_VAR_ACTIVE) {
+        activeFlagSenders().push_back(sender);
+    }
+}
+
+TEST_F(Users, ANewUserTakesTheFirstFreeSlotAndGetsItsFunctionNumber) {
+    start();
+    activeFlagSenders().clear();
+    ASSERT_GE(registerVarchangedCB(recordActiveFlag), 0);
+    vm_tUserId id = 99;
+    EXPECT_TRUE(usermanagement_addUser("new", "secret", 2, &id));
+    EXPECT_EQ(kFreeSlot, id);
+    EXPECT_EQ(std::vector<void*>{nullptr}, activeFlagSenders());
+    EXPECT_TRUE(isActive(kFreeSlot));
+    EXPECT_EQ(1, getFunctionInfo(UM_FG_USERS, kFreeSlot));
+    EXPECT_EQ(2, byteOf(UM_FG_USERS, kFreeSlot, UM_VAR_LEVEL));
+    settleLists();
+    id = 99;
+    EXPECT_TRUE(usermanagement_login("new", "secret", &id));
+    EXPECT_EQ(kFreeSlot, id);
+}
+
+TEST_F(Users, ANameOfAnActiveUserIsRefusedWhereverItLies) {
+    start();
+    writeByte(UM_FG_USERS, 4, UM_VAR_ACTIVE, 1);
+    writeText(UM_FG_USERS, 4, UM_VAR_NAME, "dana");
+    EXPECT_FALSE(usermanagement_addUser("dana", "secret", 1, nullptr));
+    EXPECT_FALSE(usermanagement_addUser(kUserName, "secret", 1, nullptr));
+    EXPECT_FALSE(isActive(kFreeSlot));
+}
+
+TEST_F(Users, NoUserIsAddedWhenEverySlotIsActive) {
+    start();
+    for (const vm_tUserId id : {3, 4, 5}) {
+        writeByte(UM_FG_USERS, id, UM_VAR_ACTIVE, 1);
+    }
+    EXPECT_FALSE(usermanagement_addUser("new", "secret", 1, nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// Whitelists of other units
+// ---------------------------------------------------------------------------
+
+// The whitelist entries in use: unit, group, function, whitelist.
+struct EntryInUse {
+    uint16_t unit;
+    uint8_t fg;
+    uint8_t fun;
+    uint32_t whitelist;
+    bool operator==(const EntryInUse&) const = default;
+};
+
+std::vector<EntryInUse> entriesInUse() {
+    std::vector<EntryInUse> entries;
+    for (uint8_t slot = 0; slot < 4; ++slot) {
+        uint16_t unit = 0;
+        EXPECT_EQ(0, getVMValueSized(0, UM_FG_WHITELIST, slot, UM_WL_VAR_UNIT, &unit, 2));
+        const uint8_t fg = byteOf(UM_FG_WHITELIST, slot, UM_WL_VAR_FG);
+        const uint8_t fun = byteOf(UM_FG_WHITELIST, slot, UM_WL_VAR_FUN);
+        if (unit != UM_ANY_UNIT || fg != UM_ANY_FG || fun != UM_ANY_FUN) {
+            entries.push_back({unit, fg, fun, dwordOf(UM_FG_WHITELIST, slot, UM_WL_VAR_WHITELIST)});
+        }
+    }
+    return entries;
+}
+
+TEST_F(Users, AUnitComingOnLineGetsTheDefaultEntriesOfItsDeviceTypeOnce) {
+    start();
+    ASSERT_TRUE(usermanagement_removeUser(kUser));
+    um::Callback_UNITInfo(kExtUnit, 1, nullptr);
+    settleLists();
+    const std::vector<EntryInUse> expected = {{kExtUnit, kExtFg, 0, 0x5}};
+    EXPECT_EQ(expected, entriesInUse());
+    EXPECT_EQ(1, getFunctionInfo(UM_FG_WHITELIST, 0));
+
+    um::timerRefreshVariablesCB(nullptr);
+    EXPECT_EQ(1, serveAll());
+    um::Callback_UNITInfo(kExtUnit, 1, nullptr);
+    um::Callback_UNITInfo(kExtUnit, 0, nullptr);
+    settleLists();
+    EXPECT_EQ(expected, entriesInUse());
+    EXPECT_FALSE(isActive(kUser));
+}
+
+TEST_F(Users, TheEntryOfAFunctionOfAnotherUnitDecidesItsAccess) {
+    start();
+    um::Callback_UNITInfo(kExtUnit, 1, nullptr);
+    settleLists();
+    const AccessCase cases[] = {
+        {0, kExtUnit, kExtFg, 0, true}, // 0x5: users 0 and 2
+        {1, kExtUnit, kExtFg, 0, false},
+        {kUser, kExtUnit, kExtFg, 0, true},
+        {1, kExtUnit, kExtFg, 1, true}, // no entry
+    };
+    for (const AccessCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.user) << " on " << int{c.fun});
+        EXPECT_EQ(c.access, usermanagement_userHasAccess(c.user, c.unit, c.fg, c.fun));
+    }
+}
+
+TEST_F(Users, AWildcardEntryCoversEveryFunctionItNames) {
+    start();
+    writeWord(UM_FG_WHITELIST, 2, UM_WL_VAR_UNIT, kExtUnit);
+    const uint32_t onlyAdmin = 0x1;
+    ASSERT_EQ(0,
+              setVMValueSized(0, UM_FG_WHITELIST, 2, UM_WL_VAR_WHITELIST, &onlyAdmin, 4, kClient));
+    ASSERT_EQ(0, setFunctionInfo(UM_FG_WHITELIST, 2, 1));
+    settleLists();
+    EXPECT_TRUE(usermanagement_userHasAccess(0, kExtUnit, kExtFg, 2));
+    EXPECT_FALSE(usermanagement_userHasAccess(1, kExtUnit, kExtFg, 2));
+    EXPECT_FALSE(usermanagement_userHasAccess(1, kExtUnit, 99, 7));
+    EXPECT_TRUE(usermanagement_userHasAccess(1, 322, kExtFg, 2));
+}
+
+TEST_F(Users, WhitelistActionsOnAnotherUnitChangeItsEntryAndRemovingAUserRestoresItsBits) {
+    start();
+    ASSERT_TRUE(usermanagement_registerCallback(recordWhitelistChange));
+    um::Callback_UNITInfo(kExtUnit, 1, nullptr);
+    settleLists();
+
+    adminWhitelistAction(Action_UserWhitelistSet, 1, kExtUnit, kExtFg, 0);
+    EXPECT_EQ(1, serveAll());
+    adminWhitelistAction(Action_UserWhitelistClear, kUser, kExtUnit, kExtFg, 0);
+    EXPECT_EQ(1, serveAll());
+    EXPECT_EQ((std::vector<EntryInUse>{{kExtUnit, kExtFg, 0, 0x3}}), entriesInUse());
+    EXPECT_TRUE(usermanagement_userHasAccess(1, kExtUnit, kExtFg, 0));
+
+    EXPECT_TRUE(usermanagement_removeUser(kUser));
+    EXPECT_EQ((std::vector<EntryInUse>{{kExtUnit, kExtFg, 0, 0x7}}), entriesInUse());
+    EXPECT_EQ((std::vector<vm_tUserId>{1, kUser, kUser}), whitelistChanges());
+}
+
+TEST_F(Users, TheStartNamesTheEntriesInUseAndMarksThemPresent) {
+    writeWord(UM_FG_WHITELIST, 1, UM_WL_VAR_UNIT, kExtUnit);
+    writeByte(UM_FG_WHITELIST, 1, UM_WL_VAR_FG, kExtFg);
+    writeByte(UM_FG_WHITELIST, 1, UM_WL_VAR_FUN, 2);
+    ASSERT_EQ(0, setFunctionInfo(UM_FG_WHITELIST, 0, 1));
+    start();
+    const FunctionGroupCfgExtern* function = getFunctionGroupCfgExtern(kExtUnit, kExtFg, 2);
+    ASSERT_NE(nullptr, function);
+    uint16_t nameId = 0;
+    EXPECT_EQ(0, getVMValueSized(0, UM_FG_WHITELIST, 1, UM_WL_VAR_NAME, &nameId, 2));
+    EXPECT_EQ(function->FunctionNameId, nameId);
+    EXPECT_EQ(1, getFunctionInfo(UM_FG_WHITELIST, 1));
+    EXPECT_EQ(0, getFunctionInfo(UM_FG_WHITELIST, 0));
+}
+
 // ---------------------------------------------------------------------------
 // Commands and actions
 // ---------------------------------------------------------------------------
@@ -284,8 +507,7 @@ TEST_F(Users, ACommandOfAUserFunctionIsQueuedClearedOrRefused) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vm_testReset();
-        usermanagement_testReset();
+        freshPanel();
         start();
         writeText(UM_FG_USERS, kUser, UM_VAR_NEW_PASSWORD, "newpass");
         command(UM_FG_USERS, kUser, Action_PasswordChange, c.command);
@@ -343,8 +565,7 @@ TEST_F(Users, UserActionsChangeOnlyWhatTheyName) {
     };
     for (const UserActionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vm_testReset();
-        usermanagement_testReset();
+        freshPanel();
         start();
         const std::string defaultName = textOf(UM_FG_USERS, c.user, UM_VAR_NAME);
         writeText(UM_FG_USERS, c.user, UM_VAR_NEW_NAME, "carla");
@@ -386,14 +607,6 @@ TEST_F(Users, AUserAbove31IsNeverWhitelisted) {
     EXPECT_EQ(0x3u, dwordOf(kProtectedFg, 0, UM_VAR_LOCAL_WHITELIST));
     EXPECT_FALSE(usermanagement_userHasAccess(32, 0, kProtectedFg, 0));
 }
-
-struct AccessCase {
-    vm_tUserId user;
-    uint16_t unit;
-    uint8_t fg;
-    uint8_t fun;
-    bool access;
-};
 
 TEST_F(Users, AFunctionWithoutWhitelistIsOpenAndAWhitelistAdmitsItsUsers) {
     const AccessCase cases[] = {
