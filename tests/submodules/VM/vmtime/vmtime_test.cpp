@@ -178,7 +178,9 @@ TEST_F(ClockTest, OutOfRangeFieldsAreRefusedAndUndone) {
     updateDt();
     for (auto [variable, value] : {std::pair<uint16_t, uint8_t>{VM_TIME_MONTH, 13},
                                    {VM_TIME_HOUR, 24},
-                                   {VM_TIME_YEAR, 75}}) {
+                                   {VM_TIME_YEAR, 75},
+                                   {VM_TIME_DAY, 0},
+                                   {VM_TIME_MINUTE, 60}}) {
         SCOPED_TRACE(variable);
         write8(variable, value);
         EXPECT_EQ(kFrozen, clock());
