@@ -108,13 +108,16 @@ void setUpRawTouch() {
     (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlSetUiCB, reinterpret_cast<void*>(callback));
     // Raw x at the left and right edge, raw y at the top and bottom edge.
     int calibration[4] = {0, 0, 0, 0};
-    (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetCalibrationData, calibration);
+    bool calibrated =
+        TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetCalibrationData, calibration) == BSP_OK;
     int invalid = kDefaultInvalidValue;
-    if (TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetInvalidVal, &invalid) == 0) {
+    if (TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetInvalidVal, &invalid) == BSP_OK) {
         invalidValue = invalid;
     }
-    calibrateAxis(GUI_COORD_X, dispXSize, calibration[0], calibration[1]);
-    calibrateAxis(GUI_COORD_Y, dispYSize, calibration[2], calibration[3]);
+    if (calibrated) { // without a touch driver the kit keeps its identity mapping
+        calibrateAxis(GUI_COORD_X, dispXSize, calibration[0], calibration[1]);
+        calibrateAxis(GUI_COORD_Y, dispYSize, calibration[2], calibration[3]);
+    }
 }
 
 void setUpTouch() {
