@@ -165,9 +165,9 @@ function(qor_add_app_library target source_dir)
         "${src}/*.txt")
     file(GLOB generator CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/appgen/*.py")
     set(sources VMDef.cpp PersistenceDef.cpp AppVersion.cpp Lang.cpp Events.cpp LdInit.cpp
-        ListTemplates.cpp)
+        ListTemplates.cpp modbus_config.cpp)
     set(outputs "")
-    foreach(file IN LISTS sources ITEMS VMDef.h DEVICE.h appgen-report.txt)
+    foreach(file IN LISTS sources ITEMS VMDef.h DEVICE.h modbus_config.h appgen-report.txt)
         list(APPEND outputs "${out}/VM/${file}")
     endforeach()
     add_custom_command(OUTPUT ${outputs}
@@ -179,6 +179,7 @@ function(qor_add_app_library target source_dir)
     list(TRANSFORM sources PREPEND "${out}/VM/")
     add_library(${target} OBJECT ${sources})
     target_include_directories(${target} PUBLIC "${out}/VM"
-        "${CMAKE_SOURCE_DIR}/submodules/VM" "${CMAKE_SOURCE_DIR}/submodules/VM/VM_Reduced_Heap")
+        "${CMAKE_SOURCE_DIR}/submodules/VM" "${CMAKE_SOURCE_DIR}/submodules/VM/VM_Reduced_Heap"
+        "${CMAKE_SOURCE_DIR}/submodules/Modbus")
     qor_apply_build_flags(${target})
 endfunction()

@@ -8,6 +8,10 @@ BUS_CONFIGURATION_BYTES = 128
 GROUPS = [
     Group(0, "grp.system", [
         Function(0, "fn.general", [
+            # One register a bus master may read and write through the slave
+            # (a heartbeat or a command word).
+            Var(0, "VMT_WORD", "var.bus_data_word", default=0, min=0, max=65535, write=3,
+                added=True),
             Var(2067, "VMT_BYTE", "var.so_wi_display", read=4, write=7),
             Var(4005, "VMT_STRING", "var.function_name", persistent=True),
             Var(4045, "VMT_LIST", "var.command", set=1, default=0, min=0xC0002601,

@@ -72,3 +72,8 @@ typedef struct {
         uint8_t offset : 2;
     } options;
 } stMbRegisterMapping;
+
+// The master's map of every interface, generated with the application data
+// (AppOut/MMI/VM/modbus_config): numMbMasterInterfaceCfg rows.
+extern const sMbMasterInterfaceCfg mbMasterInterfaceCfg[];
+extern const uint8_t numMbMasterInterfaceCfg;

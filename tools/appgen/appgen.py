@@ -25,6 +25,7 @@ import fonts  # noqa: E402
 import layoutguard  # noqa: E402
 import lists  # noqa: E402
 import loader  # noqa: E402
+import modbusmap  # noqa: E402
 import outputs  # noqa: E402
 import report  # noqa: E402
 import shipped  # noqa: E402
@@ -94,6 +95,7 @@ def generate_app(args):
         errors = layoutguard.check(app, rows, args.app, required=args.shipped)
         if args.shipped:
             errors += shipped.check(app, layout) + lists.check_shipped(app)
+        errors += modbusmap.check(app, layout.find, args.shipped)
     if errors:
         print_errors(errors)
         return 1
@@ -112,8 +114,11 @@ def generate_app(args):
         "Events.cpp": events.emit_events(app, layout_keys(checker)),
         "LdInit.cpp": events.emit_ldinit(app),
         "ListTemplates.cpp": lists.emit(app),
+        "modbus_config.h": modbusmap.emit_header(app),
+        "modbus_config.cpp": modbusmap.emit_source(app),
         "appgen-report.txt": report.write(app, layout, rows, valid)
-        + "\n".join(events.report_lines(app) + lists.report_lines(app)) + "\n",
+        + "\n".join(events.report_lines(app) + lists.report_lines(app)
+                    + modbusmap.report_lines(app)) + "\n",
     }
     for name, text in files.items():
         cgen.write_file(os.path.join(vm_dir, name), text)

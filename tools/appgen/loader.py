@@ -8,6 +8,7 @@ Layout of a source directory:
   vm/lists.py         LIST_TEMPLATES: the list templates of the list task
   texts/texts.tsv     id, key, then one column per language
   texts/sets.py       SETS: (set id, [text key per list value])
+  modbus/master.py    MASTER: the Modbus master's map (optional)
 """
 
 import csv
@@ -50,6 +51,8 @@ class App:
         self.events = []  # vmsource.EventDefinition
         self.ldinit = []  # vmsource.LdInit
         self.list_templates = []  # vmsource.ListTemplate, in table order
+        self.modbus_master = []  # vmsource.MbInterface
+        self.modbus_file = None
 
 
 def _load_module(path, name):
@@ -90,6 +93,7 @@ def load(root, settings_path=None, codes_required=True):
         _load_app(app, root)
         _load_vm(app, vm_dir)
         _load_texts(app, root)
+        _load_modbus(app, root)
     finally:
         sys.path.remove(vm_dir)
     return app
@@ -193,3 +197,14 @@ def _load_texts(app, root):
         if set_id in app.sets:
             raise SourceError(sets_path, "set %d defined twice" % set_id)
         app.sets[set_id] = list(keys)
+
+
+def _load_modbus(app, root):
+    # The map may take its addresses from the variable sources (vm/ is on
+    # the path while it loads).
+    path = os.path.join(root, "modbus", "master.py")
+    if not os.path.exists(path):
+        return
+    module = _load_module(path, "qor_modbus_master")
+    app.modbus_file = path
+    app.modbus_master = list(getattr(module, "MASTER", []))

@@ -195,3 +195,43 @@ class ListTemplate:
         self.capacity = capacity
         self.filter = filter
         self.file = None
+
+
+class MbRow:
+    """One row of the Modbus master's map: the first register or bit, the
+    number of elements, the kind ("number", "string", "time", "date"), the
+    word or bit order ("normal", "inverse"), the text encoding of a string
+    row ("ASCII_1BPR", "ASCII_2BPR", "UTF8_1BPR", "UTF8_2BPR") and the
+    variable id in the slave's function."""
+
+    def __init__(self, address, var, elements=1, kind="number", order="normal",
+                 encoding=None):
+        self.address = address
+        self.var = var
+        self.elements = elements
+        self.kind = kind
+        self.order = order
+        self.encoding = encoding
+
+
+class MbSlave:
+    """A remote slave of the master: the function (group, function) of the
+    panel that holds its values, and its four row tables."""
+
+    def __init__(self, group, function, coils=(), discrete=(), inputs=(), holding=(),
+                 device=14):
+        self.group = group
+        self.function = function
+        self.coils = list(coils)
+        self.discrete = list(discrete)
+        self.inputs = list(inputs)
+        self.holding = list(holding)
+        self.device = device  # names the generated tables
+
+
+class MbInterface:
+    """The master configuration of one serial interface."""
+
+    def __init__(self, number, slaves):
+        self.number = number
+        self.slaves = list(slaves)

@@ -1,9 +1,11 @@
 // The start-up with the shipped task tables and application.
 
 #include "StartupTestSupport.h"
+#include "BoardRoot.h"
 #include "ChildProcess.h"
 #include "WaitUntil.h"
 #include "bsp.h"
+#include "bspPath.h"
 #include "cr.h"
 #include "rtc.h"
 #include "vmHooks.h"
@@ -16,6 +18,7 @@
 
 #include <dirent.h>
 #include <fstream>
+#include <pty.h>
 #include <set>
 
 namespace {
@@ -61,7 +64,15 @@ TEST(StartTaskShipped, InitStartsTheTableTasksAndPublishesNotRunning) {
 }
 
 TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
-    ChildResult child = testRunInChild([] {
+    // The task opens the board's serial line: a pseudo-terminal in a board tree.
+    int lineMaster = -1;
+    int lineSlave = -1;
+    char lineName[128] = {};
+    ASSERT_EQ(0, openpty(&lineMaster, &lineSlave, lineName, nullptr, nullptr));
+    TestBoardRoot board("factory", lineName);
+    ChildResult child = testRunInChild([&board] {
+        setenv("QOR_BOARD_ROOT", board.path().c_str(), 1);
+        bspPathReload();
         EXPECT_EQ(0, StartTask_Init());
         StartTask_tenSecondStep();
         EXPECT_NE(nullptr, vmTaskRuntime_testHandle(0));
@@ -69,6 +80,8 @@ TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
         EXPECT_TRUE(waitUntil([] { return threadNames().count("modbus") == 1; }));
     });
     EXPECT_EQ(0, child.status) << child.output;
+    close(lineMaster);
+    close(lineSlave);
 }
 
 constexpr uint32_t kFrozenClock = 1615125909; // 2021-03-07 14:05:09 UTC

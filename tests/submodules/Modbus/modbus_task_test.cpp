@@ -1,0 +1,229 @@
+// The "modbus" task on the shipped application: started and stopped by the
+// runtime of variable-driven tasks, one runtime pass at a time, on a
+// simulated board whose serial line is a pseudo-terminal.
+
+#include "WaitUntil.h"
+#include "modbus_main.h"
+#include "modbus_slave.h"
+#include "panel_line.h"
+#include "vmProperties.h"
+#include "vmTaskRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <termios.h>
+
+namespace {
+
+constexpr tDAP setting(uint16_t varId) { return tDAP{0, MODBUS_SETTINGS_GROUP, 0, varId}; }
+constexpr tDAP kControllerState = {0, 1, 0, MB_SLAVE_STATE_VAR};
+
+class ModbusTask : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vm_testReset();
+        modbusSlave_testReset();
+        ASSERT_EQ(0, initVMTaskRuntime());
+        // Short waits keep a silent line quick; nothing here depends on them.
+        set(MB_SET_RESPONSE_TIMEOUT, 20000);
+        modbusSlave_testSetSilentSliceMs(50);
+    }
+    void TearDown() override {
+        set(MB_SET_TASK_ENABLE, 0);
+        handleVMTasks();
+        EXPECT_TRUE(waitUntil([this] {
+            handleVMTasks();
+            return state() == TASK_NOT_RUNNING;
+        }));
+        modbusSlave_testSetSilentSliceMs(0);
+    }
+
+    static void set(uint16_t varId, uint32_t value) {
+        ASSERT_EQ(0, testWriteNumber(setting(varId), value));
+    }
+    static uint32_t get(uint16_t varId) { return testReadNumber(setting(varId)); }
+    static eVMTaskRuntimeState state() { return vmTaskRuntime_testState(0); }
+    static bool reaches(eVMTaskRuntimeState expected) {
+        return waitUntil([expected] { return state() == expected; });
+    }
+    static uint8_t active(uint16_t varId) {
+        uint8_t value = 0xFF;
+        EXPECT_EQ(0, getVMInfo(0, MODBUS_SETTINGS_GROUP, 0, varId, Active, &value));
+        return value;
+    }
+    void start() {
+        handleVMTasks();
+        ASSERT_TRUE(reaches(TASK_RUNNING));
+    }
+
+    PanelLine line;
+};
+
+TEST_F(ModbusTask, EveryStartWritesTheBoardsSerialSettings) {
+    char port[MODBUS_PORT_LENGTH] = "/dev/ttyUSB7";
+    ASSERT_EQ(
+        0, setVMValueSized(0, MODBUS_SETTINGS_GROUP, 0, MB_SET_PORT, port, sizeof port, nullptr));
+    set(MB_SET_SERIAL_MODE, 1);
+    set(MB_SET_RTS_LOGIC, 2);
+    start();
+    ASSERT_EQ(0, getVMValueSized(0, MODBUS_SETTINGS_GROUP, 0, MB_SET_PORT, port, sizeof port));
+    EXPECT_STREQ("/dev/ttyS1", port);
+    EXPECT_EQ(0u, get(MB_SET_SERIAL_MODE));
+    EXPECT_EQ(1u, get(MB_SET_RTS_LOGIC));
+    EXPECT_EQ(static_cast<uint32_t>(TASK_RUNNING), get(MB_SET_TASK_STATE));
+    for (uint16_t choice : {MB_SET_ROLE, MB_SET_PROTOCOL}) {
+        uint32_t mask = 0;
+        EXPECT_EQ(0, getVMInfo(0, MODBUS_SETTINGS_GROUP, 0, choice, Min, &mask));
+        EXPECT_EQ(3u, mask) << choice;
+    }
+}
+
+TEST_F(ModbusTask, RoleAndProtocolMarkTheirSettingsActive) {
+    struct Case {
+        uint32_t role;
+        uint8_t slaveSettings;
+        uint8_t serialSettings;
+        uint8_t tcpSettings;
+    };
+    const Case kCases[] = {{0, 0, 1, 0}, {1, 1, 1, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.role);
+        set(MB_SET_ROLE, c.role);
+        start();
+        EXPECT_EQ(c.slaveSettings, active(MB_SET_SLAVE_ID));
+        EXPECT_EQ(c.slaveSettings, active(MB_SET_SLAVE_MSG_RECEIVED));
+        for (uint16_t id = MB_SET_BAUD; id <= MB_SET_RTS_LOGIC; ++id) {
+            EXPECT_EQ(c.serialSettings, active(id)) << id;
+        }
+        for (uint16_t id = MB_SET_TCP_ADDRESS; id <= MB_SET_TCP_CONNECTIONS; ++id) {
+            EXPECT_EQ(c.tcpSettings, active(id)) << id;
+        }
+        TearDown();
+        set(MB_SET_TASK_ENABLE, 1);
+    }
+}
+
+TEST_F(ModbusTask, ASettingOutsideItsListFailsTheStartUntilDisabled) {
+    const uint16_t kBadSettings[][2] = {{MB_SET_PARITY, 3}, {MB_SET_ROLE, 2}};
+    for (const auto& bad : kBadSettings) {
+        SCOPED_TRACE(bad[0]);
+        set(bad[0], bad[1]);
+        handleVMTasks();
+        ASSERT_TRUE(reaches(TASK_INITIALIZING_FAILED));
+        handleVMTasks();
+        handleVMTasks();
+        EXPECT_EQ(TASK_INITIALIZING_FAILED, state());
+        set(MB_SET_TASK_ENABLE, 0);
+        handleVMTasks();
+        EXPECT_EQ(TASK_NOT_RUNNING, state());
+        set(bad[0], 0);
+        set(MB_SET_TASK_ENABLE, 1);
+    }
+}
+
+TEST_F(ModbusTask, GeneralSettingsReachTheContext) {
+    struct Case {
+        uint32_t recovery;
+        modbus_error_recovery_mode mode;
+        uint32_t responseTimeout;
+        uint32_t expectedSec;
+        uint32_t expectedUsec;
+    };
+    const Case kCases[] = {
+        {1, MODBUS_ERROR_RECOVERY_LINK, 1500000, 1, 500000},
+        {2, MODBUS_ERROR_RECOVERY_PROTOCOL, 2000, 0, 2000},
+        {0, MODBUS_ERROR_RECOVERY_NONE, 0, 0, 500000}, // 0 is refused: 0.5 s stays
+        {3, MODBUS_ERROR_RECOVERY_NONE, 500000, 0, 500000},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.recovery);
+        set(MB_SET_ERROR_RECOVERY, c.recovery);
+        set(MB_SET_RESPONSE_TIMEOUT, c.responseTimeout);
+        sModbusTaskData data = {};
+        ASSERT_EQ(1, readModbusTaskGeneralConfig(&data, -1));
+        ASSERT_EQ(1, readModbusTaskProtocolConfig(&data, nullptr, -1));
+        EXPECT_EQ(c.mode, data.error_recovery);
+        ASSERT_EQ(0, initModbusTaskConfig(&data));
+        uint32_t sec = 99;
+        uint32_t usec = 99;
+        ASSERT_EQ(0, modbus_get_response_timeout(data.modbusHandle, &sec, &usec));
+        EXPECT_EQ(c.expectedSec, sec);
+        EXPECT_EQ(c.expectedUsec, usec);
+        deInitModbusTaskConfig(&data);
+        EXPECT_EQ(nullptr, data.modbusHandle);
+    }
+}
+
+TEST_F(ModbusTask, SettingReadersAnswerWhetherTheyReadSomething) {
+    sModbusTaskData data = {};
+    EXPECT_EQ(0, readModbusTaskGeneralConfig(&data, MB_SET_BAUD));
+    EXPECT_EQ(1, readModbusTaskGeneralConfig(&data, MB_SET_BYTE_TIMEOUT));
+    EXPECT_EQ(1, readModbusTaskProtocolConfig(&data, nullptr, MB_SET_BAUD));
+    EXPECT_EQ(19200u, data.protocolData.serial.baud);
+    EXPECT_EQ('N', data.protocolData.serial.parity);
+    EXPECT_EQ(0, readModbusTaskProtocolConfig(&data, nullptr, MB_SET_ERROR_RECOVERY));
+    data.role = eModbusRoleSlave;
+    EXPECT_EQ(1, readModbusTaskRoleConfig(&data, nullptr, -1));
+    EXPECT_EQ(255, data.roleData.s.slaveId);
+    data.role = static_cast<eModbusRole>(2);
+    EXPECT_EQ(-1, readModbusTaskRoleConfig(&data, nullptr, -1));
+    data.protocol = static_cast<eModbusProtocol>(3);
+    EXPECT_EQ(-1, readModbusTaskProtocolConfig(&data, nullptr, -1));
+}
+
+TEST_F(ModbusTask, ARunningMasterReopensTheLineForANewBaudRate) {
+    PeerServer peer(line);
+    start();
+    EXPECT_EQ(static_cast<unsigned>(B19200), line.panelSpeed());
+    set(MB_SET_BAUD, 38400);
+    EXPECT_TRUE(waitUntil([this] { return line.panelSpeed() == B38400; }));
+}
+
+TEST_F(ModbusTask, AChangedByteTimeoutRestartsThePollAtTheFirstRow) {
+    PeerServer peer(line);
+    start();
+    ASSERT_TRUE(waitUntil([&peer] { return peer.requests().size() > 3; }));
+    set(MB_SET_BYTE_TIMEOUT, 400000);
+    peer.clearRequests();
+    ASSERT_TRUE(waitUntil([&peer] { return peer.requests().size() >= 2; }));
+    // One request may have been under way when the change came.
+    std::vector<std::string> after = peer.requests();
+    EXPECT_TRUE(after[0] == "1 501 7" || after[1] == "1 501 7") << after[0] << ", " << after[1];
+}
+
+TEST_F(ModbusTask, ASlaveWithTcpFinishesAndIsStartedAgain) {
+    set(MB_SET_ROLE, eModbusRoleSlave);
+    set(MB_SET_PROTOCOL, eModbusProtocolTCPIP);
+    handleVMTasks();
+    ASSERT_TRUE(reaches(TASK_FINISHED));
+    handleVMTasks();
+    EXPECT_EQ(TASK_NOT_RUNNING, state());
+    handleVMTasks();
+    EXPECT_TRUE(reaches(TASK_FINISHED));
+}
+
+TEST_F(ModbusTask, DisablingEndsTheMasterAndClearsTheSlavesState) {
+    PeerServer peer(line);
+    start();
+    ASSERT_TRUE(waitUntil([] { return testReadNumber(kControllerState) == 1; }));
+    set(MB_SET_TASK_ENABLE, 0);
+    handleVMTasks();
+    ASSERT_TRUE(reaches(TASK_FINISHED));
+    EXPECT_EQ(0u, testReadNumber(kControllerState));
+    handleVMTasks();
+    EXPECT_EQ(TASK_NOT_RUNNING, state());
+}
+
+// A role change ends the master's run, so that the task comes back in the
+// new role instead of polling without a line.
+TEST_F(ModbusTask, ARoleChangeEndsTheMasterAndTheNextStartIsASlave) {
+    start();
+    set(MB_SET_ROLE, eModbusRoleSlave);
+    ASSERT_TRUE(reaches(TASK_FINISHED));
+    handleVMTasks();
+    start();
+    EXPECT_EQ(1, active(MB_SET_SLAVE_ID));
+}
+
+} // namespace
