@@ -77,7 +77,8 @@ TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
         StartTask_tenSecondStep();
         EXPECT_NE(nullptr, vmTaskRuntime_testHandle(0));
         EXPECT_TRUE(waitUntil([] { return modbusState() == TASK_RUNNING; }));
-        EXPECT_TRUE(waitUntil([] { return threadNames().count("modbus") == 1; }));
+        // The poll timer's threads may carry the task's name as well.
+        EXPECT_TRUE(waitUntil([] { return threadNames().count("modbus") >= 1; }));
     });
     EXPECT_EQ(0, child.status) << child.output;
     close(lineMaster);
