@@ -232,8 +232,10 @@ void readFifo(strLIBINPUT_TOUCH_PortCtx* ctx) {
         ssize_t n = read(ctx->fifoFd, bytes, sizeof(bytes));
         if (n > 0) {
             feedFifo(ctx, &line, bytes, static_cast<size_t>(n));
-        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-            std::printf("touch FIFO: read failed: %s\n", std::strerror(errno));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            // Opened read-write the FIFO never ends; anything else is retried calmly.
+            std::printf("touch FIFO: read failed: %s\n",
+                        n == 0 ? "end of file" : std::strerror(errno));
             vTaskDelay(kFifoRetryMs);
         }
     }
