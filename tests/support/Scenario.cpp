@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -117,6 +118,11 @@ ScenarioRun scenarioRunStep(const std::string& root, const std::string& step,
     run.reported = reportedIn(run.output);
     run.completed = run.reported.count(kCompleteKey) != 0;
     return run;
+}
+
+std::string scenarioBoardRoot() {
+    const char* root = std::getenv(kRootVariable);
+    return root != nullptr ? root : "";
 }
 
 void scenarioReport(const std::string& key, const std::string& value) {

@@ -41,6 +41,8 @@ struct ScenarioRun {
 ScenarioRun scenarioRunStep(const std::string& root, const std::string& step,
                             const ScenarioArgs& args = {});
 
+// Step side: the board root the step runs on.
+std::string scenarioBoardRoot();
 // Step side: reports one value to the scenario ("key=value" on a line of its
 // own; keys and values hold no '=' or line break).
 void scenarioReport(const std::string& key, const std::string& value);

@@ -56,15 +56,10 @@ void reportValues() {
 
 long cutOf(const ScenarioArgs& args) { return args.empty() ? -1 : std::stol(args[0]); }
 
-std::string rootOfThisProcess() {
-    const char* root = std::getenv("QOR_BOARD_ROOT");
-    return root != nullptr ? root : "";
-}
-
 // A start of the panel, the power failing after args[0] bytes when given;
 // reports every value the start left in memory.
 QOR_SCENARIO_STEP(start) {
-    (void)startPersistence(rootOfThisProcess(), cutOf(args));
+    (void)startPersistence(scenarioBoardRoot(), cutOf(args));
     reportValues();
     scenarioReportComplete();
 }
@@ -72,7 +67,7 @@ QOR_SCENARIO_STEP(start) {
 // A start, then the command args[1] written to the command variable and
 // served, the power failing after args[0] bytes of serving it.
 QOR_SCENARIO_STEP(command) {
-    (void)startPersistence(rootOfThisProcess());
+    (void)startPersistence(scenarioBoardRoot());
     STORAGE_TestSetPowerCut(cutOf(args));
     writeCommand(static_cast<uint8_t>(std::stoul(args.at(1))));
     (void)persistence_testServeWaiting();
@@ -82,7 +77,7 @@ QOR_SCENARIO_STEP(command) {
 // A start, then row args[1] set to the bytes args[2] (hex) and stored, the
 // power failing after args[0] bytes of storing it.
 QOR_SCENARIO_STEP(set) {
-    (void)startPersistence(rootOfThisProcess());
+    (void)startPersistence(scenarioBoardRoot());
     const PersistRow& row = kRows.at(rowIndex(args.at(1)));
     Bytes value = bytesOf(args.at(2));
     STORAGE_TestSetPowerCut(cutOf(args));

@@ -1,7 +1,9 @@
-// Persistence of the shipped application: the first start on a panel that
-// never ran, and a setting that survives a restart.
+// Persistence of the shipped application: the slots of its settings, the
+// first start on a panel that never ran, and a setting that survives a
+// restart (a scenario: each start is a new process on the same board root).
 
 #include "PersistenceTestSupport.h"
+#include "Scenario.h"
 
 #include "vmDefTypes.h"
 #include "vmProperties.h"
@@ -115,17 +117,30 @@ TEST(PersistenceShipped, FirstStartWritesEveryDefaultAndTheHeader) {
     EXPECT_EQ(0, child.status) << child.output;
 }
 
-TEST(PersistenceShipped, ASettingSurvivesARestart) {
-    TestBoardRoot root;
+// A start of the panel that reports the standby delay and, given args[0],
+// sets it to that many minutes and stores it.
+QOR_SCENARIO_STEP(standby) {
     const PersistRow standby{80, 0, 50, 1146, 1};
-    inStart(root, [&] {
-        EXPECT_NE(Bytes{7}, valueOf(standby));
-        uint8_t minutes = 7;
+    EXPECT_EQ(0, startPersistence(scenarioBoardRoot()));
+    scenarioReport("standby", std::to_string(valueOf(standby).at(0)));
+    if (!args.empty()) {
+        auto minutes = static_cast<uint8_t>(std::stoul(args[0]));
         EXPECT_EQ(
             0, setVMValue(0, standby.group, standby.function, standby.variable, &minutes, nullptr));
         EXPECT_EQ(1u, persistence_testServeWaiting());
-    });
-    inStart(root, [&] { EXPECT_EQ(Bytes{7}, valueOf(standby)); });
+    }
+    scenarioReportComplete();
+}
+
+TEST(PersistenceShipped, ASettingSurvivesARestart) {
+    TestBoardRoot root;
+    ScenarioRun first = scenarioRunStep(root.path(), "standby", {"7"});
+    ASSERT_EQ(0, first.status) << first.output;
+    ASSERT_TRUE(first.completed) << first.output;
+    EXPECT_NE("7", first.reported["standby"]);
+    ScenarioRun restart = scenarioRunStep(root.path(), "standby");
+    ASSERT_EQ(0, restart.status) << restart.output;
+    EXPECT_EQ("7", restart.reported["standby"]);
 }
 
 } // namespace

@@ -150,6 +150,21 @@ TEST_F(Persistence, AFullQueueRefusesTheRequest) {
     });
 }
 
+TEST_F(Persistence, WithoutAQueueRequestsAreRefused) {
+    const Bytes stored = imageWith("TRV003000", kValidBytes, kStored);
+    user.write(stored);
+    inStart(root, [] {
+        persistence_testReset(); // as when the queue could not be created
+        EXPECT_EQ(1, persistenceStoreValue(D.group, D.function, D.variable, nullptr));
+        writeValue(D, le(38400, 4));
+        writeCommand(31);
+        resetPersitence();
+        EXPECT_EQ(0u, persistence_testServeWaiting());
+        EXPECT_EQ(0, resetsSeen());
+    });
+    EXPECT_EQ(stored, user.read());
+}
+
 TEST_F(Persistence, OnlyUnitZeroIsStored) {
     inStart(root, [] {
         STORAGE_TestSetWriteSpy(spyWrite);
