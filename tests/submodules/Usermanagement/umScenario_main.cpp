@@ -8,6 +8,7 @@
 #include "listTask.h"
 #include "umTestCredentials.h"
 #include "vmInterface.h"
+#include "vmcontext.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,13 +18,21 @@ namespace {
 
 int s_client = 0;
 void* const kClient = &s_client;
+// The GUI's context, through which every write of the scenario goes.
+vm_tContext s_gui = nullptr;
+// The operator's level while the scenario runs the account actions.
+constexpr vm_tUserlevel kServiceLevel = 7;
 
 void writeByte(uint8_t fg, uint8_t fun, uint16_t var, uint8_t value) {
-    (void)setVMValueSized(0, fg, fun, var, &value, sizeof value, kClient);
+    if (vm_setValue(s_gui, 0, fg, fun, var, &value, kClient) != VMR_OKAY) {
+        printf("  write of (0,%u,%u,%u) refused\n", fg, fun, var);
+    }
 }
 
 void writeText(uint8_t fg, uint8_t fun, uint16_t var, const char* text) {
-    (void)setVMValueAsString(0, fg, fun, var, text, kClient);
+    if (vm_setValueAsString(s_gui, 0, fg, fun, var, text, kClient) != VMR_OKAY) {
+        printf("  write of (0,%u,%u,%u) refused\n", fg, fun, var);
+    }
 }
 
 void printAccounts() {
@@ -87,9 +96,11 @@ int main() {
     settleLists();
     printf("after the start pass:\n");
     printAccounts();
-    vm_tUserId gui = 0;
-    const bool guiLoggedIn = usermanagement_login(UM_GUI_USER_NAME, nullptr, &gui);
-    printf("GUI login: %s, user %u\n", guiLoggedIn ? "yes" : "no", gui);
+    s_gui = vm_initClient(kClient);
+    vm_tUserId gui = 99;
+    const bool guiLoggedIn = vm_loginGUIClient(s_gui, &gui) == VMR_OKAY &&
+                             vm_setGUIUserLevel(s_gui, kServiceLevel) == VMR_OKAY;
+    printf("GUI context: %s, user %u\n", guiLoggedIn ? "logged in" : "refused", gui);
     vm_tUserId admin = 99;
     const bool adminLoggedIn = usermanagement_login(kAdminName, kAdminPassword, &admin);
     printf("administrator's login: %s, user %u\n", adminLoggedIn ? "yes" : "no", admin);
@@ -107,6 +118,7 @@ int main() {
     }
     userAction(Action_ResetAdmin, 0);
     userAction(Action_PasswordChange, 1);
+    (void)vm_deleteClient(s_gui);
     usermanagement_testReset();
     listTestReset();
     return guiLoggedIn && adminLoggedIn ? 0 : 1;
