@@ -1,43 +1,60 @@
 from vmsource import Function, Group, Var
 
 DEGREES = " \xb0C"
+KELVIN = " K"
+PERCENT = " %"
 NO_TEMPERATURE = 0x8000
+NO_HUMIDITY = 0xFF
 ACTIVE_ADJUSTABLE = 0x02
 LOCAL_WHITELIST = 65534
+# Limits of a shown temperature and of an offset, in tenths of a degree.
+TEMPERATURE_MIN, TEMPERATURE_MAX = -400, 1250
+OFFSET_MIN, OFFSET_MAX = -100, 100
 
 
-def temperature(var_id, name, default=NO_TEMPERATURE):
-    return Var(var_id, "VMT_INT", name, default=default, decimals=1, unit=DEGREES,
-               adjustable=ACTIVE_ADJUSTABLE, write=7)
+def temperature(var_id, name, read):
+    return Var(var_id, "VMT_INT", name, default=NO_TEMPERATURE, min=TEMPERATURE_MIN,
+               max=TEMPERATURE_MAX, decimals=1, unit=DEGREES, read=read, write=7,
+               adjustable=ACTIVE_ADJUSTABLE)
+
+
+def offset(var_id, name, default, read, write):
+    return Var(var_id, "VMT_INT", name, default=default, min=OFFSET_MIN, max=OFFSET_MAX,
+               decimals=1, unit=KELVIN, read=read, write=write, adjustable=ACTIVE_ADJUSTABLE)
+
+
+def switch(var_id, name):
+    # Filters start enabled, as the sensor drivers do.
+    return Var(var_id, "VMT_BYTE", name, default=1, min=0, max=1, read=3, write=3,
+               adjustable=ACTIVE_ADJUSTABLE)
 
 
 def sensor_function(number, name, with_humidity):
     variables = [
-        temperature(101, "sens.temperature"),
-        temperature(102, "sens.offset", default=0),
-        temperature(111, "sens.filtered"),
-        temperature(112, "sens.compensated"),
-        Var(120, "VMT_BYTE", "sens.use_filter", default=1, min=0, max=1,
-            adjustable=ACTIVE_ADJUSTABLE, write=5),
-        temperature(35601, "sens.current"),
-        Var(65008, "VMT_STRING", "sens.text", write=7),
-        Var(65009, "VMT_BYTE", "sens.raw_state", default=0xFF, write=7),
+        temperature(101, "sens.temperature", read=4),
+        offset(102, "sens.offset", default=0, read=3, write=3),
+        offset(111, "sens.filtered", default=NO_TEMPERATURE, read=4, write=7),
+        offset(112, "sens.compensated", default=NO_TEMPERATURE, read=4, write=7),
+        switch(120, "sens.use_filter"),
+        temperature(35601, "sens.current", read=0),
+        Var(65008, "VMT_STRING", "sens.text", read=4, write=7),
+        Var(65009, "VMT_BYTE", "sens.raw_state", default=0xFF, min=0, max=255, read=4, write=7),
     ]
     if with_humidity:
         variables += [
-            temperature(501, "sens.dew_point"),
+            temperature(501, "sens.dew_point", read=4),
             Var(502, "VMT_SINT", "sens.humidity_offset", default=0, min=-20, max=20,
-                unit=" %", adjustable=ACTIVE_ADJUSTABLE, write=5),
-            Var(520, "VMT_BYTE", "sens.humidity_filter", default=1, min=0, max=1,
-                adjustable=ACTIVE_ADJUSTABLE, write=5),
-            Var(35605, "VMT_BYTE", "sens.humidity", default=0xFF, unit=" %",
-                adjustable=ACTIVE_ADJUSTABLE, write=7),
+                unit=PERCENT, read=3, write=3, adjustable=ACTIVE_ADJUSTABLE),
+            switch(520, "sens.humidity_filter"),
+            Var(35605, "VMT_BYTE", "sens.humidity", default=NO_HUMIDITY, min=0, max=100,
+                unit=PERCENT, read=0, write=7, adjustable=ACTIVE_ADJUSTABLE),
             Var(LOCAL_WHITELIST, "VMT_DWORD", "var.whitelist", default=0xFFFFFFFF, write=7),
         ]
-    return Function(number, name, variables)
+    return Function(number, name, sorted(variables, key=lambda var: var.id))
 
 
-# Board sensors as the hardware synchronisation mirrors them (added).
+# Board sensors as the hardware synchronisation mirrors them (added): the room
+# climate sensor and the two channels of the temperature sensor.
 GROUPS = [
     Group(201, "grp.sensors", [
         sensor_function(1, "fn.room_sensor", True),

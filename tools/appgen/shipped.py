@@ -47,6 +47,19 @@ _MODBUS = [
     (201, "VMT_WORD", None, "TCP - Port"), (202, "VMT_BYTE", None, "TCP - Number of connections"),
 ]
 
+# The board sensors' variables that the hardware synchronisation reads and
+# writes: (variable, type, (read, write)), in every sensor function ...
+_SENSOR = [
+    (101, "VMT_INT", (4, 7)), (102, "VMT_INT", (3, 3)), (111, "VMT_INT", (4, 7)),
+    (112, "VMT_INT", (4, 7)), (120, "VMT_BYTE", (3, 3)), (35601, "VMT_INT", (0, 7)),
+    (65008, "VMT_STRING", (4, 7)), (65009, "VMT_BYTE", (4, 7)),
+]
+# ... and in the room climate function only.
+_ROOM_CLIMATE = [
+    (501, "VMT_INT", (4, 7)), (502, "VMT_SINT", (3, 3)), (520, "VMT_BYTE", (3, 3)),
+    (35605, "VMT_BYTE", (0, 7)),
+]
+
 
 def _typed(group, function, ids, vtype):
     return [(group, function, v, vtype, None, None) for v in ids]
@@ -78,6 +91,8 @@ FIXED = (
     + _typed(89, 2, [500, 501, 502, 752, 754], "VMT_LIST")
     + _typed(89, 2, [1000, 1001, 1002, 1252, 1254], "VMT_DWORD")
     + _typed(90, 0, [0, 1, 2, 3], "VMT_ALARM")
+    + [(201, fn, v, t, levels, None) for fn in (1, 8, 9) for v, t, levels in _SENSOR]
+    + [(201, 1, v, t, levels, None) for v, t, levels in _ROOM_CLIMATE]
 )
 
 # Variables that must stay undefined (the clock logic tests for them).
