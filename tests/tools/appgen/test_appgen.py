@@ -15,7 +15,8 @@ FIXTURES = os.path.join(ROOT, "tests", "fixtures")
 BAD = os.path.join(FIXTURES, "appgen-bad")
 CODES = ["QOR_LEVEL_CODE_%d=%d" % (n, 90000 + n * 1111) for n in range(1, 8)]
 OUTPUTS = ["VMDef.h", "VMDef.cpp", "DEVICE.h", "PersistenceDef.cpp", "AppVersion.cpp",
-           "Lang.cpp", "ListTemplates.cpp", "appgen-report.txt"]
+           "Lang.cpp", "ListTemplates.cpp", "modbus_config.h", "modbus_config.cpp",
+           "appgen-report.txt"]
 
 
 def run_appgen(app, out, settings, shipped=False):
