@@ -4,6 +4,7 @@
 
 #include "usermanagement.h"
 
+#include "FakeTicks.h"
 #include "listTask.h"
 #include "umPassword.h"
 #include "umTestCredentials.h"
@@ -294,6 +295,14 @@ TEST_F(Users, ResetAdminRestoresTheDefaultAdministrator) {
     EXPECT_EQ(7, byteOf(UM_FG_USERS, 0, UM_VAR_LEVEL));
 }
 
+TEST_F(Users, TheStartWaitIsSpentInTenStepsBeforeAnyAccountIsCreated) {
+    FakeTicks ticks;
+    const sUsermanagementTiming timing = {5000, UM_DEFAULT_TIMING.refreshPeriodMs};
+    ASSERT_EQ(0, usermanagement_start(&timing));
+    EXPECT_EQ(std::vector<portTickType>(10, 500), ticks.sleeps());
+    EXPECT_TRUE(isActive(0));
+}
+
 struct LoginCase {
     const char* name;
     const char* user;
@@ -331,6 +340,13 @@ TEST_F(Users, ARemovedOrInactiveAccountCannotLogIn) {
     writeText(UM_FG_USERS, kFreeSlot, UM_VAR_NAME, "ghost");
     ASSERT_TRUE(usermanagement_setPassword(kFreeSlot, "secret"));
     EXPECT_FALSE(usermanagement_login("ghost", "secret", nullptr));
+}
+
+TEST_F(Users, AStoredPasswordInClearTextNeverMatches) {
+    start();
+    writeText(UM_FG_USERS, kUser, UM_VAR_PASSWORD, "secret");
+    EXPECT_FALSE(usermanagement_login(kUserName, "secret", nullptr));
+    EXPECT_FALSE(usermanagement_checkPassword(kUser, "secret"));
 }
 
 // Records the senders of writes to the active flag of the free slot.
