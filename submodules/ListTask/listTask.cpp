@@ -6,6 +6,7 @@
 #include "vmFunctionStatus.h"
 #include "vmTypes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <cstdio>
