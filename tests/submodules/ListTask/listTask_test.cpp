@@ -326,6 +326,19 @@ TEST_F(ListTaskTest, FilterWriteOfAnotherThreadIsQueued) {
     EXPECT_EQ(0, findListElement(L_EQUAL, 0, G_ITEMS, 5, LIST_TYPE_ACTIVE));
 }
 
+TEST_F(ListTaskTest, FullQueueDropsAFilterUpdateAndSaysSo) {
+    start();
+    for (unsigned long i = 0; i < LIST_QUEUE_LENGTH; ++i) {
+        listhelper_LocalFunctionUpdate(G_ITEMS);
+    }
+    ASSERT_EQ(LIST_QUEUE_LENGTH, queued());
+    testing::internal::CaptureStdout();
+    std::thread writer([] { writeByte(G_ITEMS, 5, V_FILTER, 5); });
+    writer.join();
+    EXPECT_EQ("lists: queue full, filter update dropped\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(LIST_QUEUE_LENGTH, queued());
+}
+
 TEST_F(ListTaskTest, WritesOfOtherVariablesQueueNothing) {
     start();
     std::thread writer([] {
