@@ -1,0 +1,154 @@
+"""The panel's Modbus slave (shipped map: holding register 0 is the bus data
+word (0, 0, 0, 0)) asked by a pymodbus client and by raw frames."""
+
+import time
+import unittest
+
+from panel_e2e import FINISHED, NOT_RUNNING, RUNNING, Bench, wait_for
+
+ENGINE_ID = b"\xb4\xff" + b"QORMODBUS_ENGINE_VER"
+ILLEGAL_ADDRESS, ILLEGAL_VALUE = 2, 3
+ROLE, PROTOCOL, INDICATION_TIMEOUT, SLAVE_ID = 2, 3, 7, 10
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def frame(ascii, pdu):
+    if ascii:
+        lrc = (-sum(pdu)) & 0xFF
+        return b":" + bytes(pdu + [lrc]).hex().upper().encode() + b"\r\n"
+    crc = crc16(pdu)
+    return bytes(pdu) + bytes([crc & 0xFF, crc >> 8])
+
+
+def exception_code(response):
+    return getattr(response, "exception_code", None)
+
+
+class SlaveCase(unittest.TestCase):
+    ascii = False
+
+    def setUp(self):
+        self.bench = Bench()
+        self.panel = self.bench.panel
+        self.panel.value("slice 50")
+        self.panel.setting(ROLE, 1)
+        self.panel.setting(PROTOCOL, 1 if self.ascii else 0)
+        self.panel.start()
+        self.client = self.connect()
+
+    def tearDown(self):
+        self.client.close()
+        self.bench.close()
+
+    def connect(self):
+        from pymodbus.client import ModbusSerialClient
+        from pymodbus.transaction import ModbusAsciiFramer, ModbusRtuFramer
+        client = ModbusSerialClient(port=self.bench.line.peer, baudrate=19200, timeout=1,
+                                    framer=ModbusAsciiFramer if self.ascii else ModbusRtuFramer)
+        self.assertTrue(client.connect())
+        return client
+
+    def raw(self, pdu):
+        """One raw frame; what comes back within a second."""
+        import serial
+        self.client.close()
+        with serial.Serial(self.bench.line.peer, 19200, timeout=0.1) as line:
+            line.reset_input_buffer()
+            line.write(frame(self.ascii, pdu))
+            answer = b""
+            end = time.monotonic() + 1.0
+            while time.monotonic() < end:
+                chunk = line.read(256)
+                answer += chunk
+                if answer and not chunk:
+                    break
+        self.client = self.connect()
+        return answer
+
+    def answers(self):
+        c, s = self.client, 255
+        self.panel.set(0, 0, 0, 4711)
+        r = c.read_holding_registers(0, 1, slave=s)
+        self.assertFalse(r.isError(), r)
+        self.assertEqual([4711], r.registers)
+        r = c.write_register(0, 0x1234, slave=s)
+        self.assertFalse(r.isError(), r)
+        self.assertEqual(0x1234, int(self.panel.get(0, 0, 0)))
+        self.assertEqual(ILLEGAL_ADDRESS, exception_code(c.write_registers(0, [1, 2], slave=s)))
+        for request in (lambda: c.read_input_registers(0, 1, slave=s),
+                        lambda: c.read_coils(0, 1, slave=s),
+                        lambda: c.read_discrete_inputs(0, 1, slave=s),
+                        lambda: c.write_coil(0, True, slave=s),
+                        lambda: c.write_coils(0, [True], slave=s)):
+            self.assertEqual(ILLEGAL_ADDRESS, exception_code(request()))
+        from pymodbus.other_message import ReportSlaveIdRequest
+        r = c.execute(ReportSlaveIdRequest(unit=s))  # this request names it "unit"
+        self.assertFalse(r.isError(), r)
+        self.assertEqual(ENGINE_ID, r.identifier)
+
+
+class SlaveRtu(SlaveCase):
+    def test_serves_the_bus_data_word_and_refuses_the_rest(self):
+        self.answers()
+
+    def test_a_read_leases_the_hotlink_for_a_minute(self):
+        self.assertFalse(self.client.read_holding_registers(0, 1, slave=255).isError())
+        stamp, hotlink = self.panel.value("lease 0 0 0").split()
+        self.assertGreater(int(stamp), 0)
+        self.assertEqual("1", hotlink)
+        self.panel.value("clock +61")
+        wait_for(lambda: self.panel.value("lease 0 0 0").split()[0] == "0", "the lease's end")
+        self.assertEqual("0", self.panel.value("lease 0 0 0").split()[1])
+
+    def test_a_quantity_over_125_is_an_illegal_value(self):
+        answer = self.raw([255, 3, 0, 0, 0, 126])
+        self.assertEqual(frame(False, [255, 0x83, ILLEGAL_VALUE]), answer)
+
+    def test_a_broadcast_write_is_executed_unanswered(self):
+        self.assertEqual(b"", self.raw([0, 6, 0, 0, 0x10, 0x92]))
+        self.assertEqual(0x1092, int(self.panel.get(0, 0, 0)))
+
+    def test_exception_status_is_unanswered_and_the_run_goes_on(self):
+        self.assertTrue(self.client.read_exception_status(slave=255).isError())
+        self.assertFalse(self.client.read_holding_registers(0, 1, slave=255).isError())
+        self.assertEqual(RUNNING, self.panel.state())
+
+    def test_a_new_id_restarts_the_slave_under_it(self):
+        self.panel.setting(SLAVE_ID, 17)
+        self.panel.wait_state(FINISHED)
+        self.assertEqual(NOT_RUNNING, self.panel.run_pass())
+        self.panel.start()
+        self.assertFalse(self.client.read_holding_registers(0, 1, slave=17).isError())
+        self.assertTrue(self.client.read_holding_registers(0, 1, slave=255).isError())
+
+    def test_a_role_change_ends_the_slave_and_a_master_follows(self):
+        self.panel.setting(ROLE, 0)
+        self.panel.wait_state(FINISHED)
+        self.panel.run_pass()
+        self.panel.start()
+        wait_for(lambda: int(self.panel.get(1, 0, 2)) > 0, "the master's first request")
+
+    def test_disabling_ends_the_slave_on_a_silent_line(self):
+        self.assertEqual(0, int(self.panel.get(251, 0, INDICATION_TIMEOUT)))
+        self.panel.setting(0, 0)
+        self.panel.run_pass()
+        self.panel.wait_state(FINISHED)
+
+
+class SlaveAscii(SlaveCase):
+    ascii = True
+
+    def test_ascii_framing_gives_the_same_answers(self):
+        self.answers()
+
+
+if __name__ == "__main__":
+    unittest.main()
