@@ -1,6 +1,6 @@
 #include "taskconf.h"
 
-#include "bspSyncTask.h"
+#include "bsp.h"
 #include "cr.h"
 #include "listTask.h"
 #include "modbus_main.h"
@@ -19,7 +19,7 @@
 // | 1    | "ui_main"        | qorUIMain                      | submodules/qorUI/qorUIMain         |
 // | 2    | "ui_vmhlp"       | vmHelperTask                   | submodules/qorUI/VMHelper          |
 // | 3    | "lists"          | listTask                       | submodules/ListTask                |
-// | 4    | "bspSync"        | bspSyncTask, argument          | submodules/bsp-z7kt (bspSyncTask), |
+// | 4    | "bspSync"        | bspSyncTask, argument          | submodules/bsp-z7kt/bsp (complete),|
 // |      |                  | bspVMSync                      | bsp-lib/common/bspsync/sensorsync  |
 // | 5    | "usermanagement" | usermanagementTask             | submodules/Usermanagement          |
 // | 6    | "CR"             | CR_main                        | res/QOR/cr (complete)              |

@@ -3,6 +3,7 @@
 
 #include "bsp_common.h"
 #include "SysValues.h"
+#include "fixeddelay.h"
 #include "led.h"
 #include "sensor.h"
 #include "storage.h"
@@ -86,6 +87,34 @@ int PIEZO_Ioctl(uint8_t cmd, uint32_t arg);
 // No temperature conversion on request on this board: always -1.
 int8_t storeTemp(uint8_t sensorId);
 int8_t startTempConversion(uint8_t sensorId);
+
+// The synchronisation function of the task "bspSync" (its argument), called
+// with 0 at start and with 1 every 500 ms.
+typedef void (*tBspSyncFunction)(uint8_t cycle);
+
+// The state of the task "bspSync": its synchronisation function, the
+// periodic work it clocks and the marks of its fixed 250 ms grid.
+typedef struct sBspSyncState {
+    tBspSyncFunction sync;
+    bsp_err_t (*touchLoop)(void);
+    void (*regulatorTick)(void);
+    bsp_err_t (*sensorLoop)(void);
+    fixeddelay_t period;
+    fixeddelay_t mark250ms;
+    fixeddelay_t mark500ms;
+    fixeddelay_t mark1s;
+    fixeddelay_t mark2s;
+    fixeddelay_t mark60s;
+} sBspSyncState;
+
+// Announces the task, runs sync's start (when given) and starts every mark now.
+void bspSyncStart(sBspSyncState* state, tBspSyncFunction sync);
+// One pass of the task: heartbeat and touch poll, then it waits for the
+// next 250 ms of the grid and runs what is due: the regulator step every
+// 250 ms, sync's cycle every 500 ms, the sensor step every second.
+void bspSyncStep(sBspSyncState* state);
+// Entry of the task "bspSync" (param: a tBspSyncFunction or null); never returns.
+void bspSyncTask(void* param);
 
 // What BSP_RESET calls to end the process, with the reason text or null.
 typedef void (*tBspResetHook)(const char* reason);
