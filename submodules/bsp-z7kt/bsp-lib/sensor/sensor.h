@@ -11,6 +11,7 @@
 #include "posixOsMutex.h"
 
 #include <cstdint>
+#include <cstring>
 
 typedef enum eSensorId {
     SENSOR_CPUA20 = 0,
@@ -165,6 +166,43 @@ bsp_err_t SENSOR_Loop(void);
 bsp_err_t SENSOR_Close(eSensorId id);
 // Callbacks are not provided: 20.
 bsp_err_t SENSOR_registerCallback(eSensorId id, void* cb);
+
+// Helpers of the drivers: request data of any alignment, and the requests
+// both drivers answer alike from their fields compensationOffset,
+// userOffsetTemperature and usePT1FilterTemp.
+template <typename T> T sensorDataAs(const void* data) {
+    T value{};
+    std::memcpy(&value, data, sizeof(T));
+    return value;
+}
+
+template <typename T> void sensorStoreData(void* data, T value) {
+    std::memcpy(data, &value, sizeof(T));
+}
+
+// true when the request is one of the shared ones (it then succeeded).
+template <typename tDriverContext>
+bool sensorSharedTemperatureIoctl(tDriverContext* c, eSensorIoctl request, void* data) {
+    switch (request) {
+    case eSensorIoctlSetCompensationOffset:
+        c->compensationOffset = sensorDataAs<tTEMP>(data);
+        return true;
+    case eSensorIoctlGetUserOffset:
+        sensorStoreData(data, c->userOffsetTemperature);
+        return true;
+    case eSensorIoctlSetUserOffset:
+        c->userOffsetTemperature = sensorDataAs<tTEMP>(data);
+        return true;
+    case eSensorIoctlEnablePT1FilterTemp:
+        c->usePT1FilterTemp = sensorDataAs<uint8_t>(data);
+        return true;
+    case eSensorIoctlGetStatusPT1FilterTemp:
+        sensorStoreData(data, c->usePT1FilterTemp);
+        return true;
+    default:
+        return false;
+    }
+}
 
 #ifdef QOR_TEST_BUILD
 // The driver context of the id's running row (null when none), so tests can

@@ -107,12 +107,6 @@ void writeVar(const tDAP& dap, const void* value, size_t size, void* sender = nu
     }
 }
 
-template <typename T> T bufferAs(const ValueBuffer& buffer) {
-    T value{};
-    std::memcpy(&value, buffer.bytes, sizeof(T));
-    return value;
-}
-
 void markFunction(const tDAP& dap, uint8_t present) {
     if (dap.UnitId == 0) {
         (void)setFunctionInfo(dap.FunctionGroup, dap.FunctionNr, present);
@@ -123,7 +117,7 @@ void markFunction(const tDAP& dap, uint8_t present) {
 template <typename T> void variableToSensor(const sHwSync& row, eSensorIoctl request) {
     ValueBuffer buffer;
     if (readVar(row.dap, &buffer)) {
-        T value = bufferAs<T>(buffer);
+        T value = sensorDataAs<T>(buffer.bytes);
         (void)SENSOR_Ioctl(static_cast<eSensorId>(row.hwId), request, &value);
     }
 }
@@ -187,7 +181,7 @@ void setTempCorrectionParameter(const sHwSync& row, uint32_t request, bool withD
     if (!readVar(dap, &buffer)) {
         return;
     }
-    auto val16 = static_cast<int16_t>(bufferAs<int16_t>(buffer) * scale);
+    auto val16 = static_cast<int16_t>(sensorDataAs<int16_t>(buffer.bytes) * scale);
     std::printf("setTempCorrectionParameter val16: %d\n", val16);
     (void)SENSOR_Ioctl(static_cast<eSensorId>(row.hwId), eSensorIoctlSetCompensationOffset, &val16);
 }
@@ -302,8 +296,8 @@ void calculateTemp(const sHwSync& row) {
     ValueBuffer tenths;
     ValueBuffer base;
     if (readVar(kComputedTemperatureTenths, &tenths) && readVar(kComputedTemperatureBase, &base)) {
-        const auto value =
-            static_cast<int16_t>(bufferAs<int16_t>(base) + bufferAs<int16_t>(tenths) / 10);
+        const auto value = static_cast<int16_t>(sensorDataAs<int16_t>(base.bytes) +
+                                                sensorDataAs<int16_t>(tenths.bytes) / 10);
         writeVar(row.dap, &value, sizeof(value));
     }
 }

@@ -149,18 +149,13 @@ bsp_err_t setUnit(strHDC1080ctx* c, char unit) {
     return BSP_OK;
 }
 
-template <typename T> T valueAt(const void* data) {
-    T value{};
-    std::memcpy(&value, data, sizeof(T));
-    return value;
-}
-
-template <typename T> void storeAt(void* data, T value) { std::memcpy(data, &value, sizeof(T)); }
-
 bsp_err_t ioctlLocked(strHDC1080ctx* c, eSensorIoctl request, void* data) {
+    if (sensorSharedTemperatureIoctl(c, request, data)) {
+        return BSP_OK;
+    }
     switch (request) {
     case eSensorIoctlGetSupportedTypes:
-        storeAt(data, strSensorSupportedTypes{c->supportedTypes, c->typeArrySize});
+        sensorStoreData(data, strSensorSupportedTypes{c->supportedTypes, c->typeArrySize});
         return BSP_OK;
     case eSensorIoctlGetRawTemperature:
         return storeSample(c, c->temperaturePrecise, 0, data);
@@ -168,46 +163,32 @@ bsp_err_t ioctlLocked(strHDC1080ctx* c, eSensorIoctl request, void* data) {
         return storeSample(c, c->temperaturePreciseRaw, kTen * c->productionOffsetTemperature,
                            data);
     case eSensorIoctlGetRawTemperatureWithProductionOffsetCelsiusFixed:
-        storeAt(data, static_cast<tTEMP>(c->temperatureRaw + c->productionOffsetTemperature));
+        sensorStoreData(data,
+                        static_cast<tTEMP>(c->temperatureRaw + c->productionOffsetTemperature));
         return BSP_OK;
     case eSensorIoctlGetRawHumidity:
-        storeAt(data, c->humidityRaw);
-        return BSP_OK;
-    case eSensorIoctlSetCompensationOffset:
-        c->compensationOffset = valueAt<tTEMP>(data);
+        sensorStoreData(data, c->humidityRaw);
         return BSP_OK;
     case eSensorIoctlGetCompensationOffset:
-        storeAt(data, compensationInOutputUnit(c));
-        return BSP_OK;
-    case eSensorIoctlGetUserOffset:
-        storeAt(data, c->userOffsetTemperature);
-        return BSP_OK;
-    case eSensorIoctlSetUserOffset:
-        c->userOffsetTemperature = valueAt<tTEMP>(data);
+        sensorStoreData(data, compensationInOutputUnit(c));
         return BSP_OK;
     case eSensorIoctlGetUserOffsetHumi:
-        storeAt(data, c->userOffsetHumidity);
+        sensorStoreData(data, c->userOffsetHumidity);
         return BSP_OK;
     case eSensorIoctlSetUserOffsetHumi:
-        c->userOffsetHumidity = valueAt<int8_t>(data);
-        return BSP_OK;
-    case eSensorIoctlEnablePT1FilterTemp:
-        c->usePT1FilterTemp = valueAt<uint8_t>(data);
+        c->userOffsetHumidity = sensorDataAs<int8_t>(data);
         return BSP_OK;
     case eSensorIoctlEnablePT1FilterHumi:
-        c->usePT1FilterHumi = valueAt<uint8_t>(data);
-        return BSP_OK;
-    case eSensorIoctlGetStatusPT1FilterTemp:
-        storeAt(data, c->usePT1FilterTemp);
+        c->usePT1FilterHumi = sensorDataAs<uint8_t>(data);
         return BSP_OK;
     case eSensorIoctlGetStatusPT1FilterHumi:
-        storeAt(data, c->usePT1FilterHumi);
+        sensorStoreData(data, c->usePT1FilterHumi);
         return BSP_OK;
     case eSensorIoctlGetSensorUnit:
         std::memcpy(data, isFahrenheit(c) ? "F" : "C", 2);
         return BSP_OK;
     case eSensorIoctlSetSensorUnit:
-        return setUnit(c, valueAt<char>(data));
+        return setUnit(c, sensorDataAs<char>(data));
     default:
         return BSP_ERR_ARG;
     }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -20,14 +19,6 @@ constexpr int16_t kHundredthsPerTenth = 10;
 // System-value ids of the production offsets: 1 external channel, 0 internal.
 constexpr int kExternalOffsetId = 1;
 constexpr int kInternalOffsetId = 0;
-
-template <typename T> T valueAt(const void* data) {
-    T value{};
-    std::memcpy(&value, data, sizeof(T));
-    return value;
-}
-
-template <typename T> void storeAt(void* data, T value) { std::memcpy(data, &value, sizeof(T)); }
 
 tTEMP productionOffset(eSensorId id) {
     int16_t hundredths = 0;
@@ -96,7 +87,7 @@ bsp_err_t LM90_Read(void* ctx, eSensorTypeDefinition kind, void* data) {
     }
     const long value = c->usePT1FilterTemp != 0 ? std::lround(c->temperaturePT1.filteredValue)
                                                 : static_cast<long>(c->temperature);
-    storeAt(data, static_cast<tTEMP>(c->userOffsetTemperature + value));
+    sensorStoreData(data, static_cast<tTEMP>(c->userOffsetTemperature + value));
     return BSP_OK;
 }
 
@@ -105,31 +96,19 @@ bsp_err_t LM90_Ioctl(void* ctx, eSensorIoctl request, void* data) {
     if (c == nullptr || data == nullptr) {
         return BSP_ERR_ARG;
     }
+    if (sensorSharedTemperatureIoctl(c, request, data)) {
+        return BSP_OK;
+    }
     switch (request) {
     case eSensorIoctlGetSupportedTypes:
-        storeAt(data, strSensorSupportedTypes{c->supportedTypes, c->typeArrySize});
+        sensorStoreData(data, strSensorSupportedTypes{c->supportedTypes, c->typeArrySize});
         return BSP_OK;
     case eSensorIoctlGetRawTemperature:
         return LM90_portRead(c->ctx, BSP_SENSOR_TYPE_TEMP, data);
     case eSensorIoctlGetRawTemperatureWithProductionOffset:
         return readWithProductionOffset(c, static_cast<tTEMP*>(data));
-    case eSensorIoctlSetCompensationOffset:
-        c->compensationOffset = valueAt<tTEMP>(data);
-        return BSP_OK;
-    case eSensorIoctlGetUserOffset:
-        storeAt(data, c->userOffsetTemperature);
-        return BSP_OK;
-    case eSensorIoctlSetUserOffset:
-        c->userOffsetTemperature = valueAt<tTEMP>(data);
-        return BSP_OK;
     case eSensorIoctlGetProductionOffset:
-        storeAt(data, c->productionOffsetTemperature);
-        return BSP_OK;
-    case eSensorIoctlEnablePT1FilterTemp:
-        c->usePT1FilterTemp = valueAt<uint8_t>(data);
-        return BSP_OK;
-    case eSensorIoctlGetStatusPT1FilterTemp:
-        storeAt(data, c->usePT1FilterTemp);
+        sensorStoreData(data, c->productionOffsetTemperature);
         return BSP_OK;
     default:
         return BSP_ERR_ARG;
