@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 char isInitialised = 0;
-uint8_t ProductionMode = 0;
 uint32_t globalTicks = 0;
 
 namespace {

@@ -13,6 +13,7 @@
 // 0 until StartTask_Init has finished, then 1.
 extern char isInitialised;
 // Non-zero skips the UI's calibration screens; nothing in this build sets it.
+// Defined once, with the kit's board port.
 extern uint8_t ProductionMode;
 // Counter of the tick hook.
 extern uint32_t globalTicks;

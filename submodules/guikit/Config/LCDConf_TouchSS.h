@@ -7,6 +7,7 @@
 #include "GUI_Type.h"
 
 #include <atomic>
+#include <cstdint>
 
 // Display depth codes and orientations the driver table covers.
 constexpr int LCDCONF_NUM_DEPTHS = 4;       // 8, 16, 24, 32 bits per pixel
@@ -21,7 +22,7 @@ extern std::atomic<int> xpos_global;
 extern std::atomic<int> ypos_global;
 
 // Set in production: the touch calibration skips its screens. Nothing sets it.
-extern int ProductionMode;
+extern uint8_t ProductionMode;
 
 // The screen-saver filter of every touch event. Release: posts the
 // screen-saver status 0 to the UI update queue and wakes the backlight.
