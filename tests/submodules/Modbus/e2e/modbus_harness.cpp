@@ -27,27 +27,9 @@
 #include <sstream>
 #include <string>
 
-#ifdef QOR_MODBUS_HARNESS_FIXTURE
-#include "modbusslave_config.h"
-#endif
-
 namespace {
 
 constexpr tDAP kTaskState = {0, MODBUS_SETTINGS_GROUP, 0, MB_SET_TASK_STATE};
-
-#ifdef QOR_MODBUS_HARNESS_FIXTURE
-// The fixture's slave map: a word, both halves of a double word, a
-// variable the definition lacks, a hole at 4, an event history, and one
-// input register, coil and discrete input.
-const stMbRegisterMapping kHolding[] = {
-    {0, {0, 5, 0, 10}, {0}}, {1, {0, 5, 0, 11}, {0}}, {2, {0, 5, 0, 11}, {1}},
-    {3, {0, 5, 0, 99}, {0}}, {5, {0, 5, 0, 12}, {0}},
-};
-const stMbRegisterMapping kInputs[] = {{10, {0, 5, 0, 13}, {0}}};
-const stMbRegisterMapping kCoils[] = {{20, {0, 5, 0, 14}, {0}}};
-const stMbRegisterMapping kDiscrete[] = {{30, {0, 5, 0, 15}, {0}}};
-const sModbusSlaveMap kFixtureMap = {kHolding, 5, kInputs, 1, kCoils, 1, kDiscrete, 1};
-#endif
 
 std::string numberOf(const tDAP& dap) {
     VariableType type =
@@ -169,9 +151,6 @@ int main() {
         std::puts("err start");
         return 1;
     }
-#ifdef QOR_MODBUS_HARNESS_FIXTURE
-    modbusSlaveMap_testSet(&kFixtureMap);
-#endif
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "quit") {

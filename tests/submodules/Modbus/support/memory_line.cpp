@@ -3,6 +3,7 @@
 #include "modbus-rtu-private.h"
 #include "modbus-serial-private.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -240,8 +241,11 @@ std::string asciiFrame(const std::vector<uint8_t>& pdu) {
 }
 
 std::vector<uint8_t> asciiBytes(const std::vector<uint8_t>& pdu) {
-    std::vector<uint8_t> bytes = {':'};
-    bytes.insert(bytes.end(), pdu.begin(), pdu.end());
+    // Sized first: growing a one-element vector by insert trips a false
+    // array-bounds warning of the optimiser.
+    std::vector<uint8_t> bytes(pdu.size() + 1);
+    bytes[0] = ':';
+    std::copy(pdu.begin(), pdu.end(), bytes.begin() + 1);
     bytes.push_back(lrcOf(pdu));
     bytes.push_back('\r');
     bytes.push_back('\n');
