@@ -192,6 +192,15 @@ TEST_F(ModbusMaster, TwoHundredFailuresThatAreNoTimeoutsRebuildTheContext) {
     EXPECT_EQ(0, step()); // counting starts again
 }
 
+TEST_F(ModbusMaster, TwoHundredChecksumErrorsRebuildTheContext) {
+    ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), 1000));
+    peer.corrupt = true;
+    start();
+    unsigned builds = modbusMain_testContextBuilds();
+    EXPECT_EQ(200u, failuresAtFirstRebuild(300));
+    EXPECT_EQ(builds, modbusMain_testContextBuilds()); // the loop rebuilds it, not the step
+}
+
 TEST_F(ModbusMaster, TimeoutsKeepTheContextHoweverMany) {
     ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), 1000));
     peer.silent = true;

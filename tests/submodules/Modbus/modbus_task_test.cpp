@@ -227,3 +227,83 @@ TEST_F(ModbusTask, ARoleChangeEndsTheMasterAndTheNextStartIsASlave) {
 }
 
 } // namespace
+
+namespace {
+
+// The variables the task and the master rely on, as the shipped definition
+// gives them: type, default, limits, persistence, adjustable limits (L) and
+// activity (A).
+struct FixedVariable {
+    tDAP dap;
+    VariableType type;
+    uint32_t defaultValue;
+    uint32_t min;
+    uint32_t max;
+    uint8_t persistent;
+    bool limitsAdjustable;
+    bool activeAdjustable;
+};
+constexpr uint32_t kNone = 0xFFFFFFFF; // limit or default not checked
+constexpr uint32_t kTimeout = 60000000;
+
+const FixedVariable kFixed[] = {
+    {{0, 1, 0, 0}, VMT_BYTE, 255, 1, 255, 0, false, false},
+    {{0, 1, 0, 1}, VMT_BYTE, 0, kNone, kNone, 0, false, false},
+    {{0, 1, 0, 2}, VMT_DWORD, kNone, kNone, kNone, 0, false, false},
+    {{0, 1, 0, 3}, VMT_DWORD, kNone, kNone, kNone, 0, false, false},
+    {setting(0), VMT_LIST, 1, 3, 3, 0, false, false},
+    {setting(1), VMT_LIST, 0, kNone, kNone, 0, false, false},
+    {setting(2), VMT_LIST, 0, 3, 3, 1, true, false},
+    {setting(3), VMT_LIST, 0, 3, 3, 1, true, false},
+    {setting(4), VMT_LIST, 2, 7, 7, 1, false, false},
+    {setting(5), VMT_DWORD, 500000, 0, kTimeout, 1, false, false},
+    {setting(6), VMT_DWORD, 500000, 0, kTimeout, 1, false, false},
+    {setting(7), VMT_DWORD, 0, 0, kTimeout, 1, false, false},
+    {setting(10), VMT_BYTE, 255, 1, 255, 1, false, true},
+    {setting(11), VMT_DWORD, 0, kNone, kNone, 0, false, true},
+    {setting(100), VMT_DWORD, 19200, 0, 460800, 1, false, true},
+    {setting(101), VMT_LIST, 0, 7, 7, 1, false, true},
+    {setting(102), VMT_BYTE, 8, 7, 8, 1, false, true},
+    {setting(103), VMT_BYTE, 1, 1, 2, 1, false, true},
+    {setting(104), VMT_STRING, kNone, kNone, kNone, 1, false, true},
+    {setting(105), VMT_LIST, 0, 3, 3, 1, false, true},
+    {setting(106), VMT_DWORD, 500, kNone, kNone, 1, false, true},
+    {setting(107), VMT_LIST, 0, 7, 7, 1, false, true},
+    {setting(200), VMT_IPV4, 0, kNone, kNone, 1, false, true},
+    {setting(201), VMT_WORD, 502, 0, 65535, 1, false, true},
+    {setting(202), VMT_BYTE, 5, 0, 255, 1, false, true},
+};
+
+uint32_t property(const tDAP& d, VariableType type, uint8_t id) {
+    uint8_t raw[8] = {};
+    EXPECT_EQ(0, getVMInfo(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, id, raw));
+    uint32_t value = 0;
+    EXPECT_EQ(0, setValueFromValuePtr(&value, VMT_UDINT, 1, raw, type, id == DefaultValue));
+    return value;
+}
+
+TEST(ModbusVariables, TheShippedDefinitionHoldsWhatTheTaskReads) {
+    vm_testReset();
+    for (const auto& v : kFixed) {
+        const tDAP& d = v.dap;
+        SCOPED_TRACE(std::to_string(d.FunctionGroup) + "/" + std::to_string(d.VariableId));
+        ASSERT_EQ(v.type, getVMVariableType(0, d.FunctionGroup, d.FunctionNr, d.VariableId));
+        if (v.defaultValue != kNone) {
+            EXPECT_EQ(v.defaultValue, property(d, v.type, DefaultValue));
+        }
+        if (v.min != kNone) {
+            EXPECT_EQ(v.min, property(d, v.type, Min));
+            EXPECT_EQ(v.max, property(d, v.type, Max));
+        }
+        uint8_t persistent = 9;
+        EXPECT_EQ(
+            0, getVMInfo(0, d.FunctionGroup, d.FunctionNr, d.VariableId, Persistent, &persistent));
+        EXPECT_EQ(v.persistent, persistent);
+        EXPECT_EQ(v.limitsAdjustable,
+                  hasVMAdjustablePropLimits(0, d.FunctionGroup, d.FunctionNr, d.VariableId) > 0);
+        EXPECT_EQ(v.activeAdjustable,
+                  hasVMAdjustablePropActive(0, d.FunctionGroup, d.FunctionNr, d.VariableId) > 0);
+    }
+}
+
+} // namespace

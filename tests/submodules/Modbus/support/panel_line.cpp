@@ -78,7 +78,7 @@ unsigned PanelLine::panelSpeed() const {
 void PanelLine::drain() const { tcflush(peerFd, TCIFLUSH); }
 
 PeerServer::PeerServer(PanelLine& line, bool ascii, int slave)
-    : m_ctx(line.newPeer(ascii, slave)),
+    : m_fd(line.peerFd), m_ctx(line.newPeer(ascii, slave)),
       m_mapping(modbus_mapping_new(kServed, kServed, kServed, kServed)),
       m_thread([this] { run(); }) {}
 
@@ -101,7 +101,10 @@ void PeerServer::run() {
             std::lock_guard<std::mutex> guard(m_lock);
             m_requests.push_back(describe(req, modbus_get_header_length(m_ctx)));
         }
-        if (!silent) {
+        if (corrupt) {
+            const uint8_t kBadCrc[] = {req[0], MODBUS_FC_READ_HOLDING_REGISTERS, 2, 0, 0, 0, 0};
+            (void)!write(m_fd, kBadCrc, sizeof kBadCrc);
+        } else if (!silent) {
             modbus_reply(m_ctx, req, rc, m_mapping);
         }
     }

@@ -55,10 +55,13 @@ class PeerServer {
     void clearRequests();
     // While set, requests are recorded but not answered.
     std::atomic<bool> silent{false};
+    // While set, every request is answered with a frame whose CRC is wrong.
+    std::atomic<bool> corrupt{false};
     FakeHooks hooks;
 
   private:
     void run();
+    int m_fd;
     modbus_t* m_ctx;
     modbus_mapping_t* m_mapping;
     std::atomic<bool> m_stop{false};
