@@ -325,3 +325,38 @@ TEST_F(SlaveTask, ABroadcastWriteIsExecutedWithoutAnAnswer) {
 }
 
 } // namespace
+
+namespace {
+
+// The test map on the wire: each table's addresses run from its lowest row
+// to its highest, and a hole between rows is not served.
+TEST_F(SlaveTask, ATestMapIsServedOnTheWire) {
+    modbusSlaveMap_testSet(&kTestMap);
+    start();
+    ASSERT_EQ(0, testWriteNumber(kDword, 0x11223344));
+    uint16_t regs[2] = {};
+    ASSERT_EQ(2, modbus_read_registers(client, 1, 2, regs));
+    EXPECT_EQ(0x3344, regs[0]); // word 0 is the least significant
+    EXPECT_EQ(0x1122, regs[1]);
+    EXPECT_EQ(1, modbus_write_register(client, 2, 0xAAAA));
+    EXPECT_EQ(0xAAAA3344u, testReadNumber(kDword));
+    ASSERT_EQ(1, modbus_read_registers(client, 3, 1, regs));
+    EXPECT_EQ(0x00FF, regs[0]); // a variable the definition lacks
+    EXPECT_EQ(-1, modbus_write_register(client, 3, 1));
+    EXPECT_EQ(EMBXSFAIL, errno);
+    for (int hole : {4, 6}) {
+        EXPECT_EQ(-1, modbus_read_registers(client, hole, 1, regs)) << hole;
+        EXPECT_EQ(EMBXILADD, errno);
+        EXPECT_EQ(-1, modbus_write_register(client, hole, 1)) << hole;
+        EXPECT_EQ(EMBXILADD, errno);
+    }
+    EXPECT_EQ(1, modbus_read_registers(client, 5, 1, regs)); // an 800-byte value
+    EXPECT_EQ(1, modbus_read_input_registers(client, 10, 1, regs));
+    uint8_t bit = 9;
+    EXPECT_EQ(1, modbus_read_bits(client, 20, 1, &bit));
+    EXPECT_EQ(1, modbus_read_input_bits(client, 30, 1, &bit));
+    EXPECT_EQ(-1, modbus_read_input_bits(client, 31, 1, &bit));
+    EXPECT_EQ(EMBXILADD, errno);
+}
+
+} // namespace

@@ -56,33 +56,56 @@ class Line:
         stop(self.process)
 
 
-class Panel:
+class Commands:
+    """A process that answers one line per command on its standard input;
+    lines that are no answers (diagnostics) are passed over."""
+
+    def __init__(self, args, env=None):
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        env=env, text=True, bufsize=1)
+        self.answers = queue.Queue()
+        threading.Thread(target=self.read_answers, daemon=True).start()
+
+    def read_answers(self):
+        for line in self.process.stdout:
+            if line.startswith(("ok", "err", "none", "serving")):
+                self.answers.put(line.strip())
+
+    def next_answer(self, what):
+        try:
+            return self.answers.get(timeout=ANSWER_LIMIT)
+        except queue.Empty:
+            raise AssertionError("no answer to " + what) from None
+
+    def ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.next_answer(command)
+
+    def close(self, last_command=None):
+        if self.process.poll() is None and last_command is not None:
+            try:
+                self.process.stdin.write(last_command + "\n")
+                self.process.stdin.flush()
+                self.process.wait(timeout=5)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                pass
+        stop(self.process)
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass
+        self.process.stdout.close()
+
+
+class Panel(Commands):
     """The harness on a fresh board tree whose dev/ttyS1 is the line's panel end."""
 
     def __init__(self, directory, line, harness=None):
         self.root = os.path.join(directory, "root")
         subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
                         "--tty", os.path.realpath(line.panel)], check=True)
-        env = dict(os.environ, QOR_BOARD_ROOT=self.root)
-        self.process = subprocess.Popen([harness or HARNESS], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, env=env, text=True, bufsize=1)
-        # The task prints diagnostics on the same output: a reader keeps the
-        # answer lines apart.
-        self.answers = queue.Queue()
-        threading.Thread(target=self.read_answers, daemon=True).start()
-
-    def read_answers(self):
-        for line in self.process.stdout:
-            if line.startswith(("ok", "err", "none")):
-                self.answers.put(line.strip())
-
-    def ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        try:
-            return self.answers.get(timeout=ANSWER_LIMIT)
-        except queue.Empty:
-            raise AssertionError("no answer to " + command) from None
+        super().__init__([harness or HARNESS], env=dict(os.environ, QOR_BOARD_ROOT=self.root))
 
     def value(self, command):
         answer = self.ask(command)
@@ -120,18 +143,7 @@ class Panel:
         wait_for(lambda: self.run_pass() == NOT_RUNNING, "the task's end")
 
     def close(self):
-        if self.process.poll() is None:
-            try:
-                self.process.stdin.write("quit\n")
-                self.process.stdin.flush()
-                self.process.wait(timeout=5)
-            except (BrokenPipeError, subprocess.TimeoutExpired):
-                pass
-        stop(self.process)
-        try:
-            self.process.stdin.close()
-        except BrokenPipeError:
-            pass
+        super().close("quit")
 
 
 class Bench:

@@ -5,9 +5,10 @@ import os
 import time
 import unittest
 
-from panel_e2e import FINISHED, NOT_RUNNING, ROOT, Bench, stop, wait_for
+from panel_e2e import FINISHED, NOT_RUNNING, ROOT, Bench, Commands, stop, wait_for
 
 SIMCONTROLLER = os.path.join(ROOT, "tools", "simcontroller")
+CONTROLLER_PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "controller_peer.py")
 ONE_PASS = [
     "1 501 7", "1 509 4", "2 3 4", "2 321 10", "2 601 122", "3 0 125", "3 125 125",
     "3 250 125", "3 375 121", "3 503 7", "3 788 2", "3 796 2", "3 809 1", "3 811 10",
@@ -103,6 +104,63 @@ class MasterRtu(MasterCase):
         self.assertEqual(count, len(self.requests()))
         self.panel.set(1, 0, 0, 255)
         wait_for(lambda: len(self.requests()) > count + 5, "polling again")
+
+
+class MasterAgainstPymodbus(unittest.TestCase):
+    """A pymodbus controller with sparse blocks that can refuse and hold."""
+
+    def setUp(self):
+        self.bench = Bench()
+        self.panel = self.bench.panel
+        self.log = os.path.join(self.bench.directory.name, "peer.log")
+        self.peer = Commands(["/usr/bin/python3", CONTROLLER_PEER, self.bench.line.peer,
+                              self.log])
+        self.bench.peers.append(self.peer.process)
+        self.assertEqual("serving", self.peer.next_answer("the start of the peer"))
+
+    def tearDown(self):
+        self.peer.close()
+        self.bench.close()
+
+    def requests(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as handle:
+            return [line.strip() for line in handle]
+
+    def test_every_row_kind_is_decoded(self):
+        self.panel.start()
+        wait_for(lambda: self.requests().count("1 501 7") >= 2, "a whole pass")
+        self.assertEqual(1, self.panel.number(1, 0, STATE))
+        self.assertEqual(750, self.panel.number(1, 0, 30000))  # 12:30
+        self.assertEqual(951782400, self.panel.number(1, 0, 30448))  # 29 February 2000
+        self.assertEqual(0x80000000, self.panel.number(1, 0, 30449))  # 1301 is no date
+        self.assertEqual(978220800, self.panel.number(1, 0, 30450))  # the block went on
+        self.assertEqual("AHU 1", self.panel.get(1, 0, 41028))
+        self.assertEqual(1, self.panel.number(1, 0, 10501))
+        self.assertEqual(-5, self.panel.number(1, 0, 31037))
+
+    def test_a_write_refused_three_times_gives_way_to_the_controllers_value(self):
+        self.panel.start()
+        wait_for(lambda: self.requests().count("1 501 7") >= 2, "a whole pass")
+        self.assertEqual("ok", self.peer.ask("refuse 16 5"))
+        self.panel.set(1, 0, 30005, 42)
+        wait_for(lambda: self.requests().count("16 5 1") == 3, "three attempts")
+        marker = len(self.requests())
+        wait_for(lambda: "3 0 125" in self.requests()[marker:], "the row read again")
+        wait_for(lambda: self.panel.number(1, 0, 30005) == 0, "the controller's value")
+        self.assertEqual(3, self.requests().count("16 5 1"))
+
+    def test_an_operator_write_during_a_read_of_its_block_is_kept_and_sent(self):
+        self.panel.setting(5, 5000000)  # the held read stays within the response timeout
+        self.assertEqual("ok", self.peer.ask("hold"))
+        self.panel.start()
+        wait_for(lambda: "3 0 125" in self.requests(), "the held read")
+        self.panel.set(1, 0, 30010, 99)  # 01:39
+        self.assertEqual("ok", self.peer.ask("release"))
+        wait_for(lambda: "16 10 1" in self.requests(), "the write of holding 10")
+        self.assertEqual(99, self.panel.number(1, 0, 30010))
+        self.assertEqual("ok 139", self.peer.ask("value hr 10"))
 
 
 class MasterAscii(MasterCase):
