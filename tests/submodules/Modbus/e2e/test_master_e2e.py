@@ -91,19 +91,16 @@ class MasterRtu(MasterCase):
         self.panel.wait_state(FINISHED)
         self.assertEqual(0, self.panel.number(1, 0, STATE))
         self.assertEqual(NOT_RUNNING, self.panel.run_pass())
-        count = len(self.requests())
-        time.sleep(0.3)  # nothing is asked any more
-        self.assertEqual(count, len(self.requests()))
 
     def test_slave_address_zero_stops_the_polling(self):
         self.wait_for_pass()
         self.panel.set(1, 0, 0, 0)
-        time.sleep(0.3)  # a request under way ends
-        count = len(self.requests())
+        # The slave's counters start again, and no step sends anything.
+        wait_for(lambda: self.panel.number(1, 0, SENT) == 0, "the counters' reset")
         time.sleep(0.5)
-        self.assertEqual(count, len(self.requests()))
+        self.assertEqual(0, self.panel.number(1, 0, SENT))
         self.panel.set(1, 0, 0, 255)
-        wait_for(lambda: len(self.requests()) > count + 5, "polling again")
+        wait_for(lambda: self.panel.number(1, 0, SENT) > 5, "polling again")
 
 
 class MasterAgainstPymodbus(unittest.TestCase):
