@@ -26,6 +26,7 @@ class MasterCase(unittest.TestCase):
 
     def setUp(self):
         self.bench = Bench()
+        self.addCleanup(self.bench.close)  # also when the set-up fails
         self.panel = self.bench.panel
         self.log = os.path.join(self.bench.directory.name, "controller.log")
         args = ["/usr/bin/python3", SIMCONTROLLER, "--port", self.bench.line.peer, "--static",
@@ -35,9 +36,6 @@ class MasterCase(unittest.TestCase):
             self.panel.setting(3, 1)
         self.controller = self.bench.start_peer(args, "serving")
         self.panel.start()
-
-    def tearDown(self):
-        self.bench.close()
 
     def requests(self):
         if not os.path.exists(self.log):
@@ -108,16 +106,14 @@ class MasterAgainstPymodbus(unittest.TestCase):
 
     def setUp(self):
         self.bench = Bench()
+        self.addCleanup(self.bench.close)  # also when the set-up fails
         self.panel = self.bench.panel
         self.log = os.path.join(self.bench.directory.name, "peer.log")
         self.peer = Commands(["/usr/bin/python3", CONTROLLER_PEER, self.bench.line.peer,
                               self.log])
         self.bench.peers.append(self.peer.process)
+        self.addCleanup(self.peer.close)
         self.assertEqual("serving", self.peer.next_answer("the start of the peer"))
-
-    def tearDown(self):
-        self.peer.close()
-        self.bench.close()
 
     def requests(self):
         if not os.path.exists(self.log):

@@ -37,6 +37,7 @@ class SlaveCase(unittest.TestCase):
 
     def setUp(self):
         self.bench = Bench()
+        self.addCleanup(self.bench.close)  # also when the set-up fails
         self.panel = self.bench.panel
         self.panel.value("slice 50")
         self.panel.setting(ROLE, 1)
@@ -46,7 +47,6 @@ class SlaveCase(unittest.TestCase):
 
     def tearDown(self):
         self.client.close()
-        self.bench.close()
 
     def connect(self):
         from pymodbus.client import ModbusSerialClient
