@@ -4,8 +4,8 @@
 
 #include "MESSAGEBOX.h"
 #include "calibration.h"
-#include "port_placeholders.h"
 #include "swWatchdog.h"
+#include "uiLoaders.h"
 #include "vmUiHelper.h"
 #include "vmlang.h"
 #include "vmpersistence.h"
@@ -62,14 +62,17 @@ int checkFirstRun(portTickType startTime) {
     if (calibrateOnBoot(startTime) == 0) {
         return 0;
     }
+    const sQorApp* app = nullptr;
+    loadUIDef(&app);
+    const sQorGlobalConfig& config = app->config;
     char title[PORT_RESET_TITLE_SIZE];
     char question[PORT_RESET_TEXT_SIZE];
     char accept[PORT_RESET_TITLE_SIZE];
     char decline[PORT_RESET_TITLE_SIZE];
-    loadText(title, sizeof(title), resetBoxTextIds.resetBoxTitleStrId, kDefaultTitle);
-    loadText(question, sizeof(question), resetBoxTextIds.resetBoxTextStrId, kDefaultQuestion);
-    loadText(accept, sizeof(accept), resetBoxTextIds.resetBoxAcceptStrId, kDefaultAccept);
-    loadText(decline, sizeof(decline), resetBoxTextIds.resetBoxDeclineStrId, kDefaultDecline);
+    loadText(title, sizeof(title), config.resetBoxTitleStrId, kDefaultTitle);
+    loadText(question, sizeof(question), config.resetBoxTextStrId, kDefaultQuestion);
+    loadText(accept, sizeof(accept), config.resetBoxAcceptStrId, kDefaultAccept);
+    loadText(decline, sizeof(decline), config.resetBoxDeclineStrId, kDefaultDecline);
     // The box waits for the operator as long as it takes.
     setTaskStatus(kTaskBusy);
     int answer = GUI_MessageBoxEx(title, question, accept, decline, 0);

@@ -8,6 +8,7 @@
 #include "display.h"
 #include "qorUIMain.h"
 #include "swWatchdog.h"
+#include "uiLoaders.h"
 #include "vmUiHelper.h"
 #include "vmlang.h"
 #include "vmpersistence.h"
@@ -118,6 +119,20 @@ int ui_getLDString(uint8_t, uint16_t stringId, char* data, int bufferLength) {
     }
     std::strncpy(data, it->second.c_str(), static_cast<size_t>(bufferLength) - 1);
     data[bufferLength - 1] = '\0';
+    return 0;
+}
+
+// The UI definition: only the reset question's text ids matter to the port.
+int loadUIDef(const sQorApp** app) {
+    static const sQorApp definition = [] {
+        sQorApp d{};
+        d.config.resetBoxTitleStrId = 49;
+        d.config.resetBoxTextStrId = 50;
+        d.config.resetBoxAcceptStrId = 51;
+        d.config.resetBoxDeclineStrId = 52;
+        return d;
+    }();
+    *app = &definition;
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Link-seam fakes of everything the kit's port calls outside the kit and the
 // OS layer: the display, touch framework, backlight, board reset, the UI
-// services (calibration, message box, language texts, watchdog status,
-// persistence reset) and the UI update queue. One recorder for all of them.
+// services (UI definition, calibration, message box, language texts,
+// watchdog status, persistence reset) and the UI update queue. One recorder for all of them.
 
 #include "touch.h"
 
