@@ -20,7 +20,7 @@ SETS = [
     (3, ["val.off", "val.on"]),
     (4, ["mode.off", "mode.auto", "mode.manual", "mode.service"]),
     (5, ["size.small", "size.medium", "size.large"]),
-    (6, ["skin.standard"]),
+    (6, ["skin.standard", "skin.dark"]),
     (7, ["datefmt.dmy", "datefmt.mdy"]),
     (8, SAVER_KEYS),
     (9, ["val.no", "val.yes"]),

@@ -1,7 +1,7 @@
 from vmsource import Function, Group, Text, Var
 
 LANGUAGE_MASK = 0x01  # the UI publishes the languages it offers at start
-SKIN_MASK = 0x01
+SKIN_MASK = 0x03  # the light and the dark skin
 SCREEN_VARIABLES = 17
 NO_SELECTION = 0xFFFFFFFF
 
@@ -29,8 +29,9 @@ GROUPS = [
         Function(0, "fn.presentation", [
             Var(0, "VMT_LIST", "var.language", set=2, default=1, min=LANGUAGE_MASK,
                 max=LANGUAGE_MASK, adjustable=0x01, persistent=True, fixed=True),
+            # The skin choice is stored too, in a slot appended to the layout.
             Var(1, "VMT_LIST", "var.skin", set=6, default=0, min=SKIN_MASK, max=SKIN_MASK,
-                adjustable=0x01),
+                adjustable=0x01, persistent=True, persist_added=True),
             Var(2, "VMT_LIST", "var.date_format", set=7, default=0, min=0x03, max=0x03, write=2),
             Var(50, "VMT_BYTE", "var.standby_duration", default=10, min=0, max=240,
                 unit=" min", persistent=True, write=2),

@@ -66,4 +66,6 @@ ROWS = [
     Persist(254, 3, 10, 1595),
     # Administration 253/254: default accounts created (1 byte).
     Persist(253, 254, 100, 1596),
+    # The skin choice (1 byte), appended.
+    Persist(80, 0, 1, 1597),
 ]

@@ -31,7 +31,7 @@ def base_stats(app, device):
                     continue
                 variables += 1
                 histogram[var.type] += 1
-                persistent += bool(var.persistent)
+                persistent += bool(var.persistent and not var.persist_added)
                 limits += bool(var.adjustable & 0x01)
                 active += bool(var.adjustable & 0x02)
     return {"groups": len(groups), "functions": functions, "variables": variables,
@@ -115,7 +115,7 @@ def write(app, layout, persistence_rows, valid_bytes):
     add("")
     add("Persistence: %d rows, validBytes %d" % (len(persistence_rows), valid_bytes))
     added = {(g.id, f.id, v.id) for g in app.groups.get(local_device, []) for f in g.functions
-             for v in f.variables if is_added(g, f, v)}
+             for v in f.variables if is_added(g, f, v) or v.persist_added}
     for row, size in persistence_rows:
         if (row.group, row.function, row.variable) in added:
             add("  appended row %d/%d/%d at Addr %d, %d bytes" % (

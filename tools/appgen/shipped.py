@@ -248,7 +248,7 @@ class ShippedChecker:
                               % (expected[1], len(variables)))
                 for var in variables:
                     histogram[var.type] += 1
-                    persistent += bool(var.persistent)
+                    persistent += bool(var.persistent and not var.persist_added)
                     limits += bool(var.adjustable & 0x01)
                     active += bool(var.adjustable & 0x02)
         if dict(histogram) != TYPE_HISTOGRAM:

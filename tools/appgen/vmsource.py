@@ -48,8 +48,10 @@ class Var:
     adjustable: mask of the properties adjustable at run time; fixed: the
     default is given by the panel's definition rather than authored here;
     added: the variable is an addition of this application; password: the
-    value is a password (readable at the highest level only); cell=False and
-    ram=False leave out the value cell or the RAM property record, which only
+    value is a password (readable at the highest level only); persist_added:
+    the variable is of the base build but its stored slot is an addition of
+    this application (it counts as not persistent in the base shape);
+    cell=False and ram=False leave out the value cell or the RAM property record, which only
     a fixture may do, and only with waive=True.
     """
 
@@ -57,7 +59,7 @@ class Var:
                  step=None, decimals=0, unit="", set=None, persistent=False,
                  read=0, write=0, active=True, adjustable=0, added=False,
                  fixed=False, waive=False, password=False, icon=0, cell=True,
-                 ram=True):
+                 ram=True, persist_added=False):
         self.id = id
         self.type = type
         self.name = name
@@ -80,6 +82,7 @@ class Var:
         self.icon = icon
         self.cell = cell
         self.ram = ram
+        self.persist_added = persist_added
         self.file = None
 
 

@@ -69,7 +69,8 @@ class GoodSources(GeneratorCase):
                       "VMT_IPV4 1", report)
         self.assertIn("Persistent: 40; limits adjustable: 21; active adjustable: 13", report)
         self.assertIn("appended row 254/3/10 at Addr 1595", report)
-        self.assertIn("validBytes 1597", report)
+        self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
+        self.assertIn("validBytes 1598", report)
         # The alarm classes of group 90 and the remote panels' initial name.
         for line in ("MMI category 1: level 2, evt.warning, events 1 var.alarm_class_1",
                      "MMI category 2: level 3, evt.alarm, events 2 var.alarm_class_2",
