@@ -145,11 +145,23 @@ endforeach()
 set(QOR_APPGEN_SETTINGS "${CMAKE_BINARY_DIR}/appgen-settings.txt")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/appgen-settings.in" "${QOR_APPGEN_SETTINGS}" @ONLY)
 
+# The icons' TrueType file, from Debian's fonts-materialdesignicons-webfont.
+# Without the package the generator stops the build naming it.
+set(QOR_ICON_PACKAGE fonts-materialdesignicons-webfont)
+execute_process(COMMAND dpkg -L ${QOR_ICON_PACKAGE} OUTPUT_VARIABLE icon_package_files
+    ERROR_QUIET RESULT_VARIABLE icon_package_missing)
+string(REGEX MATCH "[^\n]*/truetype/[^\n]*\\.ttf" QOR_ICON_FONT "${icon_package_files}")
+if(NOT QOR_ICON_FONT)
+    set(QOR_ICON_FONT
+        /usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf)
+endif()
+
 # qor_add_app_library(<target> <source dir> [SHIPPED])
 # Generates the definition tables of an application source directory (the
 # shipped application with SHIPPED, else a test fixture) into the build tree
 # and builds them as an object library, so that the tables link in whatever
-# the order of the libraries that use them.
+# the order of the libraries that use them. The UI definition, skins and
+# bitmaps come from <source dir>/ui; without it the definition is empty.
 function(qor_add_app_library target source_dir)
     cmake_parse_arguments(ARG "SHIPPED" "" "" ${ARGN})
     set(src "${CMAKE_SOURCE_DIR}/${source_dir}")
@@ -162,24 +174,43 @@ function(qor_add_app_library target source_dir)
         set(shipped_flag "")
     endif()
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${src}/*.py" "${src}/*.tsv"
-        "${src}/*.txt")
-    file(GLOB generator CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/appgen/*.py")
+        "${src}/*.txt" "${src}/*.png")
+    file(GLOB_RECURSE generator CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/appgen/*.py")
+    set(icon_font "")
+    if(EXISTS "${QOR_ICON_FONT}")
+        set(icon_font "${QOR_ICON_FONT}")
+    endif()
     set(sources VMDef.cpp PersistenceDef.cpp AppVersion.cpp Lang.cpp Events.cpp LdInit.cpp
         ListTemplates.cpp modbus_config.cpp)
+    set(ui_sources UIres/qorUIDef.cpp UIres/skins/ui_skins.cpp UIres/bitmaps/uiBitmaps.cpp)
     set(outputs "")
     foreach(file IN LISTS sources ITEMS VMDef.h DEVICE.h modbus_config.h appgen-report.txt)
         list(APPEND outputs "${out}/VM/${file}")
     endforeach()
+    foreach(file IN LISTS ui_sources ITEMS UIres/qorUIDef.h UIres/skins/ui_skins.h
+            UIres/skins/skinIds.h UIres/bitmaps/uiBitmaps.h)
+        list(APPEND outputs "${out}/${file}")
+    endforeach()
     add_custom_command(OUTPUT ${outputs}
         COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/appgen/appgen.py"
             --app "${src}" --out "${out}" ${shipped_flag} --settings "${QOR_APPGEN_SETTINGS}"
-        DEPENDS ${inputs} ${generator} "${QOR_APPGEN_SETTINGS}"
+            --icon-font "${QOR_ICON_FONT}"
+        DEPENDS ${inputs} ${generator} "${QOR_APPGEN_SETTINGS}" ${icon_font}
         COMMENT "Generating the application tables of ${source_dir}"
         VERBATIM)
     list(TRANSFORM sources PREPEND "${out}/VM/")
-    add_library(${target} OBJECT ${sources})
-    target_include_directories(${target} PUBLIC "${out}/VM"
+    list(TRANSFORM ui_sources PREPEND "${out}/")
+    add_library(${target} OBJECT ${sources} ${ui_sources})
+    target_include_directories(${target} PUBLIC "${out}/VM" "${out}"
         "${CMAKE_SOURCE_DIR}/submodules/VM" "${CMAKE_SOURCE_DIR}/submodules/VM/VM_Reduced_Heap"
         "${CMAKE_SOURCE_DIR}/submodules/Modbus")
+    if(EXISTS "${src}/ui")
+        # The skins point into the kit (effects, fonts, painters).
+        target_link_libraries(${target} PUBLIC qor_panel_libs qor_guikit_fonts)
+    else()
+        # The empty definition needs the record types only.
+        target_include_directories(${target} PRIVATE
+            $<TARGET_PROPERTY:qor_ui,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
     qor_apply_build_flags(${target})
 endfunction()

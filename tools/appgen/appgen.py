@@ -3,13 +3,15 @@
 compiled-in tables of the panel.
 
   appgen.py --app <source dir> --out <build>/AppOut/MMI [--shipped] [--settings <file>]
+            [--icon-font <ttf>]
   appgen.py --app <source dir> --update-layout [--settings <file>]
   appgen.py --mode fonts --out <build>/AppOut/MMI/UIres/fonts [--font <ttf>] [--sizes N...]
   appgen.py --mode bitmaps --out <dir> --name <stem> [--streamed] <png>...
 
 Exit status 0 on success, 1 when the sources break a rule (each broken rule
-printed as "appgen: error: <file>: (<unit>,<group>,<function>,<variable>): <rule>"),
-2 for bad arguments.
+printed as "appgen: error: <file>: (<unit>,<group>,<function>,<variable>): <rule>",
+or for the user interface "appgen: error: <file>: <screen N | popup N | skin NAME |
+bitmap N | config>[ widget ID]: ui-<rule>"), 2 for bad arguments.
 """
 
 import argparse
@@ -29,8 +31,14 @@ import modbusmap  # noqa: E402
 import outputs  # noqa: E402
 import report  # noqa: E402
 import shipped  # noqa: E402
+import uisource  # noqa: E402
 import validate  # noqa: E402
 import vmdef  # noqa: E402
+from ui import emit as ui_emit  # noqa: E402
+from ui import images as ui_images  # noqa: E402
+from ui import report as ui_report  # noqa: E402
+from ui import shipped as ui_shipped  # noqa: E402
+from ui import validate as ui_validate  # noqa: E402
 
 
 MODE_CHOICES = ["app", "fonts", "bitmaps"]
@@ -56,6 +64,8 @@ def parse_args(argv):
     parser.add_argument("--shipped", action="store_true",
                         help="the sources are the shipped application: check its fixed shape")
     parser.add_argument("--settings", help="build settings file (installation codes)")
+    parser.add_argument("--icon-font", default=ui_images.DEFAULT_ICON_FONT,
+                        help="TrueType file of the icons (Debian's %s)" % ui_images.ICON_PACKAGE)
     parser.add_argument("--update-layout", action="store_true",
                         help="rewrite %s of the sources instead of generating" %
                         layoutguard.FILE_NAME)
@@ -96,6 +106,16 @@ def generate_app(args):
         if args.shipped:
             errors += shipped.check(app, layout) + lists.check_shipped(app)
         errors += modbusmap.check(app, layout.find, args.shipped)
+    icon_font = None
+    if not errors and app.ui is not None:
+        if any(isinstance(b, uisource.Icon) for b in app.ui.bitmaps):
+            if not os.path.isfile(args.icon_font):
+                print(ui_images.missing_font_message(args.icon_font), file=sys.stderr)
+                return 1
+            icon_font = ui_images.IconFont(args.icon_font)
+        errors = ui_validate.check(app, icon_font.has if icon_font else None)
+        if not errors and args.shipped:
+            errors = ui_shipped.check(app)
     if errors:
         print_errors(errors)
         return 1
@@ -118,10 +138,12 @@ def generate_app(args):
         "modbus_config.cpp": modbusmap.emit_source(app),
         "appgen-report.txt": report.write(app, layout, rows, valid)
         + "\n".join(events.report_lines(app) + lists.report_lines(app)
-                    + modbusmap.report_lines(app)) + "\n",
+                    + modbusmap.report_lines(app) + ui_report.lines(app)) + "\n",
     }
     for name, text in files.items():
         cgen.write_file(os.path.join(vm_dir, name), text)
+    for name, text in ui_emit.emit(app, icon_font).items():
+        cgen.write_file(os.path.join(args.out, name), text)
     return 0
 
 

@@ -9,6 +9,7 @@ Layout of a source directory:
   texts/texts.tsv     id, key, then one column per language
   texts/sets.py       SETS: (set id, [text key per list value])
   modbus/master.py    MASTER: the Modbus master's map (optional)
+  ui/                 the user interface (optional, see ui/load.py)
 """
 
 import csv
@@ -17,6 +18,7 @@ import os
 import sys
 
 import vmsource
+from ui import load as ui_load
 
 # Language codes in the order of the generated language table.
 LANGUAGE_ORDER = ["de", "en", "sv", "fr", "it", "nl"]
@@ -53,6 +55,7 @@ class App:
         self.list_templates = []  # vmsource.ListTemplate, in table order
         self.modbus_master = []  # vmsource.MbInterface
         self.modbus_file = None
+        self.ui = None  # ui.load.UiModel, None without ui/
 
 
 def _load_module(path, name):
@@ -94,6 +97,7 @@ def load(root, settings_path=None, codes_required=True):
         _load_vm(app, vm_dir)
         _load_texts(app, root)
         _load_modbus(app, root)
+        ui_load.load(app, root)
     finally:
         sys.path.remove(vm_dir)
     return app

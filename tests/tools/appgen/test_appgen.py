@@ -17,12 +17,16 @@ CODES = ["QOR_LEVEL_CODE_%d=%d" % (n, 90000 + n * 1111) for n in range(1, 8)]
 OUTPUTS = ["VMDef.h", "VMDef.cpp", "DEVICE.h", "PersistenceDef.cpp", "AppVersion.cpp",
            "Lang.cpp", "ListTemplates.cpp", "modbus_config.h", "modbus_config.cpp",
            "appgen-report.txt"]
+UI_OUTPUTS = ["UIres/qorUIDef.h", "UIres/qorUIDef.cpp", "UIres/skins/ui_skins.h",
+              "UIres/skins/ui_skins.cpp", "UIres/skins/skinIds.h", "UIres/bitmaps/uiBitmaps.h",
+              "UIres/bitmaps/uiBitmaps.cpp"]
 
 
-def run_appgen(app, out, settings, shipped=False):
+def run_appgen(app, out, settings, shipped=False, extra=()):
     args = ["/usr/bin/python3", APPGEN, "--app", app, "--out", out, "--settings", settings]
     if shipped:
         args.append("--shipped")
+    args += list(extra)
     return subprocess.run(args, capture_output=True, text=True)
 
 
@@ -36,9 +40,9 @@ class GeneratorCase(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.tmp)
 
-    def generate(self, app, name, shipped=False):
+    def generate(self, app, name, shipped=False, extra=()):
         out = os.path.join(self.tmp, name)
-        result = run_appgen(app, out, self.settings, shipped)
+        result = run_appgen(app, out, self.settings, shipped, extra)
         return result, os.path.join(out, "VM")
 
     def read(self, directory, name):
@@ -49,7 +53,8 @@ class GeneratorCase(unittest.TestCase):
 class GoodSources(GeneratorCase):
     def test_output_is_identical_for_identical_input(self):
         for app, shipped in ((os.path.join(ROOT, "app"), True),
-                             (os.path.join(FIXTURES, "core"), False)):
+                             (os.path.join(FIXTURES, "core"), False),
+                             (os.path.join(FIXTURES, "ui"), False)):
             with self.subTest(app=app):
                 first, dir1 = self.generate(app, "one", shipped)
                 second, dir2 = self.generate(app, "two", shipped)
@@ -57,6 +62,9 @@ class GoodSources(GeneratorCase):
                 self.assertEqual(0, second.returncode, second.stderr)
                 for name in OUTPUTS:
                     self.assertEqual(self.read(dir1, name), self.read(dir2, name), name)
+                for name in UI_OUTPUTS:
+                    self.assertEqual(self.read(dir1, "../" + name), self.read(dir2, "../" + name),
+                                     name)
 
     def test_shipped_report_shows_this_build_and_no_code(self):
         result, out = self.generate(os.path.join(ROOT, "app"), "app", shipped=True)
@@ -85,6 +93,72 @@ class GoodSources(GeneratorCase):
             self.assertNotIn(code, result.stdout + result.stderr)
         # The codes do reach the tables.
         self.assertIn(CODES[0].split("=")[1], self.read(out, "VMDef.cpp"))
+
+    def test_shipped_report_describes_the_user_interface(self):
+        result, out = self.generate(os.path.join(ROOT, "app"), "app", shipped=True)
+        self.assertEqual(0, result.returncode, result.stderr)
+        report = self.read(out, "appgen-report.txt")
+        ui = report[report.index("User interface:"):]
+        for line in (
+                "This build: 33 screens (%s), 8 popups (0, 1, 2, 3, 4, 5, 6, 7)"
+                % ", ".join(str(n) for n in range(33)),
+                "Added screens: %s" % ", ".join(str(n) for n in range(33, 49)),
+                "Added popups: 8, 9",
+                "Saver screens [44, 13, 255, 255, 255, 255, 255, 255, 255, 255], popups [8, 255,",
+                "1 -> 1001 grp.system", "52 -> 1052 var.build_date",
+                "Skin 0 Light: 9 colours, 4 fonts, 84 bitmap ids, 6 button types, 4 graph types",
+                "Skin 1 Dark: 9 colours, 4 fonts, 84 bitmap ids, 6 button types, 4 graph types",
+                "button type 1 NAV:", "graph type 3:", "effect_colors:", "slider:",
+                "1 HOME U+F2DC 32x32 home screen", "45 FAN_LOGO U+F210 96x96",
+                "enforced: False", "screen 13: widgets 28/1, VM events 21/0",
+                "popup 3: widgets 9/2, VM events 4/0", "click actions 455/"):
+            self.assertIn(line, ui)
+        # The fixed parts of the light skin are not listed as authored.
+        light = ui[ui.index("Skin 0"):ui.index("Skin 1")]
+        self.assertNotIn("desktop:", light)
+        self.assertEqual(82, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+
+    def test_sources_without_ui_get_the_empty_definition(self):
+        result, out = self.generate(os.path.join(FIXTURES, "core"), "core")
+        self.assertEqual(0, result.returncode, result.stderr)
+        definition = self.read(out, "../UIres/qorUIDef.cpp")
+        self.assertIn(".numOfScreens = 0, .numOfPopups = 0", definition)
+        self.assertIn(".screens = nullptr, .popups = nullptr", definition)
+        skins = self.read(out, "../UIres/skins/ui_skins.cpp")
+        self.assertIn("qorUISkins[] = {nullptr};", skins)
+        self.assertIn("numQorUISkins = 0;", skins)
+        self.assertIn("  none (empty definition)", self.read(out, "appgen-report.txt"))
+
+    def test_ui_tables_hold_the_sources_records(self):
+        result, out = self.generate(os.path.join(FIXTURES, "ui"), "ui")
+        self.assertEqual(0, result.returncode, result.stderr)
+        definition = self.read(out, "../UIres/qorUIDef.cpp")
+        # Nested and continuation lists by address, their length in args.
+        self.assertRegex(definition, r"\{-1, reinterpret_cast<uintptr_t>\(actions\d+\), "
+                                     r"reinterpret_cast<const void\*>\(uintptr_t\{1\}\)\}")
+        self.assertIn("{-2, reinterpret_cast<uintptr_t>(", definition)
+        self.assertIn("{-3, reinterpret_cast<uintptr_t>(", definition)
+        self.assertIn("{0, CA_SHOWSCREEN, reinterpret_cast<const void*>(uintptr_t{2})}",
+                      definition)
+        # A VM-list source of accessible entries with its screen variables.
+        self.assertRegex(definition, r"const sListData listData\d+ = \{4, 2, \{.varID = 1\}\};")
+        self.assertRegex(definition, r"\{0x81, 1, 3, &listData\d+\}")
+        self.assertIn("const int16_t cmpValue", definition)
+        self.assertIn(".flags = 1, .titleStringId = ", definition)
+        self.assertIn(".accessLvl = 2, .screenID = 2,", definition)
+        skins = self.read(out, "../UIres/skins/ui_skins.cpp")
+        self.assertIn(".defEffect = &WIDGET_Effect_Simple", skins)
+        self.assertIn("nullptr, nullptr, nullptr, // RESERVED_2", skins)
+        ids = self.read(out, "../UIres/skins/skinIds.h")
+        for member in ("FNT_LATO_18 = 2,", "FNT_END = 255,", "FNTC_ACCENT = 2,", "BM_LOGO = 1,",
+                       "BM_END = 65535,", "BTN_PLAIN = 1,", "GRAPH_DIAGR = 3,"):
+            self.assertIn(member, ids)
+
+    def test_missing_icon_font_names_its_package(self):
+        result, _ = self.generate(os.path.join(ROOT, "app"), "app", shipped=True,
+                                  extra=["--icon-font", os.path.join(self.tmp, "none.ttf")])
+        self.assertEqual(1, result.returncode)
+        self.assertIn("fonts-materialdesignicons-webfont", result.stderr)
 
     def test_languages_follow_the_declared_columns(self):
         result, out = self.generate(os.path.join(FIXTURES, "core"), "core")

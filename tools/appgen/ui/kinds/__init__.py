@@ -1,0 +1,39 @@
+"""Registry of the widget kinds' option records.
+
+A kind may carry options only once a module of this package registered its
+option record (C++ type, checks, emitter); a kind registered with ctype None
+takes no option record."""
+
+import importlib
+import pkgutil
+
+from uisource import KINDS
+
+NUMBERS = {name: number for number, name in enumerate(KINDS)}
+
+
+class KindOptions:
+    """check(options, ui) returns a list of problems; emit(options, unit)
+    returns the C++ expression of the data pointer."""
+
+    def __init__(self, kind, ctype=None, check=None, emit=None):
+        self.kind = kind
+        self.ctype = ctype
+        self.check = check
+        self.emit = emit
+
+
+REGISTRY = {}
+
+
+def register(options):
+    REGISTRY[options.kind] = options
+
+
+def takes_options(kind):
+    entry = REGISTRY.get(kind)
+    return entry is not None and entry.ctype is not None
+
+
+for _info in pkgutil.iter_modules(__path__):
+    importlib.import_module(__name__ + "." + _info.name)

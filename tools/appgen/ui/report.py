@@ -1,0 +1,139 @@
+"""The UI section of appgen-report.txt: the definition's content, the
+additions, every authored skin value, the bitmap catalogue, the moved text
+ids and the shape of this build against the sources."""
+
+import collections
+
+import uisource
+from ui import shipped
+
+MOVED_TEXT_BASE = 1000  # former ids 1-52 live at 1001-1052
+MOVED_TEXTS = range(1, 53)
+
+
+def ids(items):
+    return ", ".join(str(item.id) for item in items) or "none"
+
+
+def lines(app):
+    ui = app.ui
+    out = ["", "User interface:"]
+    if ui is None:
+        return out + ["  none (empty definition)"]
+    out.append("  %d screens, %d popups, %d skins, %d bitmaps; default screen %d, skin %d,"
+               " language %d" % (len(ui.screens), len(ui.popups), len(ui.skins), len(ui.bitmaps),
+                                 ui.app.default_screen, ui.app.default_skin,
+                                 ui.app.default_lang))
+    base_screens = [s for s in ui.screens if not s.added]
+    base_popups = [p for p in ui.popups if not p.added]
+    out.append("  This build: %d screens (%s), %d popups (%s)" % (
+        len(base_screens), ids(base_screens), len(base_popups), ids(base_popups)))
+    out.append("  Added screens: %s" % ids([s for s in ui.screens if s.added]))
+    out.append("  Added popups: %s" % ids([p for p in ui.popups if p.added]))
+    if ui.config is not None:
+        saver = ui.config.saver
+        out.append("  Saver screens %s, popups %s (this build: 255 everywhere)" % (
+            saver.screens, saver.popups))
+    out += moved_texts(app) + skin_lines(ui) + catalogue_lines(ui) + shape_lines(ui)
+    return out
+
+
+def moved_texts(app):
+    by_id = {text.id: text for text in app.texts}
+    moved = [by_id[n + MOVED_TEXT_BASE] for n in MOVED_TEXTS if n + MOVED_TEXT_BASE in by_id]
+    if not moved:
+        return []
+    return ["  Moved text ids (old id + %d):" % MOVED_TEXT_BASE] + [
+        "    %d -> %d %s" % (t.id - MOVED_TEXT_BASE, t.id, t.key) for t in moved]
+
+
+def describe(value):
+    if isinstance(value, int):
+        return "0x%08X" % value if value > 255 else str(value)
+    if isinstance(value, (list, tuple)):
+        return "[%s]" % ", ".join(describe(v) for v in value)
+    if hasattr(value, "__dict__"):
+        return "{%s}" % ", ".join("%s %s" % (k, describe(v)) for k, v in vars(value).items())
+    return str(value)
+
+
+def skin_lines(ui):
+    out = []
+    for index, skin in enumerate(ui.skins):
+        out.append("  Skin %d %s: %d colours, %d fonts, %d bitmap ids, %d button types,"
+                   " %d graph types" % (index, skin.name, len(skin.colors), len(skin.fonts),
+                                        len(skin.bitmaps), len(skin.buttons), len(skin.graphs)))
+        fixed = index == 0
+        out.append("    authored values%s:" % (" (the rest as this build fixes it)"
+                                               if fixed else ""))
+        if not fixed:
+            out += ["      colour %d %s: %s" % (i, c[0], describe(c[1:]))
+                    for i, c in enumerate(skin.colors)]
+        out += ["      button type %d %s: %s" % (i, name, describe(faces))
+                for i, (name, faces) in enumerate(skin.buttons) if faces is not None]
+        out += ["      graph type %d: %s" % (i, describe(g))
+                for i, g in enumerate(skin.graphs) if g is not None]
+        if skin.widgets is not None:
+            for field in uisource.WidgetDefaults.FIELDS:
+                if fixed and (field in shipped.SKIN0_DEFAULTS or field == "btn_flex"):
+                    continue
+                out.append("      %s: %s" % (field, describe(getattr(skin.widgets, field))))
+    return out
+
+
+def catalogue_lines(ui):
+    out = ["  Bitmaps (id, name, source, size, purpose):"]
+    for bitmap in sorted(ui.bitmaps, key=lambda b: b.id):
+        if isinstance(bitmap, uisource.Icon):
+            out.append("    %d %s U+%04X %dx%d %s" % (bitmap.id, bitmap.name, bitmap.codepoint,
+                                                    bitmap.size, bitmap.size, bitmap.purpose))
+        else:
+            out.append("    %d %s %s %s" % (bitmap.id, bitmap.name, bitmap.png, bitmap.purpose))
+    return out
+
+
+def counts(ui):
+    """What the sources hold of this build (additions not counted)."""
+    kinds = collections.Counter()
+    comparisons = collections.Counter()
+    actions = masked = 0
+    owners = [o for o in ui.screens + ui.popups if not o.added]
+    for owner in owners:
+        for widget in owner.widgets:
+            kinds[widget.kind] += 1
+            actions += len(widget.actions)
+        for event in owner.events:
+            for condition in event.conditions:
+                for cmp in condition.comparisons:
+                    comparisons[cmp.op] += 1
+                    masked += cmp.mask is not None
+    return kinds, comparisons, actions, masked
+
+
+def shape_lines(ui):
+    shape = ui.shape
+    if shape is None:
+        return []
+    out = ["  Shape of this build, target against sources (for information; enforced: %s):"
+           % shape.ENFORCED]
+    for what, items, targets in (("screen", ui.screens, shape.SCREENS),
+                                 ("popup", ui.popups, shape.POPUPS)):
+        by_id = {item.id: item for item in items}
+        for item_id, (widgets, events) in sorted(targets.items()):
+            item = by_id.get(item_id)
+            got = (len(item.widgets), len(item.events)) if item else (0, 0)
+            out.append("    %s %d: widgets %d/%d, VM events %d/%d" % (
+                what, item_id, widgets, got[0], events, got[1]))
+    kinds, comparisons, actions, masked = counts(ui)
+    base = [s for s in ui.screens if not s.added]
+    out.append("    screens: widgets %d/%d, VM events %d/%d; popups: widgets %d/%d" % (
+        shape.SCREEN_WIDGETS, sum(len(s.widgets) for s in base), shape.SCREEN_EVENTS,
+        sum(len(s.events) for s in base), shape.POPUP_WIDGETS,
+        sum(len(p.widgets) for p in ui.popups if not p.added)))
+    out.append("    kinds: %s" % ", ".join("%s %d/%d" % (k, n, kinds.get(k, 0))
+                                           for k, n in shape.KINDS.items()))
+    out.append("    click actions %d/%d; comparisons %s; masked %d/%d" % (
+        shape.CLICK_ACTIONS, actions, ", ".join("%s %d/%d" % (k, n, comparisons.get(k, 0))
+                                                for k, n in shape.COMPARISONS.items()),
+        shape.MASKED_COMPARISONS, masked))
+    return out

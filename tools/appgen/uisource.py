@@ -1,0 +1,310 @@
+"""Building blocks of the user-interface sources (app/ui/*.py).
+
+Texts are named by their key in texts/texts.tsv; fonts, colours, bitmaps,
+button types and graph types by the symbolic names the skins define (FONT
+"LATO_14" becomes FNT_LATO_14 and so on). The loader fills in each record's
+source file.
+"""
+
+# Widget kinds, as the controls number them.
+KINDS = ["OBJ_BUTTON", "OBJ_TEXT", "OBJ_BMP", "OBJ_VMDISPLAY", "OBJ_DRAWING", "OBJ_SUBWINDOW",
+         "OBJ_LIST", "OBJ_TIMER", "OBJ_STATUS", "OBJ_CLOCK", "OBJ_QORGRAPH", "OBJ_CONTAINER",
+         "OBJ_RIBBON", "OBJ_EVENTDISPLAY", "OBJ_PROGBAR", "OBJ_SLIDER", "OBJ_TACHO"]
+
+# Comparison operators of VM events.
+OPERATORS = ["VMCMP_LT", "VMCMP_LTE", "VMCMP_EQ", "VMCMP_GTE", "VMCMP_GT", "VMCMP_NE"]
+
+# Navigation codes of CA_SHOWSCREEN besides screen ids.
+PREVIOUS_SCREEN = 250
+NO_SCREEN = 255
+
+
+class UiApp:
+    """The definition's header: default screen, skin and language index."""
+
+    def __init__(self, default_screen, default_skin, default_lang, data_version=4):
+        self.default_screen = default_screen
+        self.default_skin = default_skin
+        self.default_lang = default_lang
+        self.data_version = data_version
+        self.file = None
+
+
+class Screen:
+    """One screen: id 0-249, title and description text keys, the user level
+    that may show it, the list ids whose emptiness hides it; added marks a
+    screen of this application beyond the base build."""
+
+    def __init__(self, id, title, description, access=0, lists=None, widgets=(), events=(),
+                 added=False):
+        self.id = id
+        self.title = title
+        self.description = description
+        self.access = access
+        self.lists = None if lists is None else list(lists)
+        self.widgets = list(widgets)
+        self.events = list(events)
+        self.added = added
+        self.file = None
+
+
+class Popup:
+    """One popup: rect is (x, y, width, height) inside the active screen."""
+
+    def __init__(self, id, title, description, modal=False, transparent=False,
+                 rect=(0, 0, 0, 0), widgets=(), events=(), added=False):
+        self.id = id
+        self.title = title
+        self.description = description
+        self.modal = modal
+        self.transparent = transparent
+        self.rect = tuple(rect)
+        self.widgets = list(widgets)
+        self.events = list(events)
+        self.added = added
+        self.file = None
+
+
+class Widget:
+    """One control row. kind: an OBJ_ name; font, color, bitmap: skin names
+    (None = the VOID entry); options: the kind's option record (None where the
+    kind has no registered emitter)."""
+
+    def __init__(self, kind, x, y, w, h, id, font=None, color=None, bitmap=None, wflags=0,
+                 cflags=0, actions=(), options=None):
+        self.kind = kind
+        self.x, self.y, self.w, self.h = x, y, w, h
+        self.id = id
+        self.font = font
+        self.color = color
+        self.bitmap = bitmap
+        self.wflags = wflags
+        self.cflags = cflags
+        self.actions = list(actions)
+        self.options = options
+
+
+class Action:
+    """An action entry: the CA_ code, its argument and the EventID (0 runs on
+    release, above 0 on that notification code)."""
+
+    def __init__(self, code, arg=None, event=0):
+        self.code = code
+        self.arg = arg
+        self.event = event
+
+
+class _ListEntry:
+    EVENT = 0
+
+    def __init__(self, entries):
+        self.entries = entries  # a list object, shared where it is reused
+
+
+class Nested(_ListEntry):
+    """Runs another action list as a whole."""
+    EVENT = -1
+
+
+class OnSuccess(_ListEntry):
+    """The list that runs after the parent list succeeded."""
+    EVENT = -2
+
+
+class OnFailure(_ListEntry):
+    """The list that runs after the parent list failed."""
+    EVENT = -3
+
+
+class DapArray:
+    """A data source over fixed data-access points (unit, group, function,
+    variable); sv: the screen variable that selects one (None: the first)."""
+
+    def __init__(self, daps, sv=None):
+        self.daps = [tuple(dap) for dap in daps]
+        self.sv = sv
+
+
+class VmList:
+    """A data source over a list of the list task: the current entry's
+    function with one of var_ids (list_sv selects it when several)."""
+
+    def __init__(self, list_id, var_ids, sv=None, list_sv=None, accessible=False):
+        self.list_id = list_id
+        self.var_ids = list(var_ids)
+        self.sv = sv
+        self.list_sv = list_sv
+        self.accessible = accessible
+
+
+class Cmp:
+    """One comparison: a VMCMP_ operator, the value and an optional mask."""
+
+    def __init__(self, op, value, mask=None):
+        self.op = op
+        self.value = value
+        self.mask = mask
+
+
+class Condition:
+    def __init__(self, source, comparisons, combine="OR"):
+        self.source = source
+        self.comparisons = list(comparisons)
+        self.combine = combine
+
+
+class VmEvent:
+    def __init__(self, conditions, combine="OR", actions=()):
+        self.conditions = list(conditions)
+        self.combine = combine
+        self.actions = list(actions)
+
+
+class SaverConfig:
+    """Screen and popup ids the screen-saver modes select (255: none)."""
+
+    def __init__(self, screens, popups):
+        self.screens = list(screens)
+        self.popups = list(popups)
+
+
+class GlobalConfig:
+    """Text keys of the date formatting and of the factory-reset question."""
+
+    def __init__(self, saver, daytime, short_months, long_months, short_days, long_days,
+                 reset_box):
+        self.saver = saver
+        self.daytime = list(daytime)
+        self.short_months = list(short_months)
+        self.long_months = list(long_months)
+        self.short_days = list(short_days)
+        self.long_days = list(long_days)
+        self.reset_box = list(reset_box)  # title, question, accept, decline
+        self.file = None
+
+
+class Icon:
+    """A bitmap rendered from an icon font's code point, size x size pixels."""
+
+    def __init__(self, id, name, codepoint, size, purpose):
+        self.id = id
+        self.name = name
+        self.codepoint = codepoint
+        self.size = size
+        self.purpose = purpose
+
+
+class Image:
+    """A bitmap from a PNG file under ui/images/."""
+
+    def __init__(self, id, name, png, purpose=""):
+        self.id = id
+        self.name = name
+        self.png = png
+        self.purpose = purpose
+
+
+class ButtonFace:
+    """One flex state of a button type: frame (outer, inner, corner),
+    upper and lower gradients, corner radius and the rounded corners."""
+
+    def __init__(self, frame, upper, lower, radius=0, corners=0):
+        self.frame = list(frame)
+        self.upper = list(upper)
+        self.lower = list(lower)
+        self.radius = radius
+        self.corners = corners
+
+
+class GraphProps:
+    """Colours and fonts of a trend graph."""
+
+    def __init__(self, bk, graph, text, xscale, yscale, cursor, grid, font, xfont, yfont):
+        self.bk = bk
+        self.graph = list(graph)
+        self.text = list(text)
+        self.xscale = xscale
+        self.yscale = yscale
+        self.cursor = cursor
+        self.grid = grid
+        self.font, self.xfont, self.yfont = font, xfont, yfont
+
+
+class ProgbarProps:
+    def __init__(self, font, bk, scale, upper_s, lower_s, upper_e, lower_e, frame, text):
+        self.font = font
+        self.bk, self.scale = bk, scale
+        self.upper_s, self.lower_s = list(upper_s), list(lower_s)
+        self.upper_e, self.lower_e = list(upper_e), list(lower_e)
+        self.frame, self.text = frame, text
+
+
+class TachoProps:
+    """Gauge colours in the record's order (label_font and unit_font are
+    font names)."""
+
+    def __init__(self, bk, scale, mark, tick, label_arc, label_text, label_font, unit_text,
+                 unit_font, arc_start, arc_end, arc_pointer, anchor, anchor_frame,
+                 needle_outer, needle_inner):
+        self.bk = bk
+        self.scale = list(scale)
+        self.mark, self.tick = mark, tick
+        self.label_arc, self.label_text, self.label_font = label_arc, label_text, label_font
+        self.unit_text, self.unit_font = unit_text, unit_font
+        self.arc_start, self.arc_end, self.arc_pointer = arc_start, arc_end, arc_pointer
+        self.anchor, self.anchor_frame = anchor, anchor_frame
+        self.needle_outer, self.needle_inner = needle_outer, needle_inner
+
+
+class SliderProps:
+    def __init__(self, frame, inner, shaft, tick, focus, tick_size, shaft_size):
+        self.frame, self.inner, self.shaft = list(frame), list(inner), list(shaft)
+        self.tick, self.focus = tick, focus
+        self.tick_size, self.shaft_size = tick_size, shaft_size
+
+
+class WidgetDefaults:
+    """The kit-wide defaults a skin pushes when it becomes active. Colours
+    are GUI_COLOR words, fonts font names of the skin, effect "NONE",
+    "SIMPLE" or "3D"; every field in the record's order."""
+
+    FIELDS = [
+        "desktop", "window_bk", "font", "effect_colors", "effect",
+        "text_color", "text_bk", "text_font",
+        "edit_color", "edit_bk", "edit_font", "edit_border",
+        "btn_flex", "btn_text", "btn_bk", "btn_font",
+        "listb_bk", "listb_text", "listb_scroll_spacing", "listb_text_spacing", "listb_font",
+        "scroll_thumb", "scroll_shaft", "scroll_arrow", "scroll_width",
+        "combo_bk", "combo_header", "combo_footer", "combo_header_font", "combo_footer_font",
+        "frame_bar", "frame_text", "frame_font", "frame_client", "frame_border",
+        "graph", "progbar", "tacho", "slider",
+    ]
+
+    def __init__(self, **fields):
+        missing = [name for name in self.FIELDS if name not in fields]
+        unknown = [name for name in fields if name not in self.FIELDS]
+        if missing or unknown:
+            raise TypeError("WidgetDefaults: missing %s, unknown %s" % (missing, unknown))
+        self.__dict__.update(fields)
+
+
+class Skin:
+    """One skin. colors: (name, active, pressed, disabled) by id from 0;
+    fonts: (name, kit font or None) by id from 0; bitmaps: names by id from 0
+    (the catalogue of bitmaps.py gives the images; None entries are empty
+    ids, named RESERVED_<id>), or None for every id of the catalogue;
+    buttons: (name, [4 ButtonFace] or None); graphs: GraphProps or None for GRAPH_VOID, GRAPH_DEF, GRAPH_DIS and
+    GRAPH_DIAGR; widgets: WidgetDefaults or None."""
+
+    def __init__(self, name, colors, fonts, buttons, graphs, bitmaps=None, widgets=None,
+                 version=None, data_version=4):
+        self.name = name
+        self.colors = [tuple(c) for c in colors]
+        self.fonts = list(fonts)
+        self.bitmaps = None if bitmaps is None else list(bitmaps)
+        self.buttons = list(buttons)
+        self.graphs = list(graphs)
+        self.widgets = widgets
+        self.version = version  # None: the application's version tag
+        self.data_version = data_version
+        self.file = None
