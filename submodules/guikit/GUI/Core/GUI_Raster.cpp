@@ -79,6 +79,65 @@ void GUI_Mask::Set(int x, int y, int Coverage) {
     }
 }
 
+namespace {
+
+// Sample counts of one pixel row: each span of samples adds its two partly
+// covered end pixels directly and its fully covered pixels as a run (a
+// step up and a step down), so a span costs the same whatever its length.
+// Only the pixels between the first and the last span are visited.
+class RowSamples {
+  public:
+    RowSamples(int x0, int w, int factor)
+        : m_x0(x0), m_factor(factor), m_ends(static_cast<size_t>(w)),
+          m_runs(static_cast<size_t>(w) + 1) {}
+
+    bool IsEmpty() const { return m_hi == kNone; }
+
+    // Adds the samples k0 .. k1 - 1 (k0 < k1, inside the row).
+    void AddSpan(int64_t k0, int64_t k1) {
+        int64_t p0 = floorDiv(k0, m_factor);
+        int64_t p1 = floorDiv(k1 - 1, m_factor);
+        size_t i0 = static_cast<size_t>(p0 - m_x0);
+        size_t i1 = static_cast<size_t>(p1 - m_x0);
+        m_lo = std::min(m_lo, i0);
+        m_hi = m_hi == kNone ? i1 : std::max(m_hi, i1);
+        if (p0 == p1) {
+            m_ends[i0] += static_cast<int>(k1 - k0);
+            return;
+        }
+        m_ends[i0] += static_cast<int>((p0 + 1) * m_factor - k0);
+        m_ends[i1] += static_cast<int>(k1 - p1 * m_factor);
+        m_runs[i0 + 1] += m_factor;
+        m_runs[i1] -= m_factor;
+    }
+
+    // Hands each visited pixel's index and sample count to out, then empties the row.
+    template <typename Out> void Flush(Out out) {
+        int run = 0;
+        for (size_t i = m_lo; i <= m_hi; ++i) {
+            run += m_runs[i];
+            out(i, m_ends[i] + run);
+            m_ends[i] = 0;
+            m_runs[i] = 0;
+        }
+        m_runs[m_hi + 1] = 0;
+        m_lo = kNone;
+        m_hi = kNone;
+    }
+
+  private:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    int m_x0;
+    int m_factor;
+    size_t m_lo = kNone;
+    size_t m_hi = kNone;
+    std::vector<int> m_ends; // samples of partly covered pixels
+    std::vector<int> m_runs; // steps of the fully covered runs
+};
+
+} // namespace
+
 void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
     if (IsEmpty() || Factor < 1) {
         return;
@@ -91,13 +150,15 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
     const int64_t samplesPerPixel = static_cast<int64_t>(Factor) * Factor;
     const int64_t kMin = static_cast<int64_t>(m_x0) * Factor;
     const int64_t kEnd = static_cast<int64_t>(m_x0 + m_w) * Factor;
-    std::vector<int> count(static_cast<size_t>(m_w));
+    RowSamples row(m_x0, m_w, Factor);
+    std::vector<U8> coverage(static_cast<size_t>(samplesPerPixel) + 1); // by sample count
+    for (size_t n = 0; n < coverage.size(); ++n) {
+        coverage[n] = static_cast<U8>(static_cast<int64_t>(n) * kFull / samplesPerPixel);
+    }
     std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
     size_t next = 0;
     for (int py = m_y0; py < m_y0 + m_h; ++py) {
-        std::fill(count.begin(), count.end(), 0);
-        bool any = false;
         for (int j = 0; j < Factor; ++j) {
             // Sample row centre, scaled by 2F.
             int64_t ys = ((static_cast<int64_t>(py) * Factor + j) * 2 + 1) * GUI_Q_ONE;
@@ -128,22 +189,19 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
                 } else if (before != 0 && winding == 0) {
                     int64_t k0 = std::max(start, kMin);
                     int64_t k1 = std::min(firstSample(c.x), kEnd);
-                    for (int64_t k = k0; k < k1; ++k) {
-                        ++count[static_cast<size_t>(k / Factor - m_x0)];
-                        any = true;
+                    if (k0 < k1) {
+                        row.AddSpan(k0, k1);
                     }
                 }
             }
         }
-        if (!any) {
+        if (row.IsEmpty()) {
             continue;
         }
-        for (int i = 0; i < m_w; ++i) {
-            if (count[static_cast<size_t>(i)] > 0) {
-                Set(m_x0 + i, py,
-                    static_cast<int>(count[static_cast<size_t>(i)] * kFull / samplesPerPixel));
-            }
-        }
+        U8* cov = &m_cov[static_cast<size_t>(py - m_y0) * static_cast<size_t>(m_w)];
+        row.Flush([&](size_t i, int count) {
+            cov[i] = std::max(cov[i], coverage[static_cast<size_t>(count)]);
+        });
     }
 }
 
