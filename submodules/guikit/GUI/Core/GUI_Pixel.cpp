@@ -115,6 +115,70 @@ void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage)
     d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, c));
 }
 
+namespace {
+
+// Blends one colour into pixels of a device. Neighbouring pixels often share
+// their colour and coverage, so the last result is kept and reused.
+class SpanBlender {
+  public:
+    SpanBlender(GUI_DEVICE* d, const GUI_PAINT& paint)
+        : m_d(d), m_color(paint.Color), m_index(toIndex(d, paint.Color)) {}
+
+    LCD_PIXELINDEX Index() const { return m_index; }
+
+    // Device pixel (x, y) with opacity 1..254.
+    void Blend(int x, int y, int opacity) {
+        LCD_PIXELINDEX dst = m_d->pDeviceAPI->pfGetPixelIndex(m_d, x, y);
+        if (dst != m_lastDst || opacity != m_lastOpacity) {
+            GUI_COLOR c = m_d->pColorConvAPI->pfIndex2Color(dst) & kRgbMask;
+            m_lastDst = dst;
+            m_lastOpacity = opacity;
+            m_lastOut = toIndex(m_d, GUI__Blend(m_color, c, opacity));
+        }
+        m_d->pDeviceAPI->pfSetPixelIndex(m_d, x, y, m_lastOut);
+    }
+
+  private:
+    GUI_DEVICE* m_d;
+    GUI_COLOR m_color;
+    LCD_PIXELINDEX m_index;
+    LCD_PIXELINDEX m_lastDst = 0;
+    int m_lastOpacity = -1;
+    LCD_PIXELINDEX m_lastOut = 0;
+};
+
+int coverageAt(const U8* pCoverage, int i) { return pCoverage != nullptr ? pCoverage[i] : kOpaque; }
+
+} // namespace
+
+void GUI__BlendSpan(int x, int y, int n, const GUI_PAINT* pPaint, const U8* pCoverage) {
+    GUI_DEVICE* d = GUI__GetDrawDevice();
+    if (d == nullptr || pPaint->Skip || n <= 0) {
+        return;
+    }
+    SpanBlender blender(d, *pPaint);
+    int lx = x - d->x0;
+    int ly = y - d->y0;
+    int i = 0;
+    while (i < n) {
+        int opacity = pPaint->Opacity * coverageAt(pCoverage, i) / kOpaque;
+        if (opacity >= kOpaque) {
+            // A run of opaque pixels is written in one go.
+            int end = i + 1;
+            while (end < n && coverageAt(pCoverage, end) == kOpaque) {
+                ++end;
+            }
+            d->pDeviceAPI->pfFillRect(d, lx + i, ly, lx + end - 1, ly, blender.Index());
+            i = end;
+            continue;
+        }
+        if (opacity > 0) {
+            blender.Blend(lx + i, ly, opacity);
+        }
+        ++i;
+    }
+}
+
 void GUI__FillRectPaint(int x0, int y0, int x1, int y1, const GUI_PAINT* pPaint) {
     GUI_RECT clip;
     if (pPaint->Skip || !GUI__GetClip(&clip)) {
@@ -134,9 +198,7 @@ void GUI__FillRectPaint(int x0, int y0, int x1, int y1, const GUI_PAINT* pPaint)
         return;
     }
     for (int y = ay; y <= by; ++y) {
-        for (int x = ax; x <= bx; ++x) {
-            GUI__BlendPixelClipped(x, y, pPaint, kOpaque);
-        }
+        GUI__BlendSpan(ax, y, bx - ax + 1, pPaint, nullptr);
     }
 }
 

@@ -234,10 +234,17 @@ void GUI_Mask::Blend(const GUI_PAINT& Paint) const {
     }
     for (int y = 0; y < m_h; ++y) {
         const U8* row = &m_cov[static_cast<size_t>(y) * static_cast<size_t>(m_w)];
-        for (int x = 0; x < m_w; ++x) {
-            if (row[x] != 0) {
-                GUI__BlendPixelClipped(m_x0 + x, m_y0 + y, &Paint, row[x]);
+        // Each run of covered pixels is blended as one span.
+        int x = 0;
+        while (x < m_w) {
+            while (x < m_w && row[x] == 0) {
+                ++x;
             }
+            int start = x;
+            while (x < m_w && row[x] != 0) {
+                ++x;
+            }
+            GUI__BlendSpan(m_x0 + start, m_y0 + y, x - start, &Paint, row + start);
         }
     }
 }
