@@ -65,6 +65,15 @@ GUI_Mask::GUI_Mask(const GUI_RECT& Area) {
     m_w = r.x1 - r.x0 + 1;
     m_h = r.y1 - r.y0 + 1;
     m_cov.assign(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0);
+    m_rowFirst.assign(static_cast<size_t>(m_h), m_w);
+    m_rowLast.assign(static_cast<size_t>(m_h), -1);
+}
+
+void GUI_Mask::markRow(int ly, int lx0, int lx1) {
+    int& first = m_rowFirst[static_cast<size_t>(ly)];
+    int& last = m_rowLast[static_cast<size_t>(ly)];
+    first = std::min(first, lx0);
+    last = std::max(last, lx1);
 }
 
 void GUI_Mask::Set(int x, int y, int Coverage) {
@@ -76,6 +85,7 @@ void GUI_Mask::Set(int x, int y, int Coverage) {
     U8& c = m_cov[static_cast<size_t>(ly) * static_cast<size_t>(m_w) + static_cast<size_t>(lx)];
     if (Coverage > c) {
         c = static_cast<U8>(Coverage > kFull ? kFull : Coverage);
+        markRow(ly, lx, lx);
     }
 }
 
@@ -92,6 +102,9 @@ class RowSamples {
           m_runs(static_cast<size_t>(w) + 1) {}
 
     bool IsEmpty() const { return m_hi == kNone; }
+    // The first and the last pixel visited (not empty).
+    int First() const { return static_cast<int>(m_lo); }
+    int Last() const { return static_cast<int>(m_hi); }
 
     // Adds the samples k0 .. k1 - 1 (k0 < k1, inside the row).
     void AddSpan(int64_t k0, int64_t k1) {
@@ -198,6 +211,7 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
         if (row.IsEmpty()) {
             continue;
         }
+        markRow(py - m_y0, row.First(), row.Last());
         U8* cov = &m_cov[static_cast<size_t>(py - m_y0) * static_cast<size_t>(m_w)];
         row.Flush([&](size_t i, int count) {
             cov[i] = std::max(cov[i], coverage[static_cast<size_t>(count)]);
@@ -233,18 +247,11 @@ void GUI_Mask::Blend(const GUI_PAINT& Paint) const {
         return;
     }
     for (int y = 0; y < m_h; ++y) {
-        const U8* row = &m_cov[static_cast<size_t>(y) * static_cast<size_t>(m_w)];
-        // Each run of covered pixels is blended as one span.
-        int x = 0;
-        while (x < m_w) {
-            while (x < m_w && row[x] == 0) {
-                ++x;
-            }
-            int start = x;
-            while (x < m_w && row[x] != 0) {
-                ++x;
-            }
-            GUI__BlendSpan(m_x0 + start, m_y0 + y, x - start, &Paint, row + start);
+        int first = m_rowFirst[static_cast<size_t>(y)];
+        int last = m_rowLast[static_cast<size_t>(y)];
+        if (first <= last) {
+            const U8* row = &m_cov[static_cast<size_t>(y) * static_cast<size_t>(m_w)];
+            GUI__BlendSpan(m_x0 + first, m_y0 + y, last - first + 1, &Paint, row + first);
         }
     }
 }
