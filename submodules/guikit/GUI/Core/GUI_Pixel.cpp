@@ -65,15 +65,21 @@ GUI_PAINT GUI__ResolveColor(GUI_COLOR Color, int Force) {
     return p;
 }
 
+namespace {
+
+// One channel of Src over Dst, rounded.
+inline GUI_COLOR blendChannel(GUI_COLOR Src, GUI_COLOR Dst, int Shift, int Opacity) {
+    U32 s = (Src >> Shift) & 0xFF;
+    U32 d = (Dst >> Shift) & 0xFF;
+    U32 o = static_cast<U32>(Opacity);
+    return ((s * o + d * (kOpaque - o) + kOpaque / 2) / kOpaque) << Shift;
+}
+
+} // namespace
+
 GUI_COLOR GUI__Blend(GUI_COLOR Src, GUI_COLOR Dst, int Opacity) {
-    GUI_COLOR out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        int s = static_cast<int>((Src >> shift) & 0xFF);
-        int d = static_cast<int>((Dst >> shift) & 0xFF);
-        int v = (s * Opacity + d * (kOpaque - Opacity) + kOpaque / 2) / kOpaque;
-        out |= static_cast<GUI_COLOR>(v) << shift;
-    }
-    return out;
+    return blendChannel(Src, Dst, 0, Opacity) | blendChannel(Src, Dst, 8, Opacity) |
+           blendChannel(Src, Dst, 16, Opacity);
 }
 
 GUI_COLOR GUI__GetDevicePixel(const GUI_DEVICE* d, int x, int y) {

@@ -27,6 +27,39 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
+// An edge crossed by the current sample row: its crossing x (scaled by 2F)
+// is stepped from row to row with an exact remainder instead of a division.
+struct ActiveEdge {
+    int64_t x;       // floor of the crossing
+    int64_t rem;     // remainder of the crossing's division, 0 .. dy - 1
+    int64_t stepX;   // whole part of the step per sample row
+    int64_t stepRem; // remainder of the step, 0 .. dy - 1
+    int64_t dy;
+    int64_t yEnd; // the edge's lower end, scaled by 2F
+    int dir;
+
+    // The edge at sample row ys (scaled by 2F); rowStep is the distance of sample rows.
+    ActiveEdge(const Edge& e, int64_t f2, int64_t ys, int64_t rowStep)
+        : dy(e.yb - e.ya), yEnd(e.yb * f2), dir(e.dir) {
+        int64_t num = (e.xb - e.xa) * (ys - e.ya * f2);
+        int64_t q = floorDiv(num, dy);
+        x = e.xa * f2 + q;
+        rem = num - q * dy;
+        int64_t step = (e.xb - e.xa) * rowStep;
+        stepX = floorDiv(step, dy);
+        stepRem = step - stepX * dy;
+    }
+
+    void Step() {
+        x += stepX;
+        rem += stepRem;
+        if (rem >= dy) {
+            ++x;
+            rem -= dy;
+        }
+    }
+};
+
 std::vector<Edge> collectEdges(const GUI_PATH& path) {
     std::vector<Edge> edges;
     for (const GUI_CONTOUR& c : path) {
@@ -168,27 +201,27 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
     for (size_t n = 0; n < coverage.size(); ++n) {
         coverage[n] = static_cast<U8>(static_cast<int64_t>(n) * kFull / samplesPerPixel);
     }
-    std::vector<const Edge*> active;
+    const int64_t rowStep = 2 * GUI_Q_ONE; // between sample rows, scaled by 2F
+    std::vector<ActiveEdge> active;
     std::vector<Crossing> crossings;
     size_t next = 0;
     for (int py = m_y0; py < m_y0 + m_h; ++py) {
         for (int j = 0; j < Factor; ++j) {
             // Sample row centre, scaled by 2F.
             int64_t ys = ((static_cast<int64_t>(py) * Factor + j) * 2 + 1) * GUI_Q_ONE;
-            while (next < edges.size() && edges[next].ya * f2 <= ys) {
-                active.push_back(&edges[next++]);
-            }
             active.erase(std::remove_if(active.begin(), active.end(),
-                                        [&](const Edge* e) { return e->yb * f2 <= ys; }),
+                                        [&](const ActiveEdge& e) { return e.yEnd <= ys; }),
                          active.end());
-            crossings.clear();
-            for (const Edge* e : active) {
-                if (e->ya * f2 > ys) {
-                    continue;
+            while (next < edges.size() && edges[next].ya * f2 <= ys) {
+                if (edges[next].yb * f2 > ys) {
+                    active.emplace_back(edges[next], f2, ys, rowStep);
                 }
-                int64_t x =
-                    e->xa * f2 + floorDiv((e->xb - e->xa) * (ys - e->ya * f2), e->yb - e->ya);
-                crossings.push_back(Crossing{x, e->dir});
+                ++next;
+            }
+            crossings.clear();
+            for (ActiveEdge& e : active) {
+                crossings.push_back(Crossing{e.x, e.dir});
+                e.Step();
             }
             std::sort(crossings.begin(), crossings.end(),
                       [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
