@@ -101,26 +101,6 @@ void GUI__SetDevicePixel(GUI_DEVICE* d, int x, int y, GUI_COLOR Color) {
     d->pDeviceAPI->pfSetPixelIndex(d, x - d->x0, y - d->y0, toIndex(d, Color));
 }
 
-void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage) {
-    GUI_DEVICE* d = GUI__GetDrawDevice();
-    if (d == nullptr || pPaint->Skip || Coverage <= 0) {
-        return;
-    }
-    int opacity = pPaint->Opacity * Coverage / kOpaque;
-    int lx = x - d->x0;
-    int ly = y - d->y0;
-    if (opacity >= kOpaque) {
-        d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, pPaint->Color));
-        return;
-    }
-    if (opacity <= 0) {
-        return;
-    }
-    GUI_COLOR dst = d->pColorConvAPI->pfIndex2Color(d->pDeviceAPI->pfGetPixelIndex(d, lx, ly));
-    GUI_COLOR c = GUI__Blend(pPaint->Color, dst & kRgbMask, opacity);
-    d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, c));
-}
-
 namespace {
 
 // Blends one colour into pixels of a device. Neighbouring pixels often share
@@ -182,6 +162,13 @@ void GUI__BlendSpan(int x, int y, int n, const GUI_PAINT* pPaint, const U8* pCov
             blender.Blend(lx + i, ly, opacity);
         }
         ++i;
+    }
+}
+
+void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage) {
+    if (Coverage > 0) {
+        U8 coverage = static_cast<U8>(Coverage < kOpaque ? Coverage : kOpaque);
+        GUI__BlendSpan(x, y, 1, pPaint, &coverage);
     }
 }
 
