@@ -81,6 +81,20 @@ std::vector<Edge> collectEdges(const GUI_PATH& path) {
     return edges;
 }
 
+// A row's crossings are few and, as edges are stepped in the order they
+// became active, mostly in order already: insertion sort suits them best.
+void sortByX(std::vector<Crossing>* pCrossings) {
+    std::vector<Crossing>& c = *pCrossings;
+    for (size_t i = 1; i < c.size(); ++i) {
+        Crossing v = c[i];
+        size_t j = i;
+        for (; j > 0 && c[j - 1].x > v.x; --j) {
+            c[j] = c[j - 1];
+        }
+        c[j] = v;
+    }
+}
+
 // Sample column index of the first sample at or right of X (X scaled by 2F).
 int64_t firstSample(int64_t x) { return ceilDiv(x - GUI_Q_ONE, 2 * GUI_Q_ONE); }
 
@@ -223,8 +237,7 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
                 crossings.push_back(Crossing{e.x, e.dir});
                 e.Step();
             }
-            std::sort(crossings.begin(), crossings.end(),
-                      [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+            sortByX(&crossings);
             int winding = 0;
             int64_t start = 0;
             for (const Crossing& c : crossings) {
