@@ -3,7 +3,8 @@
 // anti-aliasing, lines, arcs, needles and circles anti-aliased, bitmaps as
 // image surfaces with alpha, texts in Lato through FreeType at the kit's
 // pixel sizes (Lato at 8 px where the kit uses its 6 x 8 font; the wrapped
-// paragraph's raised and lowered characters as regular ones).
+// paragraph's raised and lowered characters in Lato at 60 %, as the kit's
+// fonts draw them).
 
 #include "BusySceneCairo.h"
 
@@ -28,6 +29,18 @@ constexpr const char* kLatoPath = "/usr/share/fonts/truetype/lato/Lato-Regular.t
 constexpr double kChannel = 255.0;
 constexpr int kTextSizes[] = {8, 14, 18, 24}; // the kit's 6 x 8 font and Lato 14, 18, 24
 constexpr double kKitAlphaOpaque = 255.0;     // the kit's alpha byte: 0 opaque, 255 invisible
+constexpr size_t kLato14 = 1;                 // index of Lato 14 px in kTextSizes
+constexpr double kSmallScale = 0.6; // raised and lowered characters against the regular ones
+constexpr double kRaisedShift = 4;  // Lato 14's raised baseline above the regular one, pixels
+constexpr int kLineDistance = 15;   // the kit's Lato 14 px cell height
+
+// The paragraph's words; '^' switches raised characters on and off, '_' lowered ones.
+const char* const kParagraph[] = {"Air",       "flow", "1250",    "^m\xC2\xB3^/h,", "filter",
+                                  "pressure",  "85",   "Pa,",     "heat",           "recovery",
+                                  "78",        "%,",   "outdoor", "temperature",    "4_.5_",
+                                  "\302\260C", "and",  "rising."};
+constexpr char kRaisedMark = '^';
+constexpr char kLoweredMark = '_';
 
 // The kit's colour 0xAABBGGRR as a cairo source; its alpha byte counts transparency.
 void setColor(cairo_t* cr, std::uint32_t c) {
@@ -72,6 +85,7 @@ struct BusySceneCairo::State {
     cairo_font_face_t* fontFace = nullptr;
     std::array<cairo_scaled_font_t*, std::size(kTextSizes)> fonts{};
     std::array<int, std::size(kTextSizes)> ascents{}; // the kit's cell top to baseline
+    cairo_scaled_font_t* smallFont = nullptr;         // raised and lowered characters of Lato 14
     std::vector<cairo_surface_t*> images;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
@@ -83,6 +97,7 @@ struct BusySceneCairo::State {
     void drawGauges();
     void drawTexts();
     void drawParagraph();
+    double showWord(const char* word, double x, double y, bool show);
     void drawBitmaps();
     void drawOverlays();
 };
@@ -107,6 +122,10 @@ BusySceneCairo::BusySceneCairo(const char* imageDir) : m_state(std::make_unique<
         cairo_scaled_font_extents(s.fonts[i], &e);
         s.ascents[i] = static_cast<int>(std::lround(e.ascent));
     }
+    cairo_matrix_t small;
+    cairo_matrix_init_scale(&small, kTextSizes[kLato14] * kSmallScale,
+                            kTextSizes[kLato14] * kSmallScale);
+    s.smallFont = cairo_scaled_font_create(s.fontFace, &small, &identity, options);
     cairo_font_options_destroy(options);
     for (const char* name : {"badge.png", "fan.png", "stripes.png"}) {
         std::string path = std::string(imageDir) + "/" + name;
@@ -128,6 +147,9 @@ BusySceneCairo::~BusySceneCairo() {
         if (f != nullptr) {
             cairo_scaled_font_destroy(f);
         }
+    }
+    if (s.smallFont != nullptr) {
+        cairo_scaled_font_destroy(s.smallFont);
     }
     if (s.fontFace != nullptr) {
         cairo_font_face_destroy(s.fontFace);
@@ -253,51 +275,54 @@ void BusySceneCairo::State::drawTexts() {
     }
 }
 
+// Measures one paragraph word, and shows it when show is set, piece by
+// piece in the regular, raised or lowered font; returns its advance.
+double BusySceneCairo::State::showWord(const char* word, double x, double y, bool show) {
+    double start = x;
+    char mode = 0;
+    std::string piece;
+    for (const char* p = word;; ++p) {
+        if (*p != 0 && *p != kRaisedMark && *p != kLoweredMark) {
+            piece += *p;
+            continue;
+        }
+        cairo_set_scaled_font(cr, mode == 0 ? fonts[kLato14] : smallFont);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, piece.c_str(), &e);
+        if (show) {
+            cairo_move_to(cr, x, mode == kRaisedMark ? y - kRaisedShift : y);
+            cairo_show_text(cr, piece.c_str());
+        }
+        x += e.x_advance;
+        if (*p == 0) {
+            return x - start;
+        }
+        mode = mode == *p ? 0 : *p;
+        piece.clear();
+    }
+}
+
 // Word-wrapped into 250..470 x 190..265, measured on every redraw as the kit does.
 void BusySceneCairo::State::drawParagraph() {
     constexpr double kLeft = 250;
     constexpr double kRight = 471;
     constexpr double kBottom = 266;
-    constexpr size_t kLato14 = 1;
-    constexpr int kLineDistance = 15; // the kit's Lato 14 px cell height
-    const char* words[] = {"Air",
-                           "flow",
-                           "1250",
-                           "m\xC2\xB3/h,",
-                           "filter",
-                           "pressure",
-                           "85",
-                           "Pa,",
-                           "heat",
-                           "recovery",
-                           "78",
-                           "%,",
-                           "outdoor",
-                           "temperature",
-                           "4.5",
-                           "\xC2\xB0"
-                           "C",
-                           "and",
-                           "rising."};
     cairo_save(cr);
     cairo_rectangle(cr, kLeft, 190, kRight - kLeft, kBottom - 190);
     cairo_clip(cr);
-    cairo_set_scaled_font(cr, fonts[kLato14]);
     setColor(cr, 0xFFFFFF);
+    cairo_set_scaled_font(cr, fonts[kLato14]);
     cairo_text_extents_t space;
     cairo_text_extents(cr, " ", &space);
     double x = kLeft;
     double y = 190 + ascents[kLato14];
-    for (const char* word : words) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, word, &e);
-        if (x > kLeft && x + e.x_advance > kRight) {
+    for (const char* word : kParagraph) {
+        double width = showWord(word, x, y, false);
+        if (x > kLeft && x + width > kRight) {
             x = kLeft;
             y += kLineDistance;
         }
-        cairo_move_to(cr, x, y);
-        cairo_show_text(cr, word);
-        x += e.x_advance + space.x_advance;
+        x += showWord(word, x, y, true) + space.x_advance;
     }
     cairo_restore(cr);
 }
