@@ -57,8 +57,6 @@ uint16_t s_scanDelay = 0;
 // Set on the thread that runs the task's steps.
 thread_local bool t_onListTask = false;
 
-bool isLocal(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
-
 uint8_t filterMode(const ListTemplate& t) { return t.flags & LIST_FILTER_MODE_MASK; }
 
 const filteredList* filterOf(const ListTemplate& t) {
@@ -262,7 +260,7 @@ void updateFG(uint16_t unitID, uint8_t FG, const DeviceCfg* fg, const uint8_t* b
     if (group == nullptr || bitmap == nullptr) {
         return;
     }
-    const bool local = isLocal(unitID);
+    const bool local = vmIsOwnUnit(unitID);
     const uint16_t deviceType = getDeviceType(unitID);
     for (int row = 0; row < numLists; ++row) {
         const ListTemplate& t = systemListTemplates[row];
@@ -291,7 +289,7 @@ void scanUnit(uint16_t delay, uint16_t unitID) {
     if (delay > 0) {
         vTaskDelay(delay);
     }
-    if (!isLocal(unitID)) {
+    if (!vmIsOwnUnit(unitID)) {
         return; // a remote unit's groups arrive with its function status
     }
     const uint16_t deviceType = getDeviceType(unitID);
@@ -328,7 +326,7 @@ bool isFilterOf(const ListTemplate& t, const tDAP& dap) {
     const filteredList* filter = filterOf(t);
     uint8_t linked = 0;
     return filter != nullptr && dap.VariableId == filter->variableId &&
-           ((t.flags & LIST_FLAG_LOCAL_ONLY) == 0 || isLocal(dap.UnitId)) &&
+           ((t.flags & LIST_FLAG_LOCAL_ONLY) == 0 || vmIsOwnUnit(dap.UnitId)) &&
            getFgFromDTLink(dap.UnitId, &linked, &t) == 0 && linked == dap.FunctionGroup;
 }
 
@@ -360,7 +358,7 @@ bool readFirstByte(const tDAP& dap, uint8_t* first) {
 // Decides the entry of the function in every filter list of the variable.
 void applyFilter(const tDAP& dap) {
     // Entries of the panel itself are kept under unit 0.
-    const uint16_t unit = isLocal(dap.UnitId) ? 0 : dap.UnitId;
+    const uint16_t unit = vmIsOwnUnit(dap.UnitId) ? 0 : dap.UnitId;
     for (int row = 0; row < numLists; ++row) {
         const ListTemplate& t = systemListTemplates[row];
         uint8_t first = 0;
@@ -750,7 +748,7 @@ void listhelper_LocalFunctionUpdate(uint8_t FG) {
 }
 
 void vmVarCallback(const tDAP* dap, uint8_t additionalInfo, void* /*sender*/) {
-    if (dap == nullptr || !isLocal(dap->UnitId) || dap->FunctionGroup != kListVarGroup ||
+    if (dap == nullptr || !vmIsOwnUnit(dap->UnitId) || dap->FunctionGroup != kListVarGroup ||
         dap->FunctionNr != kListVarFunction) {
         return;
     }

@@ -159,8 +159,6 @@ bool createFromDefault(const strUser& row) {
 // Whitelists
 // ---------------------------------------------------------------------------
 
-bool isLocalUnit(uint16_t unit) { return unit == 0 || unit == getMyUnitId(); }
-
 struct WhitelistEntry {
     uint8_t slot; // function number in group 252
     uint16_t unit;
@@ -203,7 +201,7 @@ bool functionNameId(uint16_t unit, uint8_t fg, uint8_t fun, uint16_t* nameId) {
 }
 
 bool getWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist* whitelist) {
-    if (isLocalUnit(unit)) {
+    if (vmIsOwnUnit(unit)) {
         return readLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist);
     }
     bool found = false;
@@ -242,7 +240,7 @@ bool fillWhitelistSlot(uint8_t slot, uint16_t unit, uint8_t fg, uint8_t fun, tWh
 // free entry when it has none. False for local functions and user functions.
 bool setWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist whitelist,
                           bool overwrite) {
-    if (isLocalUnit(unit) || fg == UM_FG_USERS) {
+    if (vmIsOwnUnit(unit) || fg == UM_FG_USERS) {
         return false;
     }
     bool haveFree = false;
@@ -293,7 +291,7 @@ bool setWhitelistUser(vm_tUserId userId, uint16_t unit, uint8_t fg, uint8_t fun,
     }
     const tWhitelist bit = tWhitelist{1} << userId;
     whitelist = enable ? (whitelist | bit) : (whitelist & ~bit);
-    if (isLocalUnit(unit) &&
+    if (vmIsOwnUnit(unit) &&
         !writeLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist, taskSender())) {
         return false;
     }

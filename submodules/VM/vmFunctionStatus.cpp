@@ -48,8 +48,6 @@ std::atomic<int> numFdImpl{0};
 FuncDataMsgRcvd cb[FUNC_DATA_RECEIVERS] = {};
 std::mutex receiverMutex;
 
-bool isLocalUnit(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
-
 // The local group and the function's row index in it; false when unknown.
 bool localFunction(uint8_t functionGroup, uint8_t function, const DeviceCfg** group, int* index) {
     *group = getDeviceCfg(0, functionGroup);
@@ -145,7 +143,7 @@ int accessByte(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     if (table == nullptr) {
         return -1;
     }
-    if (!isLocalUnit(unitId) || !(head->hasAdjustableProps & ADJ_ACCESS_BYTE)) {
+    if (!vmIsOwnUnit(unitId) || !(head->hasAdjustableProps & ADJ_ACCESS_BYTE)) {
         return table->Active_AccessLevel_Read_Write;
     }
     if (localRow != nullptr && localRow->pAdjustablePropsRAM != nullptr) {
@@ -204,7 +202,7 @@ int8_t getVMFunctionStatus(uint16_t unitId, uint8_t functionGroup, uint8_t funct
     if (status == nullptr) {
         return -1;
     }
-    if (isLocalUnit(unitId)) {
+    if (vmIsOwnUnit(unitId)) {
         int8_t present = getFunctionInfo(functionGroup, function);
         if (present < 0) {
             return -1;
@@ -286,7 +284,7 @@ int sendScanRequest(ScanRequest* request) {
     if (result != SCAN_NEXT) {
         return result;
     }
-    if (isLocalUnit(request->destUnit)) {
+    if (vmIsOwnUnit(request->destUnit)) {
         return SCAN_NEXT;
     }
     result = reportAllPresent(*request);
@@ -376,7 +374,7 @@ uint8_t unblockFunctionLoc(uint8_t functionGroup, uint8_t functionNr, uint16_t b
 
 int8_t blockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                        uint16_t blockingUnit) {
-    if (!isLocalUnit(unitId)) {
+    if (!vmIsOwnUnit(unitId)) {
         return -1;
     }
     VMLockGuard lock(vmSem);
@@ -385,7 +383,7 @@ int8_t blockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
 
 int8_t unblockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                          uint16_t blockingUnit) {
-    if (!isLocalUnit(unitId)) {
+    if (!vmIsOwnUnit(unitId)) {
         return -1;
     }
     VMLockGuard lock(vmSem);
@@ -505,7 +503,7 @@ int getAccessLevelandActive(uint16_t unitId, uint8_t fgroupId, uint8_t funcId, u
     if (first >= last) {
         return 0;
     }
-    uint16_t lookupUnit = isLocalUnit(unitId) ? 0 : unitId;
+    uint16_t lookupUnit = vmIsOwnUnit(unitId) ? 0 : unitId;
     const FunctionGroupCfg* local = getFunctionGroupCfg(lookupUnit, fgroupId, funcId);
     const FunctionGroupCfgExtern* ext =
         local == nullptr ? getFunctionGroupCfgExtern(lookupUnit, fgroupId, funcId) : nullptr;

@@ -321,6 +321,8 @@ uint16_t getMyUnitId() { return SC_MY_UNITID; }
 
 void setMyUnitId(uint16_t unitId) { SC_MY_UNITID = unitId; }
 
+bool vmIsOwnUnit(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
+
 uint16_t getDeviceType(uint16_t unitID) {
     return unitID == 0 ? hwDeviceType : static_cast<uint16_t>(unitID >> DEVICE_TYPE_SHIFT);
 }

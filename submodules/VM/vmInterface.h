@@ -96,6 +96,8 @@ void vm_testReset();
 int8_t tDAPcmp(const tDAP* tdap1, const tDAP* tdap2);
 uint16_t getMyUnitId();
 void setMyUnitId(uint16_t unitId);
+// true when the unit id addresses the panel itself: 0 or getMyUnitId().
+bool vmIsOwnUnit(uint16_t unitId);
 // The device type of a unit id (the panel's own for unit 0).
 uint16_t getDeviceType(uint16_t unitID);
 // The variable's type; VMT_NOTYPE when unknown or for a null row.
