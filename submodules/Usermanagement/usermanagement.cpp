@@ -728,6 +728,12 @@ bool usermanagement_userHasAccess(vm_tUserId _userId, uint16_t _unit, uint8_t _f
     return _userId < kWhitelistBits && ((whitelist >> _userId) & 1u) != 0;
 }
 
+bool usermanagement_userMayWrite(vm_tUserId _userId, vm_tUserlevel _userlevel, uint16_t _unit,
+                                 uint8_t _fg, uint8_t _fun) {
+    return !vmIsOwnUnit(_unit) || _fg != UM_FG_USERS || _fun == _userId ||
+           _userlevel >= UM_HIGHEST_LEVEL;
+}
+
 bool usermanagement_addUser(const char* _username, const char* _password,
                             vm_tUserlevel _accesslevel, vm_tUserId* _userid) {
     if (_username == nullptr || _password == nullptr ||
