@@ -9,6 +9,7 @@
 #include "vmFunctionStatus.h"
 #include "vmProperties.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,8 +18,10 @@
 
 namespace {
 
-// Items the task's queue holds.
-constexpr unsigned long kQueueLength = 500;
+// A writer (the UI task, for one) waits at most this long for room in the
+// task's queue, looking again after each retry step.
+constexpr portTickType kQueueWaitMs = 100;
+constexpr portTickType kQueueRetryMs = 10;
 // The start wait is spent in this many steps, with a heartbeat after each.
 constexpr portTickType kStartWaitSteps = 10;
 // Element types of the list readers: every valid entry / active entries.
@@ -388,8 +391,21 @@ void resetUMFunction(uint8_t fg, uint8_t fun) {
     (void)writeLocal<uint8_t>(fg, fun, UM_VAR_COMMAND, Command_NoCmd, sender);
 }
 
+// Queues an account action, waiting at most kQueueWaitMs for room: the
+// writer's thread must never hang on a full queue. False when refused.
 bool queueCommand(const umCommand& item) {
-    return posixOs_queue_send(state().queue, &item, portMAX_DELAY, queueSEND_TO_BACK) == 1;
+    const portTickType start = xTaskGetTickCount();
+    for (;;) {
+        const portTickType waited = xTaskGetTickCount() - start;
+        const portTickType left = waited < kQueueWaitMs ? kQueueWaitMs - waited : 0;
+        if (posixOs_queue_send(state().queue, &item, left, queueSEND_TO_BACK) == 1) {
+            return true;
+        }
+        if (left == 0) {
+            return false;
+        }
+        vTaskDelay(std::min(kQueueRetryMs, left));
+    }
 }
 
 // A command variable of the administration function or a user function changed.
@@ -410,7 +426,13 @@ void commandChanged(uint8_t fg, uint8_t fun) {
             item.command = QC_StartUserAction;
             item.argument.userId = fun;
         }
-        (void)queueCommand(item);
+        if (!queueCommand(item)) {
+            // Nothing of the refused command may be carried out later by an
+            // item already queued for this function, nor may its password stay.
+            std::printf("usermanagement: queue full, command of %u/%u refused\n",
+                        static_cast<unsigned>(fg), static_cast<unsigned>(fun));
+            resetUMFunction(fg, fun);
+        }
         return;
     }
     case Command_Reset:
@@ -835,7 +857,7 @@ int usermanagement_start(const sUsermanagementTiming* timing) {
     const sUsermanagementTiming& t = timing != nullptr ? *timing : UM_DEFAULT_TIMING;
     State& s = state();
     if (s.queue == nullptr) {
-        s.queue = posixOs_queue_create(kQueueLength, sizeof(umCommand), 0);
+        s.queue = posixOs_queue_create(UM_QUEUE_LENGTH, sizeof(umCommand), 0);
         if (s.queue == nullptr) {
             return -1;
         }

@@ -42,6 +42,8 @@ constexpr const char* UM_GUI_USER_NAME = "gui";
 constexpr uint8_t UM_TEXT_SIZE = 50;
 // Shortest name and password a new user may have.
 constexpr uint8_t UM_MIN_TEXT_LENGTH = 3;
+// Account actions the task's queue holds.
+constexpr unsigned long UM_QUEUE_LENGTH = 500;
 
 // Function groups and functions of the accounts (unit 0).
 constexpr uint8_t UM_FG_WHITELIST = 252;
