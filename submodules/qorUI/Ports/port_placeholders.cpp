@@ -12,7 +12,6 @@
 #include "ScreenSaver.h"
 #include "calibration.h"
 #include "qorUIMain.h"
-#include "vmUiHelper.h"
 
 // ---------------------------------------------------------------------------
 // UI task
@@ -31,12 +30,6 @@ QOR_PLACEHOLDER std::atomic<uint8_t> stdbyStatus{0};
 // ---------------------------------------------------------------------------
 // No calibration took place.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
-
-// ---------------------------------------------------------------------------
-// Value and language texts
-// ---------------------------------------------------------------------------
-// None, so callers use their fallback texts.
-QOR_PLACEHOLDER int ui_getLDString(uint8_t, uint16_t, char*, int) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Message box
@@ -58,6 +51,10 @@ QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FU
     return nullptr;
 }
 QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
+// No window is a button yet: the class callback is nobody's, the setters keep nothing.
+QOR_PLACEHOLDER void BUTTON_Callback(WM_MESSAGE*) {}
+QOR_PLACEHOLDER int BUTTON_SetText(WM_HWIN, const char*) { return 1; }
+QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, int, int) {}
 
 // ---------------------------------------------------------------------------
 // Progress bar and gauge widget
