@@ -1,7 +1,9 @@
 #include "HotlinkFakes.h"
 
 #include "hotlinkHelper.h"
+#include "listTask.h"
 #include "listhelper.h"
+#include "vmProperties.h"
 #include "qorUIMain.h"
 #include "vmHelperTask_extern.h"
 
@@ -49,6 +51,7 @@ void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
 
 void UiVmTest::SetUp() {
     vm_testReset();
+    listTestReset();
     vmh_testReset();
     listhelper_setElementQueryForTest(nullptr);
     hotlinks().clear();
@@ -58,6 +61,7 @@ void UiVmTest::SetUp() {
 
 void UiVmTest::TearDown() {
     vmh_testReset();
+    listTestReset();
     listhelper_setElementQueryForTest(nullptr);
     (void)vm_deleteClient(uiContext);
     uiContext = nullptr;
@@ -73,4 +77,30 @@ void UiVmTest::writeByte(uint8_t fg, uint8_t func, uint16_t var, uint8_t value) 
 
 void UiVmTest::writeDword(uint8_t fg, uint8_t func, uint16_t var, uint32_t value) {
     ASSERT_EQ(0, setVMValueSized(0, fg, func, var, &value, sizeof(value), nullptr));
+}
+
+namespace {
+
+void dispatchSv(uint16_t svID) {
+    tDAP dap{0, 'P', 5, svID};
+    DataInfo info{};
+    ASSERT_EQ(0, getVMInfo(0, 'P', 5, svID, AllProperties, &info));
+    vmh_managedCallback(0, &dap, &info);
+}
+
+} // namespace
+
+void setSvAndDispatch(uint16_t svID, int16_t value) {
+    UiVmTest::writeIntValue(svID, value);
+    dispatchSv(svID);
+}
+
+void setFullSvAndDispatch(uint16_t svID, uint32_t value) {
+    ASSERT_EQ(0, setVMValueSized(0, 'P', 5, svID, &value, sizeof(value), nullptr));
+    dispatchSv(svID);
+}
+
+void startLists() {
+    ASSERT_EQ(0, listTaskSetup());
+    listTaskFirstScan(0);
 }

@@ -36,4 +36,15 @@ class UiVmTest : public ::testing::Test {
     static void writeInt(uint8_t fg, uint8_t func, uint16_t var, int16_t value);
     static void writeByte(uint8_t fg, uint8_t func, uint16_t var, uint8_t value);
     static void writeDword(uint8_t fg, uint8_t func, uint16_t var, uint32_t value);
+
+  public:
+    // A screen variable's write (without dispatch).
+    static void writeIntValue(uint16_t svID, int16_t value) { writeInt('P', 5, svID, value); }
 };
+
+// Screen variables as the UI task sees them: the write, then its update
+// dispatched to the hotlink manager (which caches screen variables).
+void setSvAndDispatch(uint16_t svID, int16_t value);
+void setFullSvAndDispatch(uint16_t svID, uint32_t value);
+// The lists of the fixture's templates filled by a first scan of the panel.
+void startLists();
