@@ -3,6 +3,7 @@
 
 #include "AlarmStatSync.h"
 #include "posixOs.h"
+#include "vmcontext.h"
 #include "vmInterface.h"
 
 #include <cstdint>
@@ -38,6 +39,13 @@ typedef struct {
 
 // The UI update queue of updateCommand items (null until created: posts are refused).
 extern xQueueHandle vmQueue;
+
+// The UI's client context of the variable manager.
+extern vm_tContext uiContext;
+
+// Posts an update of type cbt for tdap to vmQueue without waiting (nothing
+// for a null DAP or a missing queue).
+void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, int force);
 
 // Entry of the task "ui_main" (param is not looked at); never returns.
 void qorUIMain(void* param);

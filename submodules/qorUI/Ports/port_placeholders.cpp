@@ -11,13 +11,82 @@
 #include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
+#include "popupActions.h"
 #include "qorUIMain.h"
+#include "showScreen.h"
+#include "vmHelper.h"
+#include "vmHelperTask_extern.h"
 
 // ---------------------------------------------------------------------------
 // UI task
 // ---------------------------------------------------------------------------
 // The UI update queue: not created, so every post is refused.
 QOR_PLACEHOLDER xQueueHandle vmQueue = nullptr;
+// No client context: checked list reads fail.
+QOR_PLACEHOLDER vm_tContext uiContext = nullptr;
+// Posts the update to the back of vmQueue without waiting.
+QOR_PLACEHOLDER void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, int) {
+    if (tdap == nullptr || vmQueue == nullptr) {
+        return;
+    }
+    updateCommand item{};
+    item.commandType = cbt;
+    item.arguments.dap = *tdap;
+    (void)posixOs_queue_send(vmQueue, &item, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation actions: run nothing.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER int ca_showscreen_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                       GUI_HWIN) {
+    return 0;
+}
+QOR_PLACEHOLDER int ca_showscreen_init(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                       GUI_HWIN) {
+    return 0;
+}
+QOR_PLACEHOLDER int ca_prevscreen_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                       GUI_HWIN) {
+    return 0;
+}
+QOR_PLACEHOLDER int ca_screenhelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                       GUI_HWIN) {
+    return 0;
+}
+QOR_PLACEHOLDER int ca_showpopup_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                      GUI_HWIN) {
+    return 0;
+}
+QOR_PLACEHOLDER int ca_endpopup_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                     GUI_HWIN) {
+    return 0;
+}
+QOR_PLACEHOLDER int ca_popuphelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
+                                      GUI_HWIN) {
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// VM helper
+// ---------------------------------------------------------------------------
+// The variable manager's hotlink at once, on the calling task.
+QOR_PLACEHOLDER void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
+                                    void*) {
+    // Report mode 2: no first report through the value callbacks.
+    constexpr uint8_t kNoFirstReport = 2;
+    (void)addHotlink_CB(unitID, fgID, fnID, varID, nullptr, kNoFirstReport);
+}
+QOR_PLACEHOLDER void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
+                                    void*) {
+    (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
+}
+// No UI VM callbacks are registered.
+QOR_PLACEHOLDER void vmh_processAllInCallbacks(tDAP*, int, updateCommand*) {}
+// Permission 0: only what every user may read.
+QOR_PLACEHOLDER int vmh_hasPermission(uint8_t active, uint8_t accesslevel) {
+    return active != 0 && accesslevel == 0 ? 1 : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Screen saver

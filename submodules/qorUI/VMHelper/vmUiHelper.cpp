@@ -482,7 +482,7 @@ int ui_isErrorValue(const void* value, uint8_t type) {
 }
 
 int ui_setVMValue(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID, void* data,
-                  const DataInfo* info) {
+                  DataInfo* info) {
     if (data == nullptr || info == nullptr) {
         return -1;
     }

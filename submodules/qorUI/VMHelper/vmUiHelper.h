@@ -54,7 +54,7 @@ int ui_isErrorValue(const void* value, uint8_t type);
 // position among the choices of the mask in Min), sent by the current task.
 // 0 done; -1 null arguments, a position beyond the choices or a refused write.
 int ui_setVMValue(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID, void* data,
-                  const DataInfo* info);
+                  DataInfo* info);
 // Steps the value in place by direction x step (VMT_BOOL toggles; VMT_LIST
 // moves to a neighbouring allowed choice of bitmask and leaves the position
 // among the choices, for ui_setVMValue). 0 done; -1 refused (null data or
