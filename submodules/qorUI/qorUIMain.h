@@ -47,5 +47,12 @@ extern vm_tContext uiContext;
 // for a null DAP or a missing queue).
 void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, int force);
 
+// Asks the UI task to re-read the user level and rebuild the active screen
+// at its next loop pass; callable from any task.
+void qorUI_requestRefresh(void);
+// Posts a window message to the control targetID of the active screen (any task).
+void sendWMMessageFromExtern(int32_t sourceID, int32_t targetID, int32_t message,
+                             int32_t arguments);
+
 // Entry of the task "ui_main" (param is not looked at); never returns.
 void qorUIMain(void* param);

@@ -14,8 +14,6 @@
 #include "popupActions.h"
 #include "qorUIMain.h"
 #include "showScreen.h"
-#include "vmHelper.h"
-#include "vmHelperTask_extern.h"
 
 // ---------------------------------------------------------------------------
 // UI task
@@ -24,6 +22,9 @@
 QOR_PLACEHOLDER xQueueHandle vmQueue = nullptr;
 // No client context: checked list reads fail.
 QOR_PLACEHOLDER vm_tContext uiContext = nullptr;
+// Nobody rebuilds the screen and no screen takes window messages.
+QOR_PLACEHOLDER void qorUI_requestRefresh(void) {}
+QOR_PLACEHOLDER void sendWMMessageFromExtern(int32_t, int32_t, int32_t, int32_t) {}
 // Posts the update to the back of vmQueue without waiting.
 QOR_PLACEHOLDER void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, int) {
     if (tdap == nullptr || vmQueue == nullptr) {
@@ -65,27 +66,6 @@ QOR_PLACEHOLDER int ca_endpopup_exec(const void*, int, const sQorWidget*, WM_MES
 QOR_PLACEHOLDER int ca_popuphelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
                                       GUI_HWIN) {
     return 0;
-}
-
-// ---------------------------------------------------------------------------
-// VM helper
-// ---------------------------------------------------------------------------
-// The variable manager's hotlink at once, on the calling task.
-QOR_PLACEHOLDER void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
-                                    void*) {
-    // Report mode 2: no first report through the value callbacks.
-    constexpr uint8_t kNoFirstReport = 2;
-    (void)addHotlink_CB(unitID, fgID, fnID, varID, nullptr, kNoFirstReport);
-}
-QOR_PLACEHOLDER void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
-                                    void*) {
-    (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
-}
-// No UI VM callbacks are registered.
-QOR_PLACEHOLDER void vmh_processAllInCallbacks(tDAP*, int, updateCommand*) {}
-// Permission 0: only what every user may read.
-QOR_PLACEHOLDER int vmh_hasPermission(uint8_t active, uint8_t accesslevel) {
-    return active != 0 && accesslevel == 0 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
