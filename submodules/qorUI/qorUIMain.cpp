@@ -113,13 +113,15 @@ const tDAP kUserLevelDap = {0, FG_USER, 0, 0};
 std::atomic<int> nestedBatches{0};
 std::atomic<uint8_t> refreshRequested{0};
 
-bool postToQueue(const updateCommand& command) {
-    xQueueHandle queue = vmQueue;
-    return queue != nullptr && posixOs_queue_send(queue, &command, 0, queueSEND_TO_BACK) == 1;
+bool postToQueue(xQueueHandle queue, const updateCommand& command) {
+    return posixOs_queue_send(queue, &command, 0, queueSEND_TO_BACK) == 1;
 }
 
+// Posts without waiting; a refusal of the full queue is counted. Before the
+// queue exists the item is dropped.
 void postCounted(const updateCommand& command) {
-    if (!postToQueue(command)) {
+    xQueueHandle queue = vmQueue;
+    if (queue != nullptr && !postToQueue(queue, command)) {
         uiQueueOverflow.fetch_add(1);
     }
 }
@@ -446,7 +448,10 @@ void sendWMMessageFromExtern(int32_t sourceID, int32_t targetID, int32_t message
     updateCommand command{};
     command.commandType = UPDATE_WINDOW_MESSAGE;
     command.arguments.msg = {targetID, sourceID, message, arguments};
-    (void)postToQueue(command);
+    xQueueHandle queue = vmQueue;
+    if (queue != nullptr) {
+        (void)postToQueue(queue, command); // a refused window message is not counted
+    }
 }
 
 // ---------------------------------------------------------------------------

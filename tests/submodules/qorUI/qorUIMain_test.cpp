@@ -201,7 +201,10 @@ TEST_F(UiTask, ResetsWhenTheQueueCannotBeCreated) {
 TEST_F(UiTask, CountsWhatAFullQueueRefuses) {
     UiHarness ui;
     const tDAP dap = kSomeDap;
-    ui::vmVarCallback(&dap, 1, nullptr); // before the queue exists: dropped
+    // Before the queue exists: dropped.
+    ui::vmVarCallback(&dap, 1, nullptr);
+    vmUnitCallback(1, 1, nullptr);
+    screensaverCBToQueue(nullptr);
     sendWMMessageFromExtern(1, 2, 3, 4);
     EXPECT_EQ(0u, uiQueueOverflow.load());
     ASSERT_EQ(0, ui.startUi());
