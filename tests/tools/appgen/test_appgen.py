@@ -275,30 +275,66 @@ class BadSources(GeneratorCase):
             exec(handle.read(), namespace)  # trusted test data of this repository
         return namespace
 
+    def refuse(self, name, base, file, old, new):
+        """Generates a copy of base with old replaced by new in file; returns
+        the app directory and the run's stderr after checking it failed."""
+        source = os.path.join(ROOT, "app") if base == "app" else os.path.join(FIXTURES, base)
+        app = os.path.join(self.tmp, name)
+        shutil.copytree(source, app, ignore=shutil.ignore_patterns("__pycache__"))
+        path = os.path.join(app, file)
+        with open(path, encoding="utf-8") as handle:
+            text = handle.read()
+        self.assertIn(old, text)
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(text.replace(old, new, 1))
+        result, _ = self.generate(app, name + "-out", base == "app")
+        self.assertEqual(1, result.returncode, result.stderr)
+        self.assertTrue(all(re.match(r"appgen: error: |  ", line)
+                            for line in result.stderr.splitlines()), result.stderr)
+        return app, result.stderr
+
     def test_every_bad_fixture_is_refused_naming_its_rule(self):
         rules = sorted(os.listdir(BAD))
         self.assertGreater(len(rules), 10)
         for rule in rules:
             with self.subTest(rule=rule):
                 mutation = self.load_mutation(rule)
-                base = os.path.join(ROOT, "app") if mutation["BASE"] == "app" else \
-                    os.path.join(FIXTURES, mutation["BASE"])
-                app = os.path.join(self.tmp, rule)
-                shutil.copytree(base, app, ignore=shutil.ignore_patterns("__pycache__"))
-                path = os.path.join(app, mutation["FILE"])
-                with open(path, encoding="utf-8") as handle:
-                    text = handle.read()
-                self.assertIn(mutation["OLD"], text)
-                with open(path, "w", encoding="utf-8") as handle:
-                    handle.write(text.replace(mutation["OLD"], mutation["NEW"], 1))
-                result, _ = self.generate(app, rule + "-out", mutation["BASE"] == "app")
-                self.assertEqual(1, result.returncode, result.stderr)
+                app, stderr = self.refuse(rule, mutation["BASE"], mutation["FILE"],
+                                          mutation["OLD"], mutation["NEW"])
                 expected = "appgen: error: %s: %s: %s" % (
                     os.path.join(app, mutation["ERROR_FILE"]), mutation["WHERE"], rule)
-                self.assertIn(expected, result.stderr.splitlines())
-                self.assertTrue(all(re.match(r"appgen: error: |  ", line)
-                                    for line in result.stderr.splitlines()), result.stderr)
+                self.assertIn(expected, stderr.splitlines())
 
+    # Further UI definitions the UI code would trip over: (rule, file, old,
+    # new, where) on the ui fixture.
+    UI_CASES = [
+        ("ui-actions", "ui/screens/fixture.py", 'BACK = [Action("CA_PREVSCREEN")]',
+         'BACK = [Action("CA_PREVSCREEN")]\nBACK.append(Nested(BACK))', "screen 2 widget 8192"),
+        ("ui-actions", "ui/screens/fixture.py", 'BACK = [Action("CA_PREVSCREEN")]',
+         'BACK = [Action("CA_PREVSCREEN", event=-1)]', "screen 2 widget 8192"),
+        ("ui-ids", "ui/popups.py", "\n]\n", "\n]\nPOPUPS.append(POPUPS[0])\n", "popup 0"),
+        ("ui-navigation", "ui/screens/fixture.py", 'Action("CA_SHOWSCREEN", 2)',
+         'Action("CA_SHOWSCREEN", 252)', "screen 1 widget 8195"),
+        ("ui-navigation", "ui/popups.py", 'Action("CA_ENDPOPUP", 0)', 'Action("CA_ENDPOPUP", 1)',
+         "popup 0 widget 8400"),
+        ("ui-vm-events", "ui/screens/fixture.py", "VmList(2, [1],", "VmList(2, [1, 3],",
+         "screen 1"),
+        ("ui-data-sources", "ui/screens/fixture.py", "VmList(2, [1],", "VmList(2, [9],",
+         "screen 1"),
+        ("ui-default", "ui/screens/fixture.py", 'Screen(32, "ui.welcome", "ui.welcome.help",',
+         'Screen(32, "ui.welcome", "ui.welcome.help", access=1,', "screen 32"),
+        ("ui-control-ids", "ui/screens/fixture.py", "80, 0, 16, 16, 8196", "80, 0, 16, 16, 8193",
+         "screen 1 widget 8193"),
+        ("ui-subwindow", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 10, 50, 100, 20, 8194,',
+         'Widget("OBJ_SUBWINDOW", 10, 50, 100, 20, 8194,', "screen 1 widget 8194"),
+    ]
+
+    def test_further_ui_refusals(self):
+        for number, (rule, file, old, new, where) in enumerate(self.UI_CASES):
+            with self.subTest(rule=rule, new=new):
+                app, stderr = self.refuse("case%d" % number, "ui", file, old, new)
+                self.assertIn("appgen: error: %s: %s: %s" % (os.path.join(app, file), where, rule),
+                              stderr.splitlines())
 
 if __name__ == "__main__":
     unittest.main()
