@@ -107,7 +107,8 @@ def generate_app(args):
             errors += shipped.check(app, layout) + lists.check_shipped(app)
         errors += modbusmap.check(app, layout.find, args.shipped)
     icon_font = None
-    if not errors and app.ui is not None:
+    # The stored layout does not depend on the user interface.
+    if not errors and app.ui is not None and not args.update_layout:
         if any(isinstance(b, uisource.Icon) for b in app.ui.bitmaps):
             if not os.path.isfile(args.icon_font):
                 print(ui_images.missing_font_message(args.icon_font), file=sys.stderr)

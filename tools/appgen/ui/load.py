@@ -34,7 +34,7 @@ class UiModel:
         self.shape = None
 
 
-def _module(root, name, attribute, model_attr=None):
+def _module(root, name, attribute):
     path = os.path.join(root, name)
     if not os.path.exists(path):
         return None, path
