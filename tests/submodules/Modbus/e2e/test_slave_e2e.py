@@ -34,6 +34,8 @@ def exception_code(response):
 
 class SlaveCase(unittest.TestCase):
     ascii = False
+    indication_timeout = 0
+    retries = 3
 
     def setUp(self):
         self.bench = Bench()
@@ -42,6 +44,7 @@ class SlaveCase(unittest.TestCase):
         self.panel.value("slice 50")
         self.panel.setting(ROLE, 1)
         self.panel.setting(PROTOCOL, 1 if self.ascii else 0)
+        self.panel.setting(INDICATION_TIMEOUT, self.indication_timeout)
         self.panel.start()
         self.client = self.connect()
 
@@ -52,6 +55,7 @@ class SlaveCase(unittest.TestCase):
         from pymodbus.client import ModbusSerialClient
         from pymodbus.transaction import ModbusAsciiFramer, ModbusRtuFramer
         client = ModbusSerialClient(port=self.bench.line.peer, baudrate=19200, timeout=1,
+                                    retries=self.retries,
                                     framer=ModbusAsciiFramer if self.ascii else ModbusRtuFramer)
         self.assertTrue(client.connect())
         return client
@@ -148,6 +152,49 @@ class SlaveAscii(SlaveCase):
 
     def test_ascii_framing_gives_the_same_answers(self):
         self.answers()
+
+
+# Traffic for other ids on the shared line, each case followed at once by a
+# request for the panel's own id: (case, frames, the value that request reads;
+# None: the one set before).
+SHARED_LINE = [
+    ("another id, no answer", [[5, 3, 0, 0, 0, 1]], None),
+    ("another id and its answer", [[18, 3, 0, 0, 0, 1], [18, 3, 2, 0, 42]], None),
+    ("broadcast write", [[0, 6, 0, 0, 0x10, 0x92]], 0x1092),
+]
+
+
+class SharedLine:
+    """Without retries: a swallowed request shows as the client's timeout."""
+    retries = 0
+
+    def test_traffic_for_other_ids_costs_no_request(self):
+        for number, (case, frames, expected) in enumerate(SHARED_LINE):
+            with self.subTest(case):
+                self.panel.set(0, 0, 0, 100 + number)
+                for pdu in frames:
+                    self.client.socket.write(frame(self.ascii, pdu))
+                r = self.client.read_holding_registers(0, 1, slave=255)
+                self.assertFalse(r.isError(), r)
+                self.assertEqual([100 + number if expected is None else expected], r.registers)
+        self.assertEqual(RUNNING, self.panel.state())
+
+
+class SharedLineRtu(SharedLine, SlaveCase):
+    pass
+
+
+class SharedLineRtuIndicationTimeout(SharedLine, SlaveCase):
+    indication_timeout = 2000000
+
+
+class SharedLineAscii(SharedLine, SlaveCase):
+    ascii = True
+
+
+class SharedLineAsciiIndicationTimeout(SharedLine, SlaveCase):
+    ascii = True
+    indication_timeout = 2000000
 
 
 if __name__ == "__main__":
