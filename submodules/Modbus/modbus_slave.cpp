@@ -374,6 +374,9 @@ int modbusSlave(xTaskHandle taskHandle, sModbusTaskData* taskData) {
         return -1;
     }
     registerCallbackOnce();
+    // The callback outlives runs and also marks changes made while a master
+    // ran: only a change made during this run ends it.
+    (void)takeSettingsChanged();
     installHooks();
     if (initModbusTaskConfig(taskData) != 0) {
         deInitModbusTaskConfig(taskData);

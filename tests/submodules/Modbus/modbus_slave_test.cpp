@@ -293,6 +293,30 @@ TEST_F(SlaveTask, ARoleChangeEndsTheSlave) {
     EXPECT_EQ(0, active);
 }
 
+// A restart setting changed while a master ran (here the role itself) is
+// taken by the next start: that slave run answers instead of ending at once.
+TEST_F(SlaveTask, ASettingChangedUnderAMasterDoesNotEndTheNextSlaveRun) {
+    start(); // a slave run: its settings callback stays registered
+    set(MB_SET_ROLE, eModbusRoleMaster);
+    ASSERT_TRUE(reaches(TASK_FINISHED));
+    handleVMTasks();
+    handleVMTasks();
+    ASSERT_TRUE(reaches(TASK_RUNNING)); // the master
+    set(MB_SET_ROLE, eModbusRoleSlave); // the master keeps its role until its next start
+    set(MB_SET_TASK_ENABLE, 0);
+    ASSERT_TRUE(waitUntil([] {
+        handleVMTasks();
+        return vmTaskRuntime_testState(0) == TASK_NOT_RUNNING;
+    }));
+    set(MB_SET_TASK_ENABLE, 1);
+    handleVMTasks();
+    ASSERT_TRUE(reaches(TASK_RUNNING));
+    line.drain(); // the master's requests
+    uint16_t value = 0;
+    EXPECT_EQ(1, readRegister(&value));
+    EXPECT_EQ(TASK_RUNNING, vmTaskRuntime_testState(0));
+}
+
 // On a silent line with no indication timeout the slave still notices the
 // stop request between its waits.
 TEST_F(SlaveTask, DisablingEndsASlaveOnASilentLine) {
