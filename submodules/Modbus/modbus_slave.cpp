@@ -191,9 +191,14 @@ class ValueBuffer {
 };
 
 // Waits up to the silent-line slice for the first byte of a request: 1 data
-// (or the line failed: the receive reports it), 0 the slice passed.
+// (or the line failed or is closed: the receive reports it and link recovery
+// reopens it), 0 the slice passed.
 int waitForRequest(modbus_t* ctx) {
-    struct pollfd fd = {modbus_get_socket(ctx), POLLIN, 0};
+    int socket = modbus_get_socket(ctx);
+    if (socket < 0) {
+        return 1;
+    }
+    struct pollfd fd = {socket, POLLIN, 0};
     int rc = poll(&fd, 1, static_cast<int>(g_silentSliceMs.load()));
     return rc == 0 ? 0 : 1;
 }

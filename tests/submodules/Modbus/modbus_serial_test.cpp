@@ -219,6 +219,33 @@ TEST_F(Framing, TrafficOfOtherSlavesCostsNoRequest) {
     ctx = nullptr;
 }
 
+// With link recovery, a device that is gone is reopened after pauses that
+// double from 0.1 s up to 5 s; once it is back the line opens at once, and a
+// later loss starts again at 0.1 s.
+TEST_F(Framing, ReopeningAGoneDeviceBacksOff) {
+    open(false, 7);
+    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_LINK);
+    line->connectResult = -1;
+    modbus_close(ctx); // the device is gone
+    for (int turn = 0; turn < 8; turn++) {
+        EXPECT_EQ(-1, modbus_receive(ctx, req));
+        EXPECT_EQ(EBADF, errno);
+    }
+    EXPECT_EQ(
+        (std::vector<long>{100000, 200000, 400000, 800000, 1600000, 3200000, 5000000, 5000000}),
+        sleeper.sleeps);
+    line->connectResult = 0; // it is back
+    sleeper.sleeps.clear();
+    EXPECT_EQ(-1, modbus_receive(ctx, req)); // this turn reopens it
+    line->feed(rtuFrame({7, 6, 0, 0, 0, 1}));
+    EXPECT_EQ(8, modbus_receive(ctx, req));
+    EXPECT_TRUE(sleeper.sleeps.empty());
+    line->connectResult = -1;
+    modbus_close(ctx);
+    EXPECT_EQ(-1, modbus_receive(ctx, req));
+    EXPECT_EQ(std::vector<long>{100000}, sleeper.sleeps);
+}
+
 // An ASCII write request with byte count 255: 266 bytes in the engine's form,
 // longer than any buffer. It must fail without writing past the buffer.
 TEST_F(Framing, OverlongAsciiRequestIsRefused) {

@@ -112,6 +112,10 @@ int MemoryLine::flush(modbus_t* ctx) {
 int MemoryLine::select(modbus_t* ctx, struct timeval* tv, int /*length_to_read*/) {
     MemoryLine* line = of(ctx);
     line->waits.push_back(micros(tv));
+    if (ctx->s == -1) {
+        errno = EBADF; // closed, as the terminal's wait reports it
+        return -1;
+    }
     if (line->m_incoming.empty() || line->m_incoming.front() == kGap) {
         if (!line->m_incoming.empty()) {
             line->m_incoming.pop_front();

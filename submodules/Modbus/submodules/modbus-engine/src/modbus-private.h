@@ -58,6 +58,9 @@ struct _modbus {
     void* backend_data;
     get_meta_len_t fp_meta_len;
     get_data_len_t fp_data_len;
+    // Pause after the last failed reconnect of link recovery (µs); 0 while
+    // the line is there.
+    long link_backoff_us;
 };
 
 void _modbus_init_common(modbus_t* ctx);

@@ -24,6 +24,10 @@ constexpr int kCoilOn = 0xFF00;
 constexpr int kCoilOff = 0x0000;
 // Reconnect rounds of link recovery for one send.
 constexpr int kMaxLinkRecoveryRounds = 10;
+// Pauses between reconnects while the device stays absent: doubling from
+// the first to the longest.
+constexpr long kFirstLinkBackoffUs = 100000;
+constexpr long kMaxLinkBackoffUs = 5000000;
 // Answer of function code 17: run indicator, then the engine's identifier.
 constexpr uint8_t kSlaveIdByte = 0xB4;
 constexpr uint8_t kRunIndicatorOn = 0xFF;
@@ -146,6 +150,20 @@ int dataLengthAfterMeta(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
     return length + static_cast<int>(ctx->backend->checksum_length);
 }
 
+// Opens the line anew. While the device stays absent every failed attempt
+// is followed by a longer pause, so that a loop retrying at once does not
+// spin; a successful one ends the back-off.
+void reconnectLink(modbus_t* ctx) {
+    modbus_close(ctx);
+    if (modbus_connect(ctx) == 0) {
+        ctx->link_backoff_us = 0;
+        return;
+    }
+    long pause = ctx->link_backoff_us == 0 ? kFirstLinkBackoffUs : 2 * ctx->link_backoff_us;
+    ctx->link_backoff_us = pause < kMaxLinkBackoffUs ? pause : kMaxLinkBackoffUs;
+    _modbus_sleep(ctx->link_backoff_us);
+}
+
 // Link recovery after a failed wait or read; errno is kept.
 void recoverLink(modbus_t* ctx, bool reconnect) {
     if (!(ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK)) {
@@ -153,8 +171,7 @@ void recoverLink(modbus_t* ctx, bool reconnect) {
     }
     int saved = errno;
     if (reconnect) {
-        modbus_close(ctx);
-        modbus_connect(ctx);
+        reconnectLink(ctx);
     } else {
         _sleep_response_timeout(ctx);
         modbus_flush(ctx);
@@ -442,6 +459,7 @@ void _modbus_init_common(modbus_t* ctx) {
     ctx->indication_timeout.tv_usec = 0;
     ctx->fp_meta_len = nullptr;
     ctx->fp_data_len = nullptr;
+    ctx->link_backoff_us = 0;
 }
 
 const char* modbus_strerror(int errnum) {
