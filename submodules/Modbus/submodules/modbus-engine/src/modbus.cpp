@@ -92,23 +92,30 @@ void protocolRecovery(modbus_t* ctx) {
     }
 }
 
+// Bytes after the function code that a request's fixed fields take, which
+// the meta step of a request reads: address and count or value, and the byte
+// count of function codes 15 and 16.
+int fixedFieldsLength(int function) {
+    if (function <= MODBUS_FC_WRITE_SINGLE_REGISTER) {
+        return 4;
+    }
+    switch (function) {
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        return 5;
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+        return 6;
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
 // Bytes after the function code that the meta step reads.
 int metaLengthAfterFunction(modbus_t* ctx, int function, msg_type_t msg_type) {
     if (msg_type == MSG_INDICATION) {
-        if (function <= MODBUS_FC_WRITE_SINGLE_REGISTER) {
-            return 4;
-        }
-        switch (function) {
-        case MODBUS_FC_WRITE_MULTIPLE_COILS:
-        case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
-            return 5;
-        case MODBUS_FC_MASK_WRITE_REGISTER:
-            return 6;
-        case MODBUS_FC_WRITE_AND_READ_REGISTERS:
-            return 9;
-        default:
-            return 0;
-        }
+        return fixedFieldsLength(function);
     }
     switch (function) {
     case MODBUS_FC_WRITE_SINGLE_COIL:
@@ -1027,26 +1034,6 @@ int replyReportSlaveId(modbus_t* ctx, Request& r, uint8_t* rsp) {
     rsp[rsp_length++] = kRunIndicatorOn;
     memcpy(rsp + rsp_length, kEngineIdentifier, kIdentifierLength);
     return rsp_length + kIdentifierLength;
-}
-
-// Bytes after the function code that a request's fixed fields take (as the
-// receive reads them): address and count or value, and the byte count of
-// function codes 15 and 16.
-int fixedFieldsLength(int function) {
-    if (function <= MODBUS_FC_WRITE_SINGLE_REGISTER) {
-        return 4;
-    }
-    switch (function) {
-    case MODBUS_FC_WRITE_MULTIPLE_COILS:
-    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
-        return 5;
-    case MODBUS_FC_MASK_WRITE_REGISTER:
-        return 6;
-    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
-        return 9;
-    default:
-        return 0;
-    }
 }
 
 // A frame that is no request gets no reply: an exception answer, or one
