@@ -99,7 +99,28 @@ class SlaveCase(unittest.TestCase):
         self.assertEqual(ENGINE_ID, r.identifier)
 
 
-class SlaveRtu(SlaveCase):
+# Raw frames and what the panel answers on the line (None: nothing).
+RAW_FRAMES = [
+    ([255, 0x80], None),  # the exception bit marks no request
+    ([255, 0xC8], None),
+    ([255, 0xFF], None),
+    ([255, 0, 0, 0, 0, 1], [255, 0x80, 1]),  # FC 0 carries address and count
+    ([255, 15, 0, 0, 0, 10, 1, 5], [255, 0x8F, ILLEGAL_VALUE]),  # byte count before address
+    ([255, 5, 0, 0, 0x12, 0x34], [255, 0x85, ILLEGAL_ADDRESS]),  # FC5: address before value
+]
+
+
+class RawFrames:
+    def test_raw_frames_get_their_documented_answers(self):
+        for pdu, expected in RAW_FRAMES:
+            with self.subTest(bytes(pdu).hex()):
+                answer = self.raw(pdu)
+                self.assertEqual(b"" if expected is None else frame(self.ascii, expected), answer)
+        self.assertFalse(self.client.read_holding_registers(0, 1, slave=255).isError())
+        self.assertEqual(RUNNING, self.panel.state())
+
+
+class SlaveRtu(RawFrames, SlaveCase):
     def test_serves_the_bus_data_word_and_refuses_the_rest(self):
         self.answers()
 
@@ -147,7 +168,7 @@ class SlaveRtu(SlaveCase):
         self.panel.wait_state(FINISHED)
 
 
-class SlaveAscii(SlaveCase):
+class SlaveAscii(RawFrames, SlaveCase):
     ascii = True
 
     def test_ascii_framing_gives_the_same_answers(self):
