@@ -27,6 +27,7 @@ void fillPath(const GUI_PATH& path) {
 } // namespace
 
 void GUI_AA_DrawLine(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_DrawLine", {x0, y0, x1, y1});
     int f = hiResFactor();
     GUI_PATH path;
@@ -36,6 +37,7 @@ void GUI_AA_DrawLine(int x0, int y0, int x1, int y1) {
 }
 
 void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_DrawArc", {x0, y0, rx, ry, a0, a1});
     if (a0 > a1 || rx < 0 || ry < 0) {
         return;
@@ -48,6 +50,7 @@ void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
 }
 
 void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_FillPolygon", {NumPoints, x0, y0});
     if (pPoints == nullptr || NumPoints < 3) {
         return;
@@ -64,6 +67,7 @@ void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0)
 }
 
 void GUI_AA_DrawPolyOutline(const GUI_POINT* pPoints, int NumPoints, int Thickness, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_DrawPolyOutline", {NumPoints, Thickness, x, y});
     if (pPoints == nullptr || NumPoints < 2 || Thickness <= 0) {
         return;
@@ -86,6 +90,7 @@ void GUI_AA_DrawPolyOutline(const GUI_POINT* pPoints, int NumPoints, int Thickne
 }
 
 void GUI_AA_FillCircle(int x0, int y0, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_FillCircle", {x0, y0, r});
     if (r < 0) {
         return;

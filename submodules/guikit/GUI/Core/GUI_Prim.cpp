@@ -145,6 +145,7 @@ GUI_RECT strokeBounds(int x0, int y0, int x1, int y1) {
 } // namespace
 
 void GUI_DrawPixel(int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawPixel", {x, y});
     int sx = toScreenX(x);
     int sy = toScreenY(y);
@@ -152,16 +153,19 @@ void GUI_DrawPixel(int x, int y) {
 }
 
 void GUI_DrawHLine(int y, int x0, int x1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawHLine", {y, x0, x1});
     GUI__FillRectColor(toScreenX(x0), toScreenY(y), toScreenX(x1), toScreenY(y), GUI_GetColor());
 }
 
 void GUI_DrawVLine(int x, int y0, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawVLine", {x, y0, y1});
     GUI__FillRectColor(toScreenX(x), toScreenY(y0), toScreenX(x), toScreenY(y1), GUI_GetColor());
 }
 
 void GUI_DrawLine(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawLine", {x0, y0, x1, y1});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     GUI_Mask mask(strokeBounds(ax, ay, bx, by));
@@ -175,6 +179,7 @@ void GUI_DrawLine(int x0, int y0, int x1, int y1) {
 }
 
 void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawPolygon", {NumPoints, x, y});
     if (pPoints == nullptr || NumPoints < 1) {
         return;
@@ -203,6 +208,7 @@ void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
 }
 
 void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillPolygon", {NumPoints, x, y});
     if (pPoints == nullptr || NumPoints < 1) {
         return;
@@ -231,6 +237,7 @@ void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
 }
 
 void GUI_DrawRect(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawRect", {x0, y0, x1, y1});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     if (ax > bx || ay > by) {
@@ -250,29 +257,34 @@ void GUI_DrawRect(int x0, int y0, int x1, int y1) {
 }
 
 void GUI_FillRect(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillRect", {x0, y0, x1, y1});
     GUI__FillRectColor(toScreenX(x0), toScreenY(y0), toScreenX(x1), toScreenY(y1), GUI_GetColor());
 }
 
 void GUI_FillRectEx(const GUI_RECT* pRect) {
+    GUI_LockGuard lock;
     if (pRect != nullptr) {
         GUI_FillRect(pRect->x0, pRect->y0, pRect->x1, pRect->y1);
     }
 }
 
 void GUI_ClearRect(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_ClearRect", {x0, y0, x1, y1});
     GUI__FillRectColor(toScreenX(x0), toScreenY(y0), toScreenX(x1), toScreenY(y1),
                        GUI_GetBkColor());
 }
 
 void GUI_ClearRectEx(const GUI_RECT* pRect) {
+    GUI_LockGuard lock;
     if (pRect != nullptr) {
         GUI_ClearRect(pRect->x0, pRect->y0, pRect->x1, pRect->y1);
     }
 }
 
 void GUI_Clear(void) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_Clear", {});
     GUI_GotoXY(0, 0);
     GUI_RECT r = GUI__FullRect();
@@ -280,6 +292,7 @@ void GUI_Clear(void) {
 }
 
 void GUI_DrawRoundedRect(int x0, int y0, int x1, int y1, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawRoundedRect", {x0, y0, x1, y1, r});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     if (ax <= bx && ay <= by) {
@@ -288,6 +301,7 @@ void GUI_DrawRoundedRect(int x0, int y0, int x1, int y1, int r) {
 }
 
 void GUI_FillRoundedRect(int x0, int y0, int x1, int y1, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillRoundedRect", {x0, y0, x1, y1, r});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     if (ax <= bx && ay <= by) {
@@ -296,6 +310,7 @@ void GUI_FillRoundedRect(int x0, int y0, int x1, int y1, int r) {
 }
 
 void GUI_DrawCircle(int x0, int y0, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawCircle", {x0, y0, r});
     if (r < 0) {
         return;
@@ -306,6 +321,7 @@ void GUI_DrawCircle(int x0, int y0, int r) {
 }
 
 void GUI_FillCircle(int x0, int y0, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillCircle", {x0, y0, r});
     if (r < 0) {
         return;
@@ -316,6 +332,7 @@ void GUI_FillCircle(int x0, int y0, int r) {
 }
 
 void GUI_DrawGradientH(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COLOR Color1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawGradientH",
                {x0, y0, x1, y1, static_cast<int>(Color0), static_cast<int>(Color1)});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
@@ -329,6 +346,7 @@ void GUI_DrawGradientH(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COL
 }
 
 void GUI_DrawGradientV(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COLOR Color1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawGradientV",
                {x0, y0, x1, y1, static_cast<int>(Color0), static_cast<int>(Color1)});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
@@ -342,6 +360,7 @@ void GUI_DrawGradientV(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COL
 }
 
 void GUI_DrawFocusRect(const GUI_RECT* pRect, int Dist) {
+    GUI_LockGuard lock;
     if (pRect == nullptr) {
         return;
     }
