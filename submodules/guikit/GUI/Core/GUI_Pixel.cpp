@@ -23,7 +23,7 @@ LCD_PIXELINDEX toIndex(const GUI_DEVICE* d, GUI_COLOR c) {
 
 GUI_DEVICE* GUI__GetDrawDevice(void) {
     GUI_DEVICE* m = GUI__MEMDEV_GetSelected();
-    return m != nullptr ? m : GUI_DEVICE_GetDisplay();
+    return m != nullptr ? m : GUI__DEVICE_GetDisplay();
 }
 
 int GUI__GetClip(GUI_RECT* pClip) {

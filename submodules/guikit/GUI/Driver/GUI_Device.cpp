@@ -128,8 +128,10 @@ int LCD_Off(void) {
 
 GUI_DEVICE* GUI_DEVICE_GetDisplay(void) {
     GUI_LockGuard lock;
-    return displayOfLayer(0);
+    return GUI__DEVICE_GetDisplay();
 }
+
+GUI_DEVICE* GUI__DEVICE_GetDisplay(void) { return displayOfLayer(0); }
 
 void GUI_MULTIBUF_Config(int NumBuffers) {
     GUI_LockGuard lock;
