@@ -58,8 +58,8 @@ void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0)
     int f = hiResFactor();
     GUI_CONTOUR c;
     for (int i = 0; i < NumPoints; ++i) {
-        long x = static_cast<long>(pPoints[i].x) + x0;
-        long y = static_cast<long>(pPoints[i].y) + y0;
+        long long x = static_cast<long long>(pPoints[i].x) + x0;
+        long long y = static_cast<long long>(pPoints[i].y) + y0;
         c.push_back(GUI__PlanePoint(GUI__ToPlaneX(GUI__ClampI16(x), f),
                                     GUI__ToPlaneY(GUI__ClampI16(y), f)));
     }
@@ -78,10 +78,10 @@ void GUI_AA_DrawPolyOutline(const GUI_POINT* pPoints, int NumPoints, int Thickne
     for (int i = 0; i < NumPoints; ++i) {
         const GUI_POINT& a = pPoints[i];
         const GUI_POINT& b = pPoints[(i + 1) % NumPoints];
-        double ax = GUI__ToPlaneX(GUI__ClampI16(static_cast<long>(a.x) + x), f);
-        double ay = GUI__ToPlaneY(GUI__ClampI16(static_cast<long>(a.y) + y), f);
-        double bx = GUI__ToPlaneX(GUI__ClampI16(static_cast<long>(b.x) + x), f);
-        double by = GUI__ToPlaneY(GUI__ClampI16(static_cast<long>(b.y) + y), f);
+        double ax = GUI__ToPlaneX(GUI__ClampI16(static_cast<long long>(a.x) + x), f);
+        double ay = GUI__ToPlaneY(GUI__ClampI16(static_cast<long long>(a.y) + y), f);
+        double bx = GUI__ToPlaneX(GUI__ClampI16(static_cast<long long>(b.x) + x), f);
+        double by = GUI__ToPlaneY(GUI__ClampI16(static_cast<long long>(b.y) + y), f);
         GUI__ShapeAddStroke(&path, ax, ay, bx, by, w, GUI_PS_FLAT);
         // Round joins close the gaps between the edges' bands.
         GUI__ShapeAddEllipse(&path, ax, ay, w / 2, w / 2, 0);
