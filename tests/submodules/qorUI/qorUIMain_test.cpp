@@ -148,11 +148,21 @@ TEST_F(UiTask, FallsBackToTheDefaultLanguageAndWritesItBack) {
     storeChoice(0, 7);
     changedApp.appDefaultLang = 1;
     langAnswers.values = {1, 0};
+    // The write-back's sender, as the variable manager reports it.
+    static std::vector<void*> senders;
+    senders.clear();
+    ASSERT_GE(registerVarchangedCB([](const tDAP* dap, uint8_t, void* sender) {
+                  if (dap->FunctionGroup == kSettings && dap->VariableId == 0) {
+                      senders.push_back(sender);
+                  }
+              }),
+              0);
     ASSERT_EQ(0, ui.startUi());
     EXPECT_EQ((std::vector<uint8_t>{7, 1}), langAnswers.asked);
     uint8_t language = 0;
     ASSERT_EQ(0, getVMValueSized(0, kSettings, 0, 0, &language, 1));
     EXPECT_EQ(1, language);
+    EXPECT_EQ(std::vector<void*>{nullptr}, senders);
 }
 
 TEST_F(UiTask, ResetsWhenNeitherChoiceNorDefaultLoads) {
