@@ -71,8 +71,9 @@ def alarm_summary_button():
 
 
 def start_button(target):
-    """The welcome screen's start button, centred in the bottom bar."""
-    return nav_button((DISPLAY_WIDTH - NAV_WIDTH) // 2, BAR_Y, NAV_WIDTH, BAR_HEIGHT,
+    """The welcome screen's start button, in the middle of the screen."""
+    return nav_button((DISPLAY_WIDTH - NAV_WIDTH) // 2, (DISPLAY_HEIGHT - BAR_HEIGHT) // 2,
+                      NAV_WIDTH, BAR_HEIGHT,
                       SCREEN_CONTROL_BASE, "POWER", Action("CA_SHOWSCREEN", target))
 
 
