@@ -2,83 +2,67 @@
 
 #include "port_placeholders.h"
 
+#include "AlarmStatSync.h"
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
 #include "MESSAGEBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
+#include "DevelScreen.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
-#include "popupActions.h"
+#include "controls.h"
+#include "helpDLG.h"
 #include "qorUIMain.h"
-#include "showScreen.h"
+#include "vmSettings.h"
 
 // ---------------------------------------------------------------------------
-// UI task
+// Settings of the UI: nothing to apply.
 // ---------------------------------------------------------------------------
-// The UI update queue: not created, so every post is refused.
-QOR_PLACEHOLDER xQueueHandle vmQueue = nullptr;
-// No client context: checked list reads fail.
-QOR_PLACEHOLDER vm_tContext uiContext = nullptr;
-// Nobody rebuilds the screen and no screen takes window messages.
-QOR_PLACEHOLDER void qorUI_requestRefresh(void) {}
-QOR_PLACEHOLDER void sendWMMessageFromExtern(int32_t, int32_t, int32_t, int32_t) {}
-// Posts the update to the back of vmQueue without waiting.
-QOR_PLACEHOLDER void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, int) {
-    if (tdap == nullptr || vmQueue == nullptr) {
-        return;
-    }
-    updateCommand item{};
-    item.commandType = cbt;
-    item.arguments.dap = *tdap;
-    (void)posixOs_queue_send(vmQueue, &item, 0, 0);
-}
+QOR_PLACEHOLDER void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
+QOR_PLACEHOLDER void vmSkinVarHelper(void) {}
+QOR_PLACEHOLDER void vmLangVarHelper(void) {}
+QOR_PLACEHOLDER void setUIDefaultVars(void) {}
 
 // ---------------------------------------------------------------------------
-// Navigation actions: run nothing.
+// Alarm status
 // ---------------------------------------------------------------------------
-QOR_PLACEHOLDER int ca_showscreen_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_showscreen_init(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_prevscreen_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_screenhelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_showpopup_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                      GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_endpopup_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                     GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_popuphelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                      GUI_HWIN) {
-    return 0;
-}
+QOR_PLACEHOLDER void initAlarmStat(void) {}
+QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
+
+// ---------------------------------------------------------------------------
+// Control registry: no kind creates a control yet.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER extern const tWidgetFunction factories[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {};
+
+// ---------------------------------------------------------------------------
+// System screens and help dialogs: none open.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
+QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
+QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Screen saver
 // ---------------------------------------------------------------------------
 // Always awake.
 QOR_PLACEHOLDER std::atomic<uint8_t> stdbyStatus{0};
+QOR_PLACEHOLDER void initScreenSaver(void) {}
+// Keeps the status, so that the touch port sees it.
+QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
+    stdbyStatus.store(static_cast<uint8_t>(status));
+}
 
 // ---------------------------------------------------------------------------
 // Touch calibration
 // ---------------------------------------------------------------------------
-// No calibration took place.
+// No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
+QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Message box

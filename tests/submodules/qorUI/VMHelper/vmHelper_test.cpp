@@ -24,9 +24,10 @@ int g_refreshRequests = 0;
 std::vector<std::vector<int32_t>> g_messages;
 } // namespace
 
-void qorUI_requestRefresh(void) { g_refreshRequests++; }
-void sendWMMessageFromExtern(int32_t sourceID, int32_t targetID, int32_t message,
-                             int32_t arguments) {
+// The linker sends the helper's calls here (--wrap, see CMakeLists.txt).
+extern "C" void __wrap__Z20qorUI_requestRefreshv(void) { g_refreshRequests++; }
+extern "C" void __wrap__Z23sendWMMessageFromExterniiii(int32_t sourceID, int32_t targetID,
+                                                       int32_t message, int32_t arguments) {
     g_messages.push_back({sourceID, targetID, message, arguments});
 }
 
