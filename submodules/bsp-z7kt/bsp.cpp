@@ -67,7 +67,7 @@ std::array<std::atomic<int>, 256> callCounts{};
 
 int reset(const char* reason) {
     if (reason != nullptr) {
-        std::printf("Exiting because of %s\n.", reason);
+        std::printf("Exiting because of %s.\n", reason);
     }
     std::fflush(stdout);
     resetHook.load()(reason);
