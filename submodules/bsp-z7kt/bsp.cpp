@@ -62,12 +62,17 @@ const strAreaDefinition s_areas[] = {
 }
 
 std::atomic<tBspResetHook> resetHook{defaultResetHook};
+std::atomic<tBspResetFlush> resetFlush{nullptr};
 std::atomic<tBspGethostname> gethostnameQuery{gethostname};
 std::array<std::atomic<int>, 256> callCounts{};
 
 int reset(const char* reason) {
     if (reason != nullptr) {
         std::printf("Exiting because of %s.\n", reason);
+    }
+    tBspResetFlush flush = resetFlush.load();
+    if (flush != nullptr) {
+        flush();
     }
     std::fflush(stdout);
     resetHook.load()(reason);
@@ -239,6 +244,8 @@ int8_t startTempConversion(uint8_t) { return -1; }
 void BSP_SetResetHook(tBspResetHook hook) {
     resetHook.store(hook != nullptr ? hook : defaultResetHook);
 }
+
+void BSP_SetResetFlush(tBspResetFlush flush) { resetFlush.store(flush); }
 
 int BSP_TestCallCount(uint8_t request) { return callCounts[request].load(); }
 

@@ -11,6 +11,7 @@
 #include "vmTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,17 @@ constexpr uint16_t kStaticSlotSize = 50;
 // A storage error code for a missing queue or buffer.
 constexpr int kFailed = 1;
 
+// How long a reset waits for the queued requests to be stored, and how
+// often it looks whether they are.
+constexpr portTickType kFlushLimitMs = 2000;
+constexpr portTickType kFlushPollMs = 5;
+
 xQueueHandle persistenceQueue = nullptr;
+// Requests queued and not yet completely served; a reset waits for them.
+std::atomic<unsigned> g_unserved{0};
+// True on the thread while it serves a request: a reset it causes must not
+// wait for that request.
+thread_local bool t_serving = false;
 char sValueBuffer[kStaticSlotSize];
 
 void* ownSender() { return reinterpret_cast<void*>(&persistenceTask); }
@@ -254,9 +265,45 @@ int queueRequest(const persistenceCommand& request) {
     if (persistenceQueue == nullptr) {
         return kFailed;
     }
-    return posixOs_queue_send(persistenceQueue, &request, portMAX_DELAY, queueSEND_TO_BACK) == 1
-               ? 0
-               : kFailed;
+    ++g_unserved; // before the send: the task may serve it at once
+    if (posixOs_queue_send(persistenceQueue, &request, portMAX_DELAY, queueSEND_TO_BACK) != 1) {
+        --g_unserved;
+        return kFailed;
+    }
+    return 0;
+}
+
+// Takes the next request off the queue (waiting at most wait ms) and serves
+// it. True when one was served.
+bool serveNext(portTickType wait) {
+    persistenceCommand request{};
+    if (persistenceQueue == nullptr ||
+        posixOs_queue_receive(persistenceQueue, &request, wait, 0) != 1) {
+        return false;
+    }
+    t_serving = true;
+    persistenceServe(&request);
+    t_serving = false;
+    --g_unserved;
+    return true;
+}
+
+// Names what a reset leaves unstored: the settings still queued (taken off
+// the queue, the process ends anyway) and a write still in progress.
+void reportUnserved() {
+    persistenceCommand request{};
+    unsigned named = 0;
+    while (posixOs_queue_receive(persistenceQueue, &request, 0, 0) == 1) {
+        ++named;
+        if (request.command == CMD_SET) {
+            std::printf("persistence: setting %u/%u/%u not stored before the reset\n",
+                        request.argument.dap.FunctionGroup, request.argument.dap.FunctionNr,
+                        request.argument.dap.VariableId);
+        }
+    }
+    if (g_unserved.load() > named) {
+        std::printf("persistence: a write still in progress at the reset\n");
+    }
 }
 
 void queueReset(uint8_t doReset) {
@@ -298,6 +345,7 @@ int persistenceInit() {
     header.validBytes = end;
     persistenceQueue =
         posixOs_queue_create(kQueueLength, sizeof(persistenceCommand), kQueueTypeBase);
+    g_unserved = 0;
     return writeHeader(header, read == 0 ? stored : header.validBytes);
 }
 
@@ -328,10 +376,7 @@ void persistenceTask(void* /*argument*/) {
         return;
     }
     for (;;) {
-        persistenceCommand request{};
-        if (posixOs_queue_receive(persistenceQueue, &request, portMAX_DELAY, 0) == 1) {
-            persistenceServe(&request);
-        }
+        (void)serveNext(portMAX_DELAY);
     }
 }
 
@@ -365,10 +410,24 @@ void testPersistenceHeader(const tDAP* resultDap) {
     (void)queueRequest(request);
 }
 
+void persistenceFlush() {
+    if (t_serving || persistenceQueue == nullptr) {
+        return;
+    }
+    const portTickType start = xTaskGetTickCount();
+    while (g_unserved.load() != 0 && xTaskGetTickCount() - start < kFlushLimitMs) {
+        vTaskDelay(kFlushPollMs);
+    }
+    if (g_unserved.load() != 0) {
+        reportUnserved();
+    }
+}
+
 void vmPersistence_installHooks() {
     g_vmHooks.persistenceInit = persistenceInit;
     g_vmHooks.persistenceCreateTask = persistenceCreateTask;
     g_vmHooks.persistenceStoreValue = persistenceStoreValue;
+    BSP_SetResetFlush(persistenceFlush);
 }
 
 #ifdef QOR_TEST_BUILD
@@ -376,10 +435,7 @@ void persistence_testRegisterCallback() { (void)registerVarchangedCB(commandVarC
 
 unsigned persistence_testServeWaiting() {
     unsigned served = 0;
-    persistenceCommand request{};
-    while (persistenceQueue != nullptr &&
-           posixOs_queue_receive(persistenceQueue, &request, 0, 0) == 1) {
-        persistenceServe(&request);
+    while (serveNext(0)) {
         ++served;
     }
     return served;
@@ -388,5 +444,6 @@ unsigned persistence_testServeWaiting() {
 void persistence_testReset() {
     posixOs_queue_delete(persistenceQueue);
     persistenceQueue = nullptr;
+    g_unserved = 0;
 }
 #endif

@@ -1,6 +1,7 @@
 // Persistence on the persist fixture: restore at start, store on change,
 // the commands of the command variable.
 
+#include "FakeTicks.h"
 #include "PersistFixture.h"
 
 namespace {
@@ -176,6 +177,27 @@ TEST_F(Persistence, OnlyUnitZeroIsStored) {
         persistenceServe(&request);
         EXPECT_TRUE(seenWrites().empty());
     });
+}
+
+// With no task serving the queue, a reset waits its 2 s bound (on the
+// OS layer's tick), names the settings left unstored and ends anyway.
+TEST_F(Persistence, AResetWaitsBoundedForTheQueueAndNamesWhatIsLeft) {
+    inStart(root, [] {
+        FakeTicks ticks;
+        BSP_Ioctl(BSP_RESET, nullptr);
+        EXPECT_TRUE(ticks.sleeps().empty()); // nothing queued: no wait
+        writeValue(D, le(38400, 4));
+        writeValue(C, le(5, 2));
+        testing::internal::CaptureStdout();
+        BSP_Ioctl(BSP_RESET, nullptr);
+        EXPECT_EQ("persistence: setting 251/0/100 not stored before the reset\n"
+                  "persistence: setting 83/0/1 not stored before the reset\n",
+                  testing::internal::GetCapturedStdout());
+        EXPECT_GE(ticks.now(), 2000u);
+        EXPECT_LT(ticks.now(), 2100u);
+        EXPECT_EQ(2, resetsSeen());
+    });
+    EXPECT_EQ(kDefaults[3], slotOf(user.read(), D));
 }
 
 struct ResetCase {
