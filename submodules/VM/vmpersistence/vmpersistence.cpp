@@ -210,8 +210,8 @@ void storeValue(const tDAP& dap) {
             continue;
         }
         SlotBuffer buffer(row.FunctionGroup, row.FunctionNr, row.VariableId);
-        if (buffer.data() != nullptr &&
-            getVMValue(0, row.FunctionGroup, row.FunctionNr, row.VariableId, buffer.data()) == 0) {
+        if (buffer.data() != nullptr && getVMValueNoBlock(0, row.FunctionGroup, row.FunctionNr,
+                                                          row.VariableId, buffer.data()) == 0) {
             (void)STORAGE_WriteArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data());
         }
     }

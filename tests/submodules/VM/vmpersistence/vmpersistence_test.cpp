@@ -3,6 +3,7 @@
 
 #include "FakeTicks.h"
 #include "PersistFixture.h"
+#include "vmFunctionStatus.h"
 
 namespace {
 
@@ -138,6 +139,20 @@ TEST_F(Persistence, WritesByPersistenceAreNotQueuedWritesWithoutNotificationAre)
     Bytes area = user.read();
     EXPECT_EQ(kDefaults[1], slotOf(area, B));
     EXPECT_EQ(le(38400, 4), slotOf(area, D));
+}
+
+// Another unit blocks the function: its setting, changed through the
+// block-free write, is still stored.
+TEST_F(Persistence, AChangeOfABlockedFunctionIsStored) {
+    constexpr uint16_t kBlockingUnit = 5;
+    inStart(root, [] {
+        ASSERT_EQ(0, blockVMFunction(0, D.group, D.function, kBlockingUnit));
+        uint32_t baud = 38400;
+        ASSERT_EQ(-2, getVMValue(0, D.group, D.function, D.variable, &baud));
+        EXPECT_EQ(0, setVMValueNoBlock(0, D.group, D.function, D.variable, &baud, nullptr));
+        EXPECT_EQ(1u, persistence_testServeWaiting());
+    });
+    EXPECT_EQ(le(38400, 4), slotOf(user.read(), D));
 }
 
 TEST_F(Persistence, AFullQueueRefusesTheRequest) {
