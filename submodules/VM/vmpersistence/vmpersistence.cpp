@@ -41,8 +41,13 @@ constexpr unsigned long kTaskPriority = 4;
 constexpr uint8_t kHeaderValid = 2;
 constexpr uint8_t kHeaderInvalid = 1;
 
-// getSizeOfType: the size of a value, not of a limit.
+// getSizeOfType: the size of a value, or of a limit.
 constexpr uint8_t kAsValue = 1;
+constexpr uint8_t kAsLimit = 0;
+// Room for a limit of every numeric type.
+constexpr uint16_t kLimitSize = 8;
+// Choices a list's mask can allow.
+constexpr uint8_t kListChoices = 32;
 // Slots up to this size use the static buffer.
 constexpr uint16_t kStaticSlotSize = 50;
 
@@ -174,13 +179,34 @@ void setVersion(strPersistenceHeader* header, const char* app) {
 
 uint32_t slotAt(const ST_PersistenceDefinition& row) { return kSlotsAt + row.Addr; }
 
+// True when value lies within the variable's limits: a list index among
+// the choices its mask allows, a number between its minimum and maximum. A
+// variable without limits, or of a type without an order, takes any value.
+bool withinLimits(const ST_PersistenceDefinition& row, const void* value) {
+    VariableType type = getVMVariableType(0, row.FunctionGroup, row.FunctionNr, row.VariableId);
+    if (type == VMT_STRING || getSizeOfType(type, kAsLimit) > kLimitSize) {
+        return true;
+    }
+    uint8_t min[kLimitSize] = {};
+    uint8_t max[kLimitSize] = {};
+    bool hasMin = getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, Min, min) == 0;
+    bool hasMax = getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, Max, max) == 0;
+    if (type == VMT_LIST) {
+        uint8_t index = *static_cast<const uint8_t*>(value);
+        return !hasMin || (index < kListChoices && ((decodeLe32(min) >> index) & 1U) != 0);
+    }
+    return (!hasMin || compareValues(type, value, min, VMCMP_GTE, nullptr) != 0) &&
+           (!hasMax || compareValues(type, value, max, VMCMP_LTE, nullptr) != 0);
+}
+
 void setFromSlot(const ST_PersistenceDefinition& row, const void* value) {
     (void)setVMValue(0, row.FunctionGroup, row.FunctionNr, row.VariableId, value, ownSender());
 }
 
-// Restores one row from its slot when the slot lies within valid, else
-// writes the default into the slot and the variable. The end of the slot,
-// or 0 for a row of an unknown variable.
+// Restores one row from its slot when the slot lies within valid and its
+// value within the variable's limits, else writes the default into the slot
+// and the variable. The end of the slot, or 0 for a row of an unknown
+// variable.
 uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
     SlotBuffer buffer(row.FunctionGroup, row.FunctionNr, row.VariableId);
     if (buffer.data() == nullptr) {
@@ -188,10 +214,15 @@ uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
     }
     uint32_t end = static_cast<uint32_t>(row.Addr) + buffer.size();
     if (end <= valid) {
-        if (STORAGE_ReadArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) == 0) {
-            setFromSlot(row, buffer.data());
+        if (STORAGE_ReadArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) != 0) {
+            return end;
         }
-        return end;
+        if (withinLimits(row, buffer.data())) {
+            setFromSlot(row, buffer.data());
+            return end;
+        }
+        std::printf("persistence: stored value of %u/%u/%u outside its limits, default used\n",
+                    row.FunctionGroup, row.FunctionNr, row.VariableId);
     }
     if (getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, DefaultValue,
                   buffer.data()) == 0 &&
