@@ -5,6 +5,7 @@
 #include "port-storageFile.h"
 #include "port-storageI2C.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr int kErrHeaderStillBad = -4000;
 constexpr int kErrHeaderWrite = -5000;
 constexpr int kErrUpgradeStillBad = -6000;
 constexpr int kErrUpgradeWrite = -7000;
+constexpr int kErrTooSmall = -8000;
 constexpr int kErrArea = -2;
 constexpr int kErrStorage = -100;
 
@@ -101,6 +103,36 @@ bool isWriteProtected(const strStorageDefinition& definition, uint32_t addr, uin
 // The device size the regions of a header must fit in.
 uint64_t deviceSize(const strStorageDefinition& definition) {
     return portOf(definition)->size(state().contexts[definition.id]);
+}
+
+// The bytes the definition's regions need on the device.
+uint64_t layoutNeeds(const strStorageDefinition& definition) {
+    uint64_t needed = 0;
+    for (int r = 0; r < definition.numberOfRegions; ++r) {
+        const strRegionDefinition& region = definition.regions[r];
+        needed = std::max(needed, static_cast<uint64_t>(region.offset) + region.size);
+    }
+    return needed;
+}
+
+const char* deviceName(const strStorageDefinition& definition) {
+    return definition.type == eStorageTypeI2Cdev ? definition.params.i2c.device
+                                                 : definition.params.file.filename;
+}
+
+// True when the device holds the definition's layout; else says so. A
+// short device is left as it is: writing a header would not make it fit.
+bool holdsTheLayout(const strStorageDefinition& definition) {
+    uint64_t size = deviceSize(definition);
+    uint64_t needed = layoutNeeds(definition);
+    if (size >= needed) {
+        return true;
+    }
+    std::printf("storage: %s holds %llu bytes, the layout needs %llu; settings will not be "
+                "kept\n",
+                deviceName(definition), static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(needed));
+    return false;
 }
 
 // A header is sound when its body matches the CRC and describes regions that
@@ -231,6 +263,9 @@ int initStorage(const strStorageDefinition& definition, int index) {
     state().openedBy[index] = port;
     if (definition.convert != nullptr && definition.convert(definition.id) != 0) {
         return index + kErrConvert;
+    }
+    if (!holdsTheLayout(definition)) {
+        return index + kErrTooSmall;
     }
     strStorageHeader header;
     int result = settleHeader(definition, index, &header);

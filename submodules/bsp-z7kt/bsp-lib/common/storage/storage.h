@@ -136,7 +136,9 @@ extern strStorageArea strStorages[_STORAGE_END];
 // earlier call are released first. 0, or a negative
 // code naming the storage i that failed: i - 1000 unknown type, i - 2000 port,
 // i - 3000 convert hook, i - 5000 / i - 4000 header write / still bad,
-// i - 7000 / i - 6000 upgrade write / still bad.
+// i - 7000 / i - 6000 upgrade write / still bad, i - 8000 device smaller
+// than the definition's regions (nothing written). A device that cannot be
+// opened or is too small is reported on standard output.
 int STORAGE_Init(const strStorageConfig* config);
 
 // Area accesses, addr relative to the area. 0; -2 for an unknown or unbound

@@ -108,6 +108,27 @@ int readDoubleCrc(const strSysValue& row, void* out) {
     }
 }
 
+// True when at least one copy of a double-CRC row passes its check; reads
+// only (a read through BSP_GetSysValue repairs the other copy).
+bool hasAGoodCopy(const strSysValue& row) {
+    uint8_t copies[kMaxRowSize];
+    uint8_t data[kMaxRowSize];
+    unsigned size = copiesSize(row);
+    return size <= sizeof(copies) && readArea(dataStart() + row.pos, size, copies) == 0 &&
+           doubleCRCToData(copies, size, data, dataSize(row)) >= 0;
+}
+
+// Names every factory value whose copies both fail their check: it is lost.
+void reportLostValues() {
+    for (int i = 0; i < sysValueDefinition->numberOfSysvalues; ++i) {
+        const strSysValue& row = sysValueDefinition->sysvalues[i];
+        if (row.crc && !hasAGoodCopy(row)) {
+            std::printf("sysvalues: factory value %d/%d fails its check and is lost\n",
+                        static_cast<int>(row.type), row.id);
+        }
+    }
+}
+
 int readRow(const strSysValue& row, void* out) {
     if (row.crc) {
         return readDoubleCrc(row, out);
@@ -198,6 +219,7 @@ int SYSVAL_Init(const strSysValueDefinition* definition) {
         (void)writeArea(definition->headerStart + kVersionOffset, sizeof(definition->actualVersion),
                         &definition->actualVersion);
     }
+    reportLostValues();
     HARDWARE_STATUS |= HW_STATUS_SYSVAL;
     return 0;
 }
