@@ -233,7 +233,8 @@ int BSP_GetSysValue(eSysValue type, int id, void* out) {
 }
 
 int BSP_SetSysValue(eSysValue type, int id, const void* value) {
-    if ((type != SYSVAL_TOUCH_OFFSET && type != SYSVAL_ADDRESS) || value == nullptr) {
+    if ((HARDWARE_STATUS & HW_STATUS_SYSVAL) == 0 ||
+        (type != SYSVAL_TOUCH_OFFSET && type != SYSVAL_ADDRESS) || value == nullptr) {
         return -1;
     }
     const strSysValue* row = findRow(type, id);

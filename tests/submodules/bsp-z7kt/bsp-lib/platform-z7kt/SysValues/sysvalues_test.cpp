@@ -209,7 +209,7 @@ TEST_F(SysValues, WritesOnlyTheTouchCalibration) {
     EXPECT_TRUE(g_writes.empty());
 }
 
-TEST_F(SysValues, RefusesEveryReadWhenNotUsable) {
+TEST_F(SysValues, RefusesEveryReadAndWriteWhenNotUsable) {
     ASSERT_EQ(0, bringUp("factory"));
     HARDWARE_STATUS &= ~HW_STATUS_SYSVAL;
     uint8_t out[64] = {};
@@ -218,6 +218,11 @@ TEST_F(SysValues, RefusesEveryReadWhenNotUsable) {
         SCOPED_TRACE(type);
         EXPECT_EQ(-1, BSP_GetSysValue(type, 0, out));
     }
+    const Bytes before = eeprom(0x47C, 2);
+    const uint8_t touch[2] = {0x12, 0x34};
+    EXPECT_EQ(-1, BSP_SetSysValue(SYSVAL_TOUCH_OFFSET, 0, touch));
+    EXPECT_TRUE(g_writes.empty());
+    EXPECT_EQ(before, eeprom(0x47C, 2));
 }
 
 TEST_F(SysValues, DerivesTheSoftwareValues) {
