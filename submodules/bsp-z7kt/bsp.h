@@ -128,9 +128,11 @@ void BSP_SetResetHook(tBspResetHook hook);
 typedef void (*tBspResetFlush)(void);
 void BSP_SetResetFlush(tBspResetFlush flush);
 
+#ifdef QOR_TEST_BUILD
 // Test seams: the number of BSP_Ioctl calls per request since the last
 // reset of the counters, and the host-name query BSP_GETHOSTNAME uses.
 int BSP_TestCallCount(uint8_t request);
 void BSP_TestResetCallCounts();
 typedef int (*tBspGethostname)(char* name, size_t len);
 void BSP_TestSetGethostname(tBspGethostname query); // null restores gethostname
+#endif

@@ -45,7 +45,9 @@ struct StorageState {
     std::vector<void*> contexts;
     // The port that opened each context, to release it on the next init.
     std::vector<const strStorageFunctions*> openedBy;
+#ifdef QOR_TEST_BUILD
     std::atomic<tStorageWriteSpy> writeSpy{nullptr};
+#endif
 };
 
 StorageState& state() {
@@ -360,10 +362,12 @@ int STORAGE_Write(int id, uint32_t addr, uint32_t len, const void* data) {
                     static_cast<int>(addr), static_cast<int>(addr + len));
         return kErrStorage;
     }
+#ifdef QOR_TEST_BUILD
     tStorageWriteSpy spy = state().writeSpy.load();
     if (spy != nullptr) {
         spy(id, addr, len);
     }
+#endif
     return portOf(*definition)->write(state().contexts[id], addr, len, data);
 }
 
@@ -383,4 +387,6 @@ void STORAGE_SetAreaDefinition(int area, int storageIndex, uint32_t offset, uint
     }
 }
 
+#ifdef QOR_TEST_BUILD
 void STORAGE_TestSetWriteSpy(tStorageWriteSpy spy) { state().writeSpy.store(spy); }
+#endif

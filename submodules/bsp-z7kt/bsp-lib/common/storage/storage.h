@@ -156,11 +156,11 @@ int STORAGE_Erase(int id);
 // Binds one area by hand.
 void STORAGE_SetAreaDefinition(int area, int storageIndex, uint32_t offset, uint32_t size);
 
+#ifdef QOR_TEST_BUILD
 // Test seams. The write spy sees every device write that reaches a port
 // (null: none).
 typedef void (*tStorageWriteSpy)(int id, uint32_t addr, uint32_t len);
 void STORAGE_TestSetWriteSpy(tStorageWriteSpy spy);
-#ifdef QOR_TEST_BUILD
 // Simulates a power cut: once bytes more bytes have reached a file device,
 // the port writes only that prefix of the current write and ends the process
 // with status 0, as a power loss would. -1 disarms it.
