@@ -181,10 +181,12 @@ uint32_t slotAt(const ST_PersistenceDefinition& row) { return kSlotsAt + row.Add
 
 // True when value lies within the variable's limits: a list index among
 // the choices its mask allows, a number between its minimum and maximum. A
-// variable without limits, or of a type without an order, takes any value.
+// variable without limits, of a type without an order, or whose limits are
+// set while the panel runs (the languages the UI offers), takes any value.
 bool withinLimits(const ST_PersistenceDefinition& row, const void* value) {
     VariableType type = getVMVariableType(0, row.FunctionGroup, row.FunctionNr, row.VariableId);
-    if (type == VMT_STRING || getSizeOfType(type, kAsLimit) > kLimitSize) {
+    if (type == VMT_STRING || getSizeOfType(type, kAsLimit) > kLimitSize ||
+        hasVMAdjustablePropLimits(0, row.FunctionGroup, row.FunctionNr, row.VariableId) > 0) {
         return true;
     }
     uint8_t min[kLimitSize] = {};
