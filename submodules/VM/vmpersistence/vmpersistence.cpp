@@ -153,6 +153,20 @@ int writeHeader(const strPersistenceHeader& header, tValidBytes stored) {
     return result;
 }
 
+// As writeHeader, but writes only the parts that differ from stored, the
+// header read from the device (EEPROM cells wear out).
+int updateHeader(const strPersistenceHeader& header, const strPersistenceHeader& stored) {
+    int result = 0;
+    if (std::memcmp(header.version, stored.version, PERSISTENCE_VERSION_SIZE) != 0) {
+        result |=
+            STORAGE_WriteArea(STORAGE_USER, kVersionAt, PERSISTENCE_VERSION_SIZE, header.version);
+    }
+    if (header.validBytes != stored.validBytes) {
+        result |= writeValidBytes(stored.validBytes, header.validBytes);
+    }
+    return result;
+}
+
 // The application version of unit 0; null (and a note, once) when the
 // definition has none.
 const char* appVersion() {
@@ -364,7 +378,7 @@ int persistenceInit() {
     const char* app = appVersion();
     strPersistenceHeader header{};
     int read = readHeader(&header);
-    tValidBytes stored = header.validBytes;
+    const strPersistenceHeader stored = header;
     tValidBytes valid = 0;
     if (read == 0 && versionMatches(header.version, app)) {
         valid = header.validBytes;
@@ -379,7 +393,7 @@ int persistenceInit() {
     persistenceQueue =
         posixOs_queue_create(kQueueLength, sizeof(persistenceCommand), kQueueTypeBase);
     g_unserved = 0;
-    return writeHeader(header, read == 0 ? stored : header.validBytes);
+    return read == 0 ? updateHeader(header, stored) : writeHeader(header, header.validBytes);
 }
 
 void persistenceServe(const persistenceCommand* request) {

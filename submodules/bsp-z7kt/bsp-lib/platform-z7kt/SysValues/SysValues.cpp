@@ -129,6 +129,17 @@ void reportLostValues() {
     }
 }
 
+// Writes len bytes at addr unless the area holds them already (EEPROM
+// cells wear out). The area's result.
+int writeIfChanged(unsigned addr, unsigned len, const void* data) {
+    uint8_t stored[kMaxRowSize];
+    if (len <= sizeof(stored) && readArea(addr, len, stored) == 0 &&
+        std::memcmp(stored, data, len) == 0) {
+        return 0;
+    }
+    return writeArea(addr, len, data);
+}
+
 int readRow(const strSysValue& row, void* out) {
     if (row.crc) {
         return readDoubleCrc(row, out);
@@ -243,12 +254,12 @@ int BSP_SetSysValue(eSysValue type, int id, const void* value) {
     }
     unsigned addr = dataStart() + row->pos;
     if (!row->crc) {
-        return writeArea(addr, row->len, value);
+        return writeIfChanged(addr, row->len, value);
     }
     uint8_t copies[kMaxRowSize];
     unsigned size = copiesSize(*row);
     if (size > sizeof(copies) || dataToDoubleCRC(value, dataSize(*row), copies, size) != 0) {
         return -1;
     }
-    return writeArea(addr, size, copies);
+    return writeIfChanged(addr, size, copies);
 }
