@@ -9,6 +9,7 @@
 #include "WaitUntil.h"
 
 #include "bsp.h"
+#include "vmCommand.h"
 #include "vmpersistence.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@ namespace {
 // The Modbus interface's baud rate, a persistent setting of the panel.
 constexpr tDAP kBaud = {0, 251, 0, 100};
 constexpr uint32_t kChangedBaud = 38400; // the default is 19200
-// The command variable and the command that ends the process.
-constexpr tDAP kCommand = {0, 0, 0, 4045};
-constexpr uint8_t kCommandExit = 9;
 
 // The standby delay and its byte in the user area (behind the 64-byte
 // header), where the first start's change shows that the task runs.
@@ -72,9 +70,8 @@ QOR_SCENARIO_STEP(changeThenReset) {
     ASSERT_EQ(0, setVMValue(kBaud.UnitId, kBaud.FunctionGroup, kBaud.FunctionNr, kBaud.VariableId,
                             &changed, nullptr));
     if (args.at(0) == "command") {
-        uint8_t command = kCommandExit;
-        (void)setVMValue(kCommand.UnitId, kCommand.FunctionGroup, kCommand.FunctionNr,
-                         kCommand.VariableId, &command, nullptr);
+        uint8_t command = VM_CMD_END_PROGRAM;
+        (void)setVMValueDAP(&VM_COMMAND_DAP, &command, nullptr);
     } else {
         BSP_Ioctl(BSP_RESET, const_cast<char*>("ui_main"));
     }
