@@ -446,7 +446,6 @@ void followIndexSv(SvMap* sv) {
         }
     }
     updateResolvedDS(sv, target.UnitId, target.FunctionGroup, target.FunctionNr);
-    followInnerSvs(sv->svID);
 }
 
 // Status bits of a value between its limits: bit 0 it can go down, bit 1 up.
@@ -502,12 +501,15 @@ void screenVariableChanged(uint16_t svID, DataInfo* info) {
     if (sv == nullptr || !readSvValue(sv)) {
         return;
     }
-    if (!sv->sources.empty()) {
-        if (type == VMT_DWORD) {
+    if (type == VMT_DWORD) {
+        if (!sv->sources.empty()) {
             followFullSv(sv);
-        } else {
+        }
+    } else {
+        if (!sv->sources.empty()) {
             followIndexSv(sv);
         }
+        followInnerSvs(svID);
     }
     if (info != nullptr) {
         if (type == VMT_INT) {
