@@ -124,14 +124,12 @@ int ui_getLDString(uint8_t, uint16_t stringId, char* data, int bufferLength) {
 
 // The UI definition: only the reset question's text ids matter to the port.
 int loadUIDef(const sQorApp** app) {
-    static const sQorApp definition = [] {
-        sQorApp d{};
-        d.config.resetBoxTitleStrId = 49;
-        d.config.resetBoxTextStrId = 50;
-        d.config.resetBoxAcceptStrId = 51;
-        d.config.resetBoxDeclineStrId = 52;
-        return d;
-    }();
+    static sQorApp definition{};
+    const uint16_t* ids = portFakes().resetTextIds;
+    definition.config.resetBoxTitleStrId = ids[0];
+    definition.config.resetBoxTextStrId = ids[1];
+    definition.config.resetBoxAcceptStrId = ids[2];
+    definition.config.resetBoxDeclineStrId = ids[3];
     *app = &definition;
     return 0;
 }

@@ -35,6 +35,9 @@ struct PortFakes {
     // UI services: calibrateOnBoot's answer, the texts by id, the box's
     // answer; events in order ("status 1", "box", "status 0", "reset").
     int calibrated = 0;
+    // The reset question's text ids in loadUIDef's global configuration:
+    // title, question, accept, decline.
+    uint16_t resetTextIds[4] = {49, 50, 51, 52};
     std::map<uint16_t, std::string> texts;
     int boxAnswer = 1;
     std::vector<std::string> box; // caption, message, accept, decline of the last box

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,17 @@ TEST_F(FirstRunTest, TakesTheTextsOfTheActiveLanguage) {
     const std::vector<std::string> box = {"Zurücksetzen", "Werkseinstellungen?", "Ja", "Nein"};
     EXPECT_EQ(box, f.box);
     EXPECT_EQ(0, f.resetsQueued);
+}
+
+TEST_F(FirstRunTest, TakesTheTextIdsFromTheUiDefinition) {
+    PortFakes& f = portFakes();
+    f.calibrated = 1;
+    const uint16_t ids[4] = {1049, 1050, 1051, 1052};
+    std::copy(std::begin(ids), std::end(ids), f.resetTextIds);
+    f.texts = {{49, "wrong"}, {1049, "Title"}, {1050, "Question"}, {1051, "Go"}, {1052, "Stop"}};
+    EXPECT_EQ(0, checkFirstRun(0));
+    const std::vector<std::string> box = {"Title", "Question", "Go", "Stop"};
+    EXPECT_EQ(box, f.box);
 }
 
 TEST_F(FirstRunTest, CutsLongTextsAtWholeCharacters) {

@@ -6,16 +6,24 @@
 #include <cstdio>
 #include <cstring>
 
-std::string hexColor(GUI_COLOR color) {
+std::string pushArg(unsigned value) {
     char text[16];
-    std::snprintf(text, sizeof(text), "%08X", static_cast<unsigned>(color));
+    std::snprintf(text, sizeof(text), "%08X", value);
     return text;
 }
 
-std::string pointerText(const void* p) {
+std::string pushArg(int value) { return std::to_string(value); }
+
+std::string pushArg(const void* p) {
     char text[32];
     std::snprintf(text, sizeof(text), "%p", p);
     return text;
+}
+
+std::string pushArg(WIDGET_DRAW_ITEM_FUNC* f) { return pushArg(reinterpret_cast<const void*>(f)); }
+
+std::string pushArg(const QORGRAPH_SKINFLEX_PROPS& p) {
+    return pushArg(p.BkColor) + " " + pushArg(p.GridColor) + " " + pushArg(p.yScaleFont);
 }
 
 TestSkin::TestSkin(GUI_COLOR mark, const WIDGET_EFFECT* effect)
@@ -93,189 +101,124 @@ std::vector<std::string>& recordedPushes() {
 
 namespace {
 
-void record(const std::string& call) { recordedPushes().push_back(call); }
+// A setter's name as a template argument.
+template <size_t N> struct SetterName {
+    char text[N];
+    constexpr SetterName(const char (&name)[N]) {
+        for (size_t i = 0; i < N; i++) {
+            text[i] = name[i];
+        }
+    }
+};
 
-std::string withIndex(const std::string& value, long index) {
-    return value + " " + std::to_string(index);
+// Records the call and answers what a setter's caller ignores.
+template <SetterName name, typename Result, typename... Args> Result recorded(Args... args) {
+    recordedPushes().push_back(pushText(name.text, args...));
+    return Result{};
 }
 
 } // namespace
 
 const sSkinPushOps skinPushRecorder = {
-    [](GUI_COLOR c) { record("WM_SetDesktopColors " + hexColor(c)); },
-    [](GUI_COLOR c) -> GUI_COLOR {
-        record("GUI_SetBkColor " + hexColor(c));
-        return 0;
-    },
-    [](GUI_COLOR c) -> GUI_COLOR {
-        record("WINDOW_SetDefaultBkColor " + hexColor(c));
-        return 0;
-    },
-    [](const GUI_FONT* f) -> const GUI_FONT* {
-        record("GUI_SetDefaultFont " + pointerText(f));
-        return nullptr;
-    },
-    [](const WIDGET_EFFECT* e) -> const WIDGET_EFFECT* {
-        record("WIDGET_SetDefaultEffect " + pointerText(e));
-        return nullptr;
-    },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("WIDGET_SetEffectColor_Simple " + hexColor(c), i));
-    },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("WIDGET_SetEffectColor_3D " + hexColor(c), i));
-    },
-    [](GUI_COLOR c) -> GUI_COLOR {
-        record("TEXT_SetDefaultTextColor " + hexColor(c));
-        return 0;
-    },
-    [](GUI_COLOR c) -> GUI_COLOR {
-        record("TEXT_SetDefaultBkColor " + hexColor(c));
-        return 0;
-    },
-    [](const GUI_FONT* f) -> const GUI_FONT* {
-        record("TEXT_SetDefaultFont " + pointerText(f));
-        return nullptr;
-    },
-    [](const BUTTON_SKINFLEX_PROPS* p, int i) {
-        record(withIndex("BUTTON_SetSkinFlexProps " + pointerText(p), i));
-    },
-    [](GUI_COLOR c, unsigned i) {
-        record(withIndex("BUTTON_SetDefaultTextColor " + hexColor(c), i));
-    },
-    [](GUI_COLOR c, unsigned i) {
-        record(withIndex("BUTTON_SetDefaultBkColor " + hexColor(c), i));
-    },
-    [](WIDGET_DRAW_ITEM_FUNC* f) -> WIDGET_DRAW_ITEM_FUNC* {
-        record("BUTTON_SetDefaultSkin " + pointerText(reinterpret_cast<const void*>(f)));
-        return nullptr;
-    },
-    [](const GUI_FONT* f) { record("BUTTON_SetDefaultFont " + pointerText(f)); },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("LISTBOX_SetDefaultBkColor " + hexColor(c), i));
-    },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("LISTBOX_SetDefaultTextColor " + hexColor(c), i));
-    },
-    [](const GUI_FONT* f) { record("LISTBOX_SetDefaultFont " + pointerText(f)); },
-    [](int scroll, int text) {
-        record(withIndex("LISTBOX_SetDefaultVSpacing " + std::to_string(scroll), text));
-    },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("LISTBOX_SetDefaultScrollbarColor " + hexColor(c), i));
-    },
-    [](GUI_COLOR c, unsigned i) -> GUI_COLOR {
-        record(withIndex("SCROLLBAR_SetDefaultColor " + hexColor(c), i));
-        return 0;
-    },
-    [](int w) -> int {
-        record("SCROLLBAR_SetDefaultWidth " + std::to_string(w));
-        return 0;
-    },
-    [](GUI_COLOR c) { record("COMBODISPLAY_SetDefaultBkColor " + hexColor(c)); },
-    [](GUI_COLOR c, int x) {
-        record(withIndex("COMBODISPLAY_SetDefaultTextColor " + hexColor(c), x));
-    },
-    [](const GUI_FONT* f, int x) {
-        record(withIndex("COMBODISPLAY_SetDefaultFont " + pointerText(f), x));
-    },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("FRAMEWIN_SetDefaultBarColor " + hexColor(c), i));
-    },
-    [](unsigned i, GUI_COLOR c) {
-        record(withIndex("FRAMEWIN_SetDefaultTextColor " + hexColor(c), i));
-    },
-    [](const GUI_FONT* f) -> const GUI_FONT* {
-        record("FRAMEWIN_SetDefaultFont " + pointerText(f));
-        return nullptr;
-    },
-    [](GUI_COLOR c) { record("FRAMEWIN_SetDefaultClientColor " + hexColor(c)); },
-    [](int s) { record("FRAMEWIN_SetDefaultBorderSize " + std::to_string(s)); },
-    [](GUI_COLOR c) { record("MESSAGEBOX_SetDefaultBkColor " + hexColor(c)); },
-    [](QORGRAPH_SKINFLEX_PROPS p) {
-        record("QORGRAPH_SetDefaultFlexProps " + hexColor(p.BkColor) + " " + hexColor(p.GridColor) +
-               " " + pointerText(p.yScaleFont));
-    },
-    [](const PROGBAR_SKINFLEX_PROPS* p, int i) {
-        record(withIndex("PROGBAR_SetDefaultSkinFlexProps " + pointerText(p), i));
-    },
-    [](const PROGBAR_SKINTACHO_PROPS* p, int i) {
-        record(withIndex("PROGBAR_SetDefaultSkinTachoProps " + pointerText(p), i));
-    },
-    [](WIDGET_DRAW_ITEM_FUNC* f) -> WIDGET_DRAW_ITEM_FUNC* {
-        record("PROGBAR_SetDefaultSkin " + pointerText(reinterpret_cast<const void*>(f)));
-        return nullptr;
-    },
-    [](const SLIDER_SKINFLEX_PROPS* p, int i) {
-        record(withIndex("SLIDER_SetSkinFlexProps " + pointerText(p), i));
-    },
+    recorded<"WM_SetDesktopColors">,
+    recorded<"GUI_SetBkColor">,
+    recorded<"WINDOW_SetDefaultBkColor">,
+    recorded<"GUI_SetDefaultFont">,
+    recorded<"WIDGET_SetDefaultEffect">,
+    recorded<"WIDGET_SetEffectColor_Simple">,
+    recorded<"WIDGET_SetEffectColor_3D">,
+    recorded<"TEXT_SetDefaultTextColor">,
+    recorded<"TEXT_SetDefaultBkColor">,
+    recorded<"TEXT_SetDefaultFont">,
+    recorded<"BUTTON_SetSkinFlexProps">,
+    recorded<"BUTTON_SetDefaultTextColor">,
+    recorded<"BUTTON_SetDefaultBkColor">,
+    recorded<"BUTTON_SetDefaultSkin">,
+    recorded<"BUTTON_SetDefaultFont">,
+    recorded<"LISTBOX_SetDefaultBkColor">,
+    recorded<"LISTBOX_SetDefaultTextColor">,
+    recorded<"LISTBOX_SetDefaultFont">,
+    recorded<"LISTBOX_SetDefaultVSpacing">,
+    recorded<"LISTBOX_SetDefaultScrollbarColor">,
+    recorded<"SCROLLBAR_SetDefaultColor">,
+    recorded<"SCROLLBAR_SetDefaultWidth">,
+    recorded<"COMBODISPLAY_SetDefaultBkColor">,
+    recorded<"COMBODISPLAY_SetDefaultTextColor">,
+    recorded<"COMBODISPLAY_SetDefaultFont">,
+    recorded<"FRAMEWIN_SetDefaultBarColor">,
+    recorded<"FRAMEWIN_SetDefaultTextColor">,
+    recorded<"FRAMEWIN_SetDefaultFont">,
+    recorded<"FRAMEWIN_SetDefaultClientColor">,
+    recorded<"FRAMEWIN_SetDefaultBorderSize">,
+    recorded<"MESSAGEBOX_SetDefaultBkColor">,
+    recorded<"QORGRAPH_SetDefaultFlexProps">,
+    recorded<"PROGBAR_SetDefaultSkinFlexProps">,
+    recorded<"PROGBAR_SetDefaultSkinTachoProps">,
+    recorded<"PROGBAR_SetDefaultSkin">,
+    recorded<"SLIDER_SetSkinFlexProps">,
 };
 
 std::vector<std::string> expectedPushes(const widgetSkinData& w) {
-    auto font = [](const GUI_FONT* f) { return pointerText(f); };
-    auto painter = [](WIDGET_DRAW_ITEM_FUNC* f) {
-        return pointerText(reinterpret_cast<const void*>(f));
-    };
+    // Kit indexes: unsigned ones print in hex, int ones in decimal, as the
+    // setters take them.
     return {
-        "WM_SetDesktopColors " + hexColor(w.defDesktopColor),
-        "GUI_SetBkColor " + hexColor(w.defDesktopColor),
-        "WINDOW_SetDefaultBkColor " + hexColor(w.defWindowBkColor),
-        "GUI_SetDefaultFont " + font(w.defFont),
-        "WIDGET_SetDefaultEffect " + pointerText(w.defEffect),
-        "TEXT_SetDefaultTextColor " + hexColor(w.text_defTextColor),
-        "TEXT_SetDefaultBkColor " + hexColor(w.text_defBkColor),
-        "TEXT_SetDefaultFont " + font(w.text_defFont),
+        pushText("WM_SetDesktopColors", w.defDesktopColor),
+        pushText("GUI_SetBkColor", w.defDesktopColor),
+        pushText("WINDOW_SetDefaultBkColor", w.defWindowBkColor),
+        pushText("GUI_SetDefaultFont", w.defFont),
+        pushText("WIDGET_SetDefaultEffect", w.defEffect),
+        pushText("TEXT_SetDefaultTextColor", w.text_defTextColor),
+        pushText("TEXT_SetDefaultBkColor", w.text_defBkColor),
+        pushText("TEXT_SetDefaultFont", w.text_defFont),
         // The skin keeps the four face states in the reverse of the kit's order.
-        "BUTTON_SetSkinFlexProps " + pointerText(&w.btn_defFlexProps[0]) + " 3",
-        "BUTTON_SetSkinFlexProps " + pointerText(&w.btn_defFlexProps[1]) + " 2",
-        "BUTTON_SetSkinFlexProps " + pointerText(&w.btn_defFlexProps[2]) + " 1",
-        "BUTTON_SetSkinFlexProps " + pointerText(&w.btn_defFlexProps[3]) + " 0",
+        pushText("BUTTON_SetSkinFlexProps", &w.btn_defFlexProps[0], 3),
+        pushText("BUTTON_SetSkinFlexProps", &w.btn_defFlexProps[1], 2),
+        pushText("BUTTON_SetSkinFlexProps", &w.btn_defFlexProps[2], 1),
+        pushText("BUTTON_SetSkinFlexProps", &w.btn_defFlexProps[3], 0),
         // Skin entries disabled, unpressed, pressed to the kit's 2, 0, 1.
-        "BUTTON_SetDefaultTextColor " + hexColor(w.btn_defTextColor[0]) + " 2",
-        "BUTTON_SetDefaultTextColor " + hexColor(w.btn_defTextColor[1]) + " 0",
-        "BUTTON_SetDefaultTextColor " + hexColor(w.btn_defTextColor[2]) + " 1",
-        "BUTTON_SetDefaultBkColor " + hexColor(w.btn_defBkColor[0]) + " 2",
-        "BUTTON_SetDefaultBkColor " + hexColor(w.btn_defBkColor[1]) + " 0",
-        "BUTTON_SetDefaultBkColor " + hexColor(w.btn_defBkColor[2]) + " 1",
-        "BUTTON_SetDefaultSkin " + painter(w.btn_defSkin),
-        "BUTTON_SetDefaultFont " + font(w.btn_defFont),
-        "LISTBOX_SetDefaultBkColor " + hexColor(w.listb_defBkColor_unsel) + " 0",
-        "LISTBOX_SetDefaultBkColor " + hexColor(w.listb_defBkColor_sel) + " 1",
-        "LISTBOX_SetDefaultBkColor " + hexColor(w.listb_defBkColor_selfoc) + " 2",
-        "LISTBOX_SetDefaultBkColor " + hexColor(w.listb_defBkColor_dis) + " 3",
-        "LISTBOX_SetDefaultTextColor " + hexColor(w.listb_defTextColor_unsel) + " 0",
-        "LISTBOX_SetDefaultTextColor " + hexColor(w.listb_defTextColor_sel) + " 1",
-        "LISTBOX_SetDefaultTextColor " + hexColor(w.listb_defTextColor_selfoc) + " 2",
-        "LISTBOX_SetDefaultTextColor " + hexColor(w.listb_defTextColor_dis) + " 3",
-        "LISTBOX_SetDefaultFont " + font(w.listb_defFont),
-        "LISTBOX_SetDefaultVSpacing " + std::to_string(w.listb_defScrollSpacing) + " " +
-            std::to_string(w.listb_defTextSpacing),
-        "LISTBOX_SetDefaultScrollbarColor " + hexColor(w.scroll_defThumbColor) + " 0",
-        "LISTBOX_SetDefaultScrollbarColor " + hexColor(w.scroll_defShaftColor) + " 1",
-        "LISTBOX_SetDefaultScrollbarColor " + hexColor(w.scroll_defArrowColor) + " 2",
-        "SCROLLBAR_SetDefaultColor " + hexColor(w.scroll_defThumbColor) + " 0",
-        "SCROLLBAR_SetDefaultColor " + hexColor(w.scroll_defShaftColor) + " 1",
-        "SCROLLBAR_SetDefaultColor " + hexColor(w.scroll_defArrowColor) + " 2",
-        "SCROLLBAR_SetDefaultWidth " + std::to_string(w.scroll_defWidth),
-        "COMBODISPLAY_SetDefaultBkColor " + hexColor(w.combo_defBkColor),
-        "COMBODISPLAY_SetDefaultTextColor " + hexColor(w.combo_defHeaderTextColor) + " 0",
-        "COMBODISPLAY_SetDefaultTextColor " + hexColor(w.combo_defFooterTextColor) + " 1",
-        "COMBODISPLAY_SetDefaultFont " + font(w.combo_defHeaderFont) + " 0",
-        "COMBODISPLAY_SetDefaultFont " + font(w.combo_defFooterFont) + " 1",
-        "FRAMEWIN_SetDefaultBarColor " + hexColor(w.framewin_defTitleBarColor_foc) + " 1",
-        "FRAMEWIN_SetDefaultBarColor " + hexColor(w.framewin_defTitleBarColor_unfoc) + " 0",
-        "FRAMEWIN_SetDefaultTextColor " + hexColor(w.framewin_defTitleTextColor_foc) + " 1",
-        "FRAMEWIN_SetDefaultTextColor " + hexColor(w.framewin_defTitleTextColor_unfoc) + " 0",
-        "FRAMEWIN_SetDefaultFont " + font(w.framewin_defTitleFont),
-        "FRAMEWIN_SetDefaultClientColor " + hexColor(w.framewin_defClientColor),
-        "FRAMEWIN_SetDefaultBorderSize " + std::to_string(w.framewin_defBorderSize),
-        "MESSAGEBOX_SetDefaultBkColor " + hexColor(w.framewin_defClientColor),
-        "QORGRAPH_SetDefaultFlexProps " + hexColor(w.mGraph_defProps.BkColor) + " " +
-            hexColor(w.mGraph_defProps.GridColor) + " " + font(w.mGraph_defProps.yScaleFont),
-        "PROGBAR_SetDefaultSkinFlexProps " + pointerText(&w.progbar_defFlexProps[0]) + " 0",
-        "PROGBAR_SetDefaultSkinTachoProps " + pointerText(&w.progbar_defTachoProps[0]) + " 0",
-        "PROGBAR_SetDefaultSkin " + painter(w.progbar_defSkin),
-        "SLIDER_SetSkinFlexProps " + pointerText(&w.slider_defFlexProps[0]) + " 0",
-        "SLIDER_SetSkinFlexProps " + pointerText(&w.slider_defFlexProps[1]) + " 1",
+        pushText("BUTTON_SetDefaultTextColor", w.btn_defTextColor[0], 2u),
+        pushText("BUTTON_SetDefaultTextColor", w.btn_defTextColor[1], 0u),
+        pushText("BUTTON_SetDefaultTextColor", w.btn_defTextColor[2], 1u),
+        pushText("BUTTON_SetDefaultBkColor", w.btn_defBkColor[0], 2u),
+        pushText("BUTTON_SetDefaultBkColor", w.btn_defBkColor[1], 0u),
+        pushText("BUTTON_SetDefaultBkColor", w.btn_defBkColor[2], 1u),
+        pushText("BUTTON_SetDefaultSkin", w.btn_defSkin),
+        pushText("BUTTON_SetDefaultFont", w.btn_defFont),
+        pushText("LISTBOX_SetDefaultBkColor", 0u, w.listb_defBkColor_unsel),
+        pushText("LISTBOX_SetDefaultBkColor", 1u, w.listb_defBkColor_sel),
+        pushText("LISTBOX_SetDefaultBkColor", 2u, w.listb_defBkColor_selfoc),
+        pushText("LISTBOX_SetDefaultBkColor", 3u, w.listb_defBkColor_dis),
+        pushText("LISTBOX_SetDefaultTextColor", 0u, w.listb_defTextColor_unsel),
+        pushText("LISTBOX_SetDefaultTextColor", 1u, w.listb_defTextColor_sel),
+        pushText("LISTBOX_SetDefaultTextColor", 2u, w.listb_defTextColor_selfoc),
+        pushText("LISTBOX_SetDefaultTextColor", 3u, w.listb_defTextColor_dis),
+        pushText("LISTBOX_SetDefaultFont", w.listb_defFont),
+        pushText("LISTBOX_SetDefaultVSpacing", w.listb_defScrollSpacing, w.listb_defTextSpacing),
+        pushText("LISTBOX_SetDefaultScrollbarColor", 0u, w.scroll_defThumbColor),
+        pushText("LISTBOX_SetDefaultScrollbarColor", 1u, w.scroll_defShaftColor),
+        pushText("LISTBOX_SetDefaultScrollbarColor", 2u, w.scroll_defArrowColor),
+        pushText("SCROLLBAR_SetDefaultColor", w.scroll_defThumbColor, 0u),
+        pushText("SCROLLBAR_SetDefaultColor", w.scroll_defShaftColor, 1u),
+        pushText("SCROLLBAR_SetDefaultColor", w.scroll_defArrowColor, 2u),
+        pushText("SCROLLBAR_SetDefaultWidth", w.scroll_defWidth),
+        pushText("COMBODISPLAY_SetDefaultBkColor", w.combo_defBkColor),
+        pushText("COMBODISPLAY_SetDefaultTextColor", w.combo_defHeaderTextColor, 0),
+        pushText("COMBODISPLAY_SetDefaultTextColor", w.combo_defFooterTextColor, 1),
+        pushText("COMBODISPLAY_SetDefaultFont", w.combo_defHeaderFont, 0),
+        pushText("COMBODISPLAY_SetDefaultFont", w.combo_defFooterFont, 1),
+        pushText("FRAMEWIN_SetDefaultBarColor", 1u, w.framewin_defTitleBarColor_foc),
+        pushText("FRAMEWIN_SetDefaultBarColor", 0u, w.framewin_defTitleBarColor_unfoc),
+        pushText("FRAMEWIN_SetDefaultTextColor", 1u, w.framewin_defTitleTextColor_foc),
+        pushText("FRAMEWIN_SetDefaultTextColor", 0u, w.framewin_defTitleTextColor_unfoc),
+        pushText("FRAMEWIN_SetDefaultFont", w.framewin_defTitleFont),
+        pushText("FRAMEWIN_SetDefaultClientColor", w.framewin_defClientColor),
+        pushText("FRAMEWIN_SetDefaultBorderSize", w.framewin_defBorderSize),
+        pushText("MESSAGEBOX_SetDefaultBkColor", w.framewin_defClientColor),
+        pushText("QORGRAPH_SetDefaultFlexProps", w.mGraph_defProps),
+        pushText("PROGBAR_SetDefaultSkinFlexProps", &w.progbar_defFlexProps[0], 0),
+        pushText("PROGBAR_SetDefaultSkinTachoProps", &w.progbar_defTachoProps[0], 0),
+        pushText("PROGBAR_SetDefaultSkin", w.progbar_defSkin),
+        pushText("SLIDER_SetSkinFlexProps", &w.slider_defFlexProps[0], 0),
+        pushText("SLIDER_SetSkinFlexProps", &w.slider_defFlexProps[1], 1),
     };
 }

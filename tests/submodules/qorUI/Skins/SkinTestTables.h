@@ -33,12 +33,23 @@ struct TestSkin {
 // Serves the given skins (and an empty definition) through the loaders.
 void useTestSkins(const std::vector<const sSkinData*>& skins);
 
-// The recorder: every call as "NAME arg arg".
+// The recorder: every call as "NAME arg arg" (pushText).
 extern const sSkinPushOps skinPushRecorder;
 std::vector<std::string>& recordedPushes();
 // What activating a skin with these widget defaults records, in order
 // (without effect colours).
 std::vector<std::string> expectedPushes(const widgetSkinData& w);
 
-std::string hexColor(GUI_COLOR color);
-std::string pointerText(const void* p);
+// Arguments as recorded: unsigned values (colours, kit indexes) in hex, int
+// values in decimal, pointers as addresses, graph props by three fields.
+std::string pushArg(unsigned value);
+std::string pushArg(int value);
+std::string pushArg(const void* p);
+std::string pushArg(WIDGET_DRAW_ITEM_FUNC* f);
+std::string pushArg(const QORGRAPH_SKINFLEX_PROPS& p);
+
+template <typename... Args> std::string pushText(const char* name, const Args&... args) {
+    std::string text = name;
+    ((text += " " + pushArg(args)), ...);
+    return text;
+}

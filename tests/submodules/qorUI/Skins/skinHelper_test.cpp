@@ -124,7 +124,7 @@ TEST_F(SkinTest, FrameEffectsGetTheirFiveColours) {
         {&WIDGET_Effect_None, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(pointerText(c.effect));
+        SCOPED_TRACE(pushArg(c.effect));
         skin_testReset();
         recordedPushes().clear();
         TestSkin skin(0x00000055, c.effect);
@@ -132,13 +132,13 @@ TEST_F(SkinTest, FrameEffectsGetTheirFiveColours) {
         EXPECT_EQ(0, skin_SetSkin(0));
         std::vector<std::string> expected;
         for (int i = 0; c.setter != nullptr && i < WIDGET_EFFECT_NUM_COLORS; i++) {
-            expected.push_back(std::string(c.setter) + " " +
-                               hexColor(skin.widgets.defEffectColor[i]) + " " + std::to_string(i));
+            expected.push_back(
+                pushText(c.setter, static_cast<unsigned>(i), skin.widgets.defEffectColor[i]));
         }
         std::vector<std::string> effectCalls;
         const auto& pushes = recordedPushes();
-        auto effect = std::find(pushes.begin(), pushes.end(),
-                                "WIDGET_SetDefaultEffect " + pointerText(c.effect));
+        auto effect =
+            std::find(pushes.begin(), pushes.end(), pushText("WIDGET_SetDefaultEffect", c.effect));
         ASSERT_NE(pushes.end(), effect);
         // The colours follow the effect at once, before the text defaults.
         for (auto it = effect + 1; it != pushes.end() && it->rfind("WIDGET_SetEffect", 0) == 0;

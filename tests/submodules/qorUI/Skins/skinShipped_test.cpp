@@ -4,6 +4,7 @@
 #include "FRAMEWIN.h"
 #include "GUITestPort.h"
 #include "GUI_FontLato.h"
+#include "MESSAGEBOX.h"
 #include "SkinTestTables.h"
 #include "UIres/skins/ui_skins.h"
 #include "skinHelper.h"
@@ -11,6 +12,11 @@
 #include "uiLoaders.h"
 
 #include <gtest/gtest.h>
+
+// A recording fake of one stand-in service: it replaces the weak stand-in
+// alone, the others stay linked.
+GUI_COLOR messageBoxColor = 0x0FFFFFFF;
+void MESSAGEBOX_SetDefaultBkColor(GUI_COLOR Color) { messageBoxColor = Color; }
 
 namespace {
 
@@ -114,6 +120,7 @@ TEST_F(ShippedSkinTest, TheKitTakesSkin0sDefaults) {
     EXPECT_EQ(&GUI_FontLato_REGULAR_14px, GUI_GetDefaultFont());
     EXPECT_EQ(&GUI_FontLato_REGULAR_14px, FRAMEWIN_GetDefaultFont());
     EXPECT_EQ(&WIDGET_Effect_None, WIDGET_SetDefaultEffect(&WIDGET_Effect_3D));
+    EXPECT_EQ(uiSkin0SkinData.framewin_defClientColor, messageBoxColor);
     WIDGET_SetDefaultEffect(&WIDGET_Effect_None);
     GUI_Exit();
 }
