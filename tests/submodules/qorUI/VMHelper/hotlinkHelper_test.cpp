@@ -132,6 +132,9 @@ TEST_F(HotlinkManager, DapArrayFollowsItsScreenVariable) {
     int tag = 0;
     ASSERT_NE(nullptr, vmh_registerManagedCallback(&ds, recordCb, nullptr, 11, &tag));
     EXPECT_EQ(1, held(kTargets[0]));
+    int16_t highest = 0;
+    ASSERT_EQ(0, getVMInfo(0, 'P', 5, kIndexSv, Max, &highest));
+    EXPECT_EQ(2, highest); // the screen variable's range is the array's
 
     setSvAndDispatch(kIndexSv, 2);
     EXPECT_EQ(0, held(kTargets[0]));
