@@ -2,77 +2,44 @@
 
 #include "port_placeholders.h"
 
+#include "AlarmStatSync.h"
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
 #include "MESSAGEBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
+#include "DevelScreen.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
-#include "popupActions.h"
+#include "controls.h"
+#include "helpDLG.h"
 #include "qorUIMain.h"
-#include "showScreen.h"
 #include "uiutils.h"
 #include "vmHelper.h"
 #include "vmHelperTask_extern.h"
+#include "vmSettings.h"
 #include "vmUiHelper.h"
 
 // ---------------------------------------------------------------------------
-// UI task
+// Permissions and UI VM callbacks: level 0, nothing registered.
 // ---------------------------------------------------------------------------
-// The UI update queue: not created, so every post is refused.
-QOR_PLACEHOLDER xQueueHandle vmQueue = nullptr;
-// No client context: checked list reads fail.
-QOR_PLACEHOLDER vm_tContext uiContext = nullptr;
-// Posts the update to the back of vmQueue without waiting.
-QOR_PLACEHOLDER void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, int) {
-    if (tdap == nullptr || vmQueue == nullptr) {
-        return;
-    }
-    updateCommand item{};
-    item.commandType = cbt;
-    item.arguments.dap = *tdap;
-    (void)posixOs_queue_send(vmQueue, &item, 0, 0);
+QOR_PLACEHOLDER int vmh_getCurrentPermission(void) { return 0; }
+QOR_PLACEHOLDER void vmh_updatePermissions(const tDAP*) {}
+QOR_PLACEHOLDER void vmh_processVMUpdate(updateCommand*) {}
+QOR_PLACEHOLDER uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) { return 0; }
+QOR_PLACEHOLDER void vmh_unregisterVMCb(uint8_t) {}
+QOR_PLACEHOLDER void vmh_userAction(void) {}
+QOR_PLACEHOLDER void vmh_processAllInCallbacks(tDAP*, int, updateCommand*) {}
+// Permission 0: only what every user may read.
+QOR_PLACEHOLDER int vmh_hasPermission(uint8_t active, uint8_t accesslevel) {
+    return active != 0 && accesslevel == 0 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
-// Navigation actions: run nothing.
+// Hotlinks: the variable manager's at once, on the calling task.
 // ---------------------------------------------------------------------------
-QOR_PLACEHOLDER int ca_showscreen_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_showscreen_init(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_prevscreen_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_screenhelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                       GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_showpopup_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                      GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_endpopup_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                     GUI_HWIN) {
-    return 0;
-}
-QOR_PLACEHOLDER int ca_popuphelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void**,
-                                      GUI_HWIN) {
-    return 0;
-}
-
-// ---------------------------------------------------------------------------
-// VM helper
-// ---------------------------------------------------------------------------
-// The variable manager's hotlink at once, on the calling task.
 QOR_PLACEHOLDER void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
                                     void*) {
     // Report mode 2: no first report through the value callbacks.
@@ -83,30 +50,59 @@ QOR_PLACEHOLDER void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID,
                                     void*) {
     (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
 }
-// No UI VM callbacks are registered.
-QOR_PLACEHOLDER void vmh_processAllInCallbacks(tDAP*, int, updateCommand*) {}
-// Permission 0: only what every user may read.
-QOR_PLACEHOLDER int vmh_hasPermission(uint8_t active, uint8_t accesslevel) {
-    return active != 0 && accesslevel == 0 ? 1 : 0;
-}
 
 // ---------------------------------------------------------------------------
 // Sounds: silent.
 // ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void piezoClick() {}
-QOR_PLACEHOLDER void piezoScream() {}
+QOR_PLACEHOLDER void initPiezoEnable(void) {}
+QOR_PLACEHOLDER void piezoClick(void) {}
+QOR_PLACEHOLDER void piezoScream(void) {}
+
+// ---------------------------------------------------------------------------
+// Settings of the UI: nothing to apply.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
+QOR_PLACEHOLDER void vmSkinVarHelper(void) {}
+QOR_PLACEHOLDER void vmLangVarHelper(void) {}
+QOR_PLACEHOLDER void setUIDefaultVars(void) {}
+
+// ---------------------------------------------------------------------------
+// Alarm status
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void initAlarmStat(void) {}
+QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
+
+// ---------------------------------------------------------------------------
+// Control registry: no kind creates a control yet.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER extern const tWidgetFunction factories[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {};
+
+// ---------------------------------------------------------------------------
+// System screens and help dialogs: none open.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
+QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
+QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Screen saver
 // ---------------------------------------------------------------------------
 // Always awake.
 QOR_PLACEHOLDER std::atomic<uint8_t> stdbyStatus{0};
+QOR_PLACEHOLDER void initScreenSaver(void) {}
+// Keeps the status, so that the touch port sees it.
+QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
+    stdbyStatus.store(static_cast<uint8_t>(status));
+}
 
 // ---------------------------------------------------------------------------
 // Touch calibration
 // ---------------------------------------------------------------------------
-// No calibration took place.
+// No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
+QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Value and language texts
