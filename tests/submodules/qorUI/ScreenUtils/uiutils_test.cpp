@@ -89,8 +89,8 @@ struct RelCase {
 
 TEST_F(UtilsTest, PercentBetweenLimits) {
     const tDAP dap = {0, G_VALUES, 1, 0}; // a VMT_INT
-    const RelCase cases[] = {{55, 0, 110, 50}, {1, 0, 3, 33}, {-5, 0, 110, 0}, {2, 0, 3, 67},
-                             {500, 0, 110, 100}, {7, 7, 7, 0}};
+    const RelCase cases[] = {{55, 0, 110, 50}, {1, 0, 3, 33},      {-5, 0, 110, 0},
+                             {2, 0, 3, 67},    {500, 0, 110, 100}, {7, 7, 7, 0}};
     for (const RelCase& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_EQ(0, setVMValueDAP(&dap, &c.value, nullptr));
@@ -205,10 +205,13 @@ TEST_F(WindowTest, ButtonBitmapsByAlignment) {
 
 TEST_F(WindowTest, TextsAreSetInUtf8) {
     WM_HWIN text = TEXT_CreateEx(0, 0, 100, 20, WM_GetDesktopWindow(), WM_CF_SHOW, 0, 1, "");
-    setTextEncoded(text, "25 \xB0" "C");
+    setTextEncoded(text, "25 \xB0"
+                         "C");
     char out[4700] = {};
     TEXT_GetText(text, out, sizeof out);
-    EXPECT_STREQ("25 \xC2\xB0" "C", out);
+    EXPECT_STREQ("25 \xC2\xB0"
+                 "C",
+                 out);
 
     std::string longText(2000, 'y');
     setTextEncoded(text, longText.c_str());
@@ -264,9 +267,9 @@ TEST_F(UtilsTest, MissingSettingsClickAndStaySilent) {
 
 TEST_F(UtilsTest, ToneAndAlarm) {
     piezoScream();
-    EXPECT_EQ(Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETONTIME, 5}, {PIEZO_SETFREQ, 5000},
-                     {PIEZO_EXEC, 0}}),
-              g_piezo);
+    EXPECT_EQ(
+        Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETONTIME, 5}, {PIEZO_SETFREQ, 5000}, {PIEZO_EXEC, 0}}),
+        g_piezo);
 
     g_piezo.clear();
     const uint8_t on = 1;
@@ -274,9 +277,9 @@ TEST_F(UtilsTest, ToneAndAlarm) {
     initPiezoEnable();
     piezoAlarm();
     piezoAlarm();
-    EXPECT_EQ(Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETFREQ, 5000}, {PIEZO_SETONTIME, 0},
-                     {PIEZO_EXEC, 0}}),
-              g_piezo);
+    EXPECT_EQ(
+        Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETFREQ, 5000}, {PIEZO_SETONTIME, 0}, {PIEZO_EXEC, 0}}),
+        g_piezo);
     g_piezo.clear();
     piezoAlarmStop();
     EXPECT_EQ(Piezo({{PIEZO_MODE_CLICK, 0}}), g_piezo);

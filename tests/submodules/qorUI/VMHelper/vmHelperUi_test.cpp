@@ -18,7 +18,7 @@ namespace {
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t kProtectedScreen = 3; // access level 2
 constexpr uint8_t kHomeScreen = 1;
-constexpr uint8_t kWatchingPopup = 2;   // ends itself when (0, 10, 0, 1) is 5
+constexpr uint8_t kWatchingPopup = 2; // ends itself when (0, 10, 0, 1) is 5
 
 class HelperUiTest : public ::testing::Test {
   protected:
