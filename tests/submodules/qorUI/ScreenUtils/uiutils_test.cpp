@@ -2,6 +2,7 @@
 // button bitmaps and texts, window clearing and the sounds. The button class
 // is not built yet: its callback and setters are recording fakes here.
 
+#include "../VMHelper/EnglishVmTest.h"
 #include "BUTTON.h"
 #include "GUITestPort.h"
 #include "TEXT.h"
@@ -44,7 +45,6 @@ void BUTTON_SetBitmapEx(WM_HWIN, unsigned Index, const GUI_BITMAP* pBitmap, int 
 
 namespace {
 
-constexpr uint8_t kEnglish = 1;
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t G_SOUND = 80;
 constexpr uint8_t F_SOUND = 7;
@@ -58,13 +58,10 @@ int recordPiezo(uint8_t cmd, uint32_t arg) {
 }
 using Piezo = std::vector<std::pair<uint8_t, uint32_t>>;
 
-class UtilsTest : public ::testing::Test {
+class UtilsTest : public EnglishVmTest {
   protected:
     void SetUp() override {
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
+        EnglishVmTest::SetUp();
         g_piezo.clear();
         uiutils_piezoIoctl = recordPiezo;
         uiutils_testReset();
@@ -72,7 +69,7 @@ class UtilsTest : public ::testing::Test {
     void TearDown() override {
         uiutils_testReset();
         uiutils_piezoIoctl = PIEZO_Ioctl;
-        vmLang_testReset();
+        EnglishVmTest::TearDown();
     }
 };
 

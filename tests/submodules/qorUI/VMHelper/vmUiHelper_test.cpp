@@ -1,6 +1,7 @@
 // Value texts, stepping and the UI's clamped write over the UI fixture's
 // variables of group 10, function 1 (one of each formatted type).
 
+#include "EnglishVmTest.h"
 #include "posixOs.h"
 #include "vmInterface.h"
 #include "vmProperties.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kEnglish = 1;
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t F_FORMATS = 1;
 enum : uint16_t {
@@ -53,16 +53,8 @@ std::string utf8(uint32_t cp) {
     return s;
 }
 
-class ValueTextTest : public ::testing::Test {
+class ValueTextTest : public EnglishVmTest {
   protected:
-    void SetUp() override {
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
-    }
-    void TearDown() override { vmLang_testReset(); }
-
     template <typename T> void set(uint16_t var, T value) {
         ASSERT_EQ(0, setVMValueSized(0, G_VALUES, F_FORMATS, var, &value, sizeof value, nullptr));
     }
@@ -87,7 +79,7 @@ class ValueTextTest : public ::testing::Test {
     }
 };
 
-std::string english(uint16_t id) { return getLDString(kEnglish, id); }
+std::string english(uint16_t id) { return getLDString(EnglishVmTest::kEnglish, id); }
 
 // ---------------------------------------------------------------------------
 // Dates and times by template
