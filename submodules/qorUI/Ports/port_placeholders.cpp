@@ -8,7 +8,6 @@
 #include "MESSAGEBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
-#include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
 #include "qorUIMain.h"
@@ -68,11 +67,6 @@ QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_F
     return nullptr;
 }
 QOR_PLACEHOLDER int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-
-// ---------------------------------------------------------------------------
-// Slider widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void SLIDER_SetSkinFlexProps(const SLIDER_SKINFLEX_PROPS*, int) {}
 
 // ---------------------------------------------------------------------------
 // List box widget
