@@ -207,6 +207,30 @@ TEST_F(SliderTest, TicksSpreadOverTheShaftAtNMinusOneIntervals) {
     }
 }
 
+TEST_F(SliderTest, AutomaticTicksAreOnePerValueUnlessTheShaftIsShort) {
+    struct Case {
+        int max;
+        int expected;
+    };
+    // A 100 px slider: Size 99 - 8 - 1 = 90 leaves room for 90 / 5 = 18 ticks.
+    const Case cases[] = {
+        {5, 6},     // range + 1
+        {20, 11},   // 21 would be too dense
+        {200, -55}, // 201 taken as a signed byte: no ticks at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.max);
+        WM_HWIN h = createSlider(0, false, -1);
+        SLIDER_SetRange(h, 0, c.max);
+        SLIDER_SetSkin(h, recordingPainter);
+        s_painterCalls.clear();
+        GUI_Exec();
+        ASSERT_FALSE(s_painterCalls.empty());
+        EXPECT_EQ(c.expected, s_painterCalls.back().Info.NumTicks);
+        WM_DeleteWindow(h);
+    }
+}
+
 TEST_F(SliderTest, FullIntRangeMapsTouchWithoutOverflow) {
     for (int numTicks : {-1, 10}) {
         SCOPED_TRACE(numTicks);
