@@ -29,6 +29,7 @@ struct LISTBOX_Obj {
 
 constexpr int kTextOffset = static_cast<int>(offsetof(LISTBOX_ITEM, acText));
 constexpr int kMaxSpacing = 0xFFFF;
+constexpr unsigned kMaxIndex = 0x7FFF; // Sel is 16 bits wide
 constexpr GUI_COLOR kWhite = 0xFFFFFF; // the multi-selection focus colour is its complement
 
 LISTBOX_Obj* box(WM_HWIN h) {
@@ -43,6 +44,11 @@ LISTBOX_ITEM* itemOf(const LISTBOX_Obj* o, int Index) {
     }
     return static_cast<LISTBOX_ITEM*>(
         GUI_ARRAY_GetpItemLocked(o->ItemArray, static_cast<unsigned>(Index)));
+}
+
+// The item of a caller's index, null for none.
+LISTBOX_ITEM* itemOfIndex(const LISTBOX_Obj* o, unsigned Index) {
+    return o != nullptr && Index <= kMaxIndex ? itemOf(o, static_cast<int>(Index)) : nullptr;
 }
 
 const char* textOf(const LISTBOX_ITEM* pItem) {
@@ -385,6 +391,19 @@ int selectByFirstChar(WM_HWIN h, int Key) {
         }
     }
     return 0;
+}
+
+void setItemStatus(WM_HWIN h, unsigned Index, U8 Bit, int OnOff) {
+    LISTBOX_ITEM* p = itemOfIndex(box(h), Index);
+    if (p != nullptr) {
+        p->Status = static_cast<U8>(OnOff ? (p->Status | Bit) : (p->Status & ~Bit));
+        invalidateItem(h, static_cast<int>(Index));
+    }
+}
+
+bool hasItemStatus(WM_HWIN h, unsigned Index, U8 Bit) {
+    const LISTBOX_ITEM* p = itemOfIndex(box(h), Index);
+    return p != nullptr && (p->Status & Bit) != 0;
 }
 
 void toggleItemSel(WM_HWIN h, int Index) {
@@ -774,8 +793,8 @@ void LISTBOX_InsertString(LISTBOX_Handle hObj, const char* s, unsigned Index) {
 void LISTBOX_SetString(LISTBOX_Handle hObj, const char* s, unsigned Index) {
     GUI_LockGuard lock;
     LISTBOX_Obj* o = box(hObj);
-    const LISTBOX_ITEM* p = o != nullptr ? itemOf(o, static_cast<int>(Index)) : nullptr;
-    if (p == nullptr || s == nullptr || Index > 0x7FFF) {
+    const LISTBOX_ITEM* p = itemOfIndex(o, Index);
+    if (p == nullptr || s == nullptr) {
         return;
     }
     std::vector<char> rec = recordOf(s, p->Status);
@@ -825,9 +844,7 @@ unsigned LISTBOX_GetNumItems(LISTBOX_Handle hObj) {
 
 int LISTBOX_GetItemText(LISTBOX_Handle hObj, unsigned Index, char* pBuffer, int MaxSize) {
     GUI_LockGuard lock;
-    const LISTBOX_Obj* o = box(hObj);
-    const LISTBOX_ITEM* p =
-        o != nullptr && Index <= 0x7FFF ? itemOf(o, static_cast<int>(Index)) : nullptr;
+    const LISTBOX_ITEM* p = itemOfIndex(box(hObj), Index);
     return p != nullptr ? WIDGET__CopyText(pBuffer, MaxSize, textOf(p)) : 0;
 }
 
@@ -902,42 +919,22 @@ int LISTBOX_GetMulti(LISTBOX_Handle hObj) {
 
 void LISTBOX_SetItemSel(LISTBOX_Handle hObj, unsigned Index, int OnOff) {
     GUI_LockGuard lock;
-    const LISTBOX_Obj* o = box(hObj);
-    LISTBOX_ITEM* p =
-        o != nullptr && Index <= 0x7FFF ? itemOf(o, static_cast<int>(Index)) : nullptr;
-    if (p != nullptr) {
-        p->Status = static_cast<U8>(OnOff ? (p->Status | LISTBOX_ITEM_SELECTED)
-                                          : (p->Status & ~LISTBOX_ITEM_SELECTED));
-        invalidateItem(hObj, static_cast<int>(Index));
-    }
+    setItemStatus(hObj, Index, LISTBOX_ITEM_SELECTED, OnOff);
 }
 
 int LISTBOX_GetItemSel(LISTBOX_Handle hObj, unsigned Index) {
     GUI_LockGuard lock;
-    const LISTBOX_Obj* o = box(hObj);
-    if (o == nullptr || !(o->Flags & LISTBOX_SF_MULTISEL) || Index > 0x7FFF) {
-        return 0;
-    }
-    const LISTBOX_ITEM* p = itemOf(o, static_cast<int>(Index));
-    return p != nullptr && (p->Status & LISTBOX_ITEM_SELECTED) ? 1 : 0;
+    return LISTBOX_GetMulti(hObj) && hasItemStatus(hObj, Index, LISTBOX_ITEM_SELECTED) ? 1 : 0;
 }
 
 void LISTBOX_SetItemDisabled(LISTBOX_Handle hObj, unsigned Index, int OnOff) {
     GUI_LockGuard lock;
-    const LISTBOX_Obj* o = box(hObj);
-    LISTBOX_ITEM* p =
-        o != nullptr && Index <= 0x7FFF ? itemOf(o, static_cast<int>(Index)) : nullptr;
-    if (p != nullptr) {
-        p->Status = static_cast<U8>(OnOff ? (p->Status | LISTBOX_ITEM_DISABLED)
-                                          : (p->Status & ~LISTBOX_ITEM_DISABLED));
-        invalidateItem(hObj, static_cast<int>(Index));
-    }
+    setItemStatus(hObj, Index, LISTBOX_ITEM_DISABLED, OnOff);
 }
 
 int LISTBOX_GetItemDisabled(LISTBOX_Handle hObj, unsigned Index) {
     GUI_LockGuard lock;
-    const LISTBOX_Obj* o = box(hObj);
-    return o != nullptr && Index <= 0x7FFF && isDisabled(o, static_cast<int>(Index)) ? 1 : 0;
+    return hasItemStatus(hObj, Index, LISTBOX_ITEM_DISABLED) ? 1 : 0;
 }
 
 void LISTBOX_SetFont(LISTBOX_Handle hObj, const GUI_FONT* pFont) {
