@@ -180,6 +180,32 @@ TEST_F(ListBoxTest, SelectionScrollsIntoViewWithAVerticalScrollBar) {
     EXPECT_EQ(0, WM_GetScrollbarV(h));
 }
 
+TEST_F(ListBoxTest, ResizingRecomputesTheViewAndTheScrollBar) {
+    WM_HWIN h = createBox(0, 20);
+    LISTBOX_SetAutoScrollV(h, 1);
+    LISTBOX_SetSel(h, 19);
+    ASSERT_EQ(15, firstVisible(h));
+    WM_SetSize(h, kBoxWidth, 10 * kLine + 2 * kEffect);
+    WM_SCROLL_STATE st;
+    WM_GetScrollState(WM_GetScrollbarV(h), &st);
+    EXPECT_EQ(10, st.PageSize);
+    EXPECT_EQ(10, st.v); // the last ten items fill the box
+    WM_SetSize(h, kBoxWidth, 20 * kLine + 2 * kEffect);
+    EXPECT_EQ(0, WM_GetScrollbarV(h));
+}
+
+TEST_F(ListBoxTest, ScrollBarTakesTheBoxColoursAndWidth) {
+    WM_HWIN h = createBox(0, 20);
+    LISTBOX_SetScrollbarColor(h, SCROLLBAR_CI_THUMB, GUI_RED);
+    LISTBOX_SetScrollbarWidth(h, 16);
+    LISTBOX_SetAutoScrollV(h, 1);
+    GUI_Exec();
+    WM_HWIN hBar = WM_GetScrollbarV(h);
+    EXPECT_EQ(16, WM_GetWindowSizeX(hBar));
+    // The thumb at the top of the shaft, below the 16 px arrow.
+    EXPECT_EQ(GUI_RED, GUI_GetPixelColor(kBoxWidth - 8, 18) & 0xFFFFFF);
+}
+
 TEST_F(ListBoxTest, ScrollBarMovesTheViewAndNotifiesScrollChange) {
     WM_HWIN hParent = WMRecorder_Create(0, 0, 200, 200, 0);
     WM_HWIN h = createBox(hParent, 20);
