@@ -80,30 +80,25 @@ int askPainter(WM_HWIN h, int Cmd, int Index) {
     return box(h)->pfDrawItem(&info);
 }
 
-int itemHeight(WM_HWIN h, int Index) {
+// A cached size of the item, measured by the painter when still 0.
+int cachedSize(WM_HWIN h, int Index, int Cmd, U16 LISTBOX_ITEM::*pSize) {
     LISTBOX_ITEM* p = itemOf(box(h), Index);
-    if (p == nullptr) {
-        return 0;
-    }
-    if (p->ySize == 0) {
-        int ySize = askPainter(h, WIDGET_ITEM_GET_YSIZE, Index);
+    if (p != nullptr && p->*pSize == 0) {
+        int size = askPainter(h, Cmd, Index);
         p = itemOf(box(h), Index);
-        p->ySize = static_cast<U16>(std::clamp(ySize, 0, kMaxSpacing));
+        if (p != nullptr) {
+            p->*pSize = static_cast<U16>(std::clamp(size, 0, kMaxSpacing));
+        }
     }
-    return p->ySize;
+    return p != nullptr ? p->*pSize : 0;
+}
+
+int itemHeight(WM_HWIN h, int Index) {
+    return cachedSize(h, Index, WIDGET_ITEM_GET_YSIZE, &LISTBOX_ITEM::ySize);
 }
 
 int itemWidth(WM_HWIN h, int Index) {
-    LISTBOX_ITEM* p = itemOf(box(h), Index);
-    if (p == nullptr) {
-        return 0;
-    }
-    if (p->xSize == 0) {
-        int xSize = askPainter(h, WIDGET_ITEM_GET_XSIZE, Index);
-        p = itemOf(box(h), Index);
-        p->xSize = static_cast<U16>(std::clamp(xSize, 0, kMaxSpacing));
-    }
-    return p->xSize;
+    return cachedSize(h, Index, WIDGET_ITEM_GET_XSIZE, &LISTBOX_ITEM::xSize);
 }
 
 // Top of the item; a missing position is computed with all later ones.
