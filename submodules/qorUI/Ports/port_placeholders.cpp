@@ -5,12 +5,10 @@
 #include "AlarmStatSync.h"
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
-#include "LISTBOX.h"
 #include "MESSAGEBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
 #include "DevelScreen.h"
-#include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
 #include "controls.h"
@@ -98,20 +96,6 @@ QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_F
     return nullptr;
 }
 QOR_PLACEHOLDER int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-
-// ---------------------------------------------------------------------------
-// Slider widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void SLIDER_SetSkinFlexProps(const SLIDER_SKINFLEX_PROPS*, int) {}
-
-// ---------------------------------------------------------------------------
-// List box widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void LISTBOX_SetDefaultBkColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultTextColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultScrollbarColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultFont(const GUI_FONT*) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultVSpacing(int, int) {}
 
 // ---------------------------------------------------------------------------
 // Combined value display widget
