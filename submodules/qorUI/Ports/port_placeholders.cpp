@@ -6,7 +6,6 @@
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
 #include "MESSAGEBOX.h"
-#include "PROGBAR.h"
 #include "QORGRAPH.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
@@ -58,16 +57,6 @@ QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FU
     return nullptr;
 }
 QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-
-// ---------------------------------------------------------------------------
-// Progress bar and gauge widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinFlexProps(const PROGBAR_SKINFLEX_PROPS*, int) {}
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinTachoProps(const PROGBAR_SKINTACHO_PROPS*, int) {}
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
 
 // ---------------------------------------------------------------------------
 // Slider widget
