@@ -210,6 +210,21 @@ TEST_F(ProgbarValues, CreationWithoutRoomForTheTextLeavesNoWindow) {
     }
 }
 
+TEST_F(ProgbarValues, IndirectBarHasOneValueTheRowsFlagsAndUserBytes) {
+    static const GUI_WIDGET_CREATE_INFO kRow = {PROGBAR_CreateIndirect, "", 7, 5, 6, 50, 20,
+                                                PROGBAR_CF_VERTICAL,    0,  8};
+    PROGBAR_Handle h = PROGBAR_CreateIndirect(&kRow, 0, 10, 10, nullptr);
+    PROGBAR_Obj* p = ProgbarObj(h);
+    EXPECT_EQ(1, p->numValues);
+    EXPECT_EQ(PROGBAR_CF_VERTICAL, p->Flags);
+    EXPECT_EQ(7, WM_GetId(h));
+    const uint64_t record = 0x1122334455667788ULL;
+    uint64_t back = 0;
+    EXPECT_EQ(8, PROGBAR_SetUserData(h, &record, sizeof(record)));
+    EXPECT_EQ(8, PROGBAR_GetUserData(h, &back, sizeof(back)));
+    EXPECT_EQ(record, back);
+}
+
 using ProgbarSkinFrame = ProgbarTest;
 
 struct SplitCase {
