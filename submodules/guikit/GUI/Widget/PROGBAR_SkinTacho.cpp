@@ -93,6 +93,9 @@ int normalise(long long a) {
 
 double toRadians(double degrees) { return degrees * kPi / 180; }
 
+// A size truncated to a byte, as the needle and stroke sizes are kept.
+int toByte(double v) { return static_cast<U8>(static_cast<long long>(v)); }
+
 bool setColor(GUI_COLOR Color) {
     if (PROGBAR__IsTransparent(Color)) {
         return false;
@@ -124,7 +127,7 @@ void radialStroke(int x, int y, int r, int angle) {
     GUI_POINT seg[2] = {{static_cast<I16>((r - (len >> 1)) * kAAFactor), 0},
                         {static_cast<I16>((r + (len >> 1)) * kAAFactor), 0}};
     GUI_RotatePolygon(seg, seg, 2, static_cast<float>(toRadians(angle)));
-    int pen = std::max(static_cast<int>(static_cast<U8>(r * kStrokePenPerRadius + 0.5)), 1);
+    int pen = std::max(toByte(std::max(r, 0) * kStrokePenPerRadius + 0.5), 1);
     int wasHiRes = GUI_AA_EnableHiRes();
     GUI_SetPenSize(pen);
     GUI_AA_DrawLine(x * kAAFactor + seg[0].x, y * kAAFactor + seg[0].y, x * kAAFactor + seg[1].x,
@@ -388,8 +391,8 @@ double drawNeedle(const Gauge& g, const PROGBAR_Needle* n, const PROGBAR_SKINTAC
 
 void drawAnchor(const Gauge& g, const PROGBAR_Needle* n, double f,
                 const PROGBAR_SKINTACHO_DATA* d) {
-    int ra = static_cast<U8>(n->_AnchorRadius * f);
-    int rf = static_cast<U8>(n->_AnchorFrame * f);
+    int ra = toByte(n->_AnchorRadius * f);
+    int rf = toByte(n->_AnchorFrame * f);
     if (ra == 0) {
         return;
     }
