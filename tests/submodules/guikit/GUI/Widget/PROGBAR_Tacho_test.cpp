@@ -141,6 +141,37 @@ TEST_F(ProgbarTacho, TicksGetDenserInTheLastQuarterAndSkipMarks) {
               labels);
 }
 
+TEST_F(ProgbarTacho, LabelsAndUnitFollowTheirSwitchesNotTheVerticalFlag) {
+    PROGBAR_Handle h = gauge(180, 180, -15, 15);
+    PROGBAR_SetUnitText(h, "%");
+    auto texts = [] {
+        std::vector<std::string> out;
+        for (const GUI_TRACE_RECORD& r : Calls("GUI_DispStringHCenterAt")) {
+            out.push_back(r.pText);
+        }
+        return out;
+    };
+    paintTraced(h);
+    EXPECT_TRUE(texts().empty());
+    GUI_Exec();
+    PROGBAR_SetShowUnit(h, 1);
+    PROGBAR_SetShowValues(h, 1);
+    EXPECT_FALSE(WM__GetObj(h)->Status & WM_SF_INVALID); // the switches only take effect
+    paintTraced(h);
+    EXPECT_EQ((std::vector<std::string>{"-15", "-10", "-5", "0", "5", "10", "15", "%"}), texts());
+    auto unit = Calls("GUI_DispStringHCenterAt").back();
+    EXPECT_EQ(89, unit.aArg[0]); // centred on the gauge, above the centre
+    EXPECT_LT(unit.aArg[1], 89);
+    std::vector<GUI_TRACE_RECORD> upright = Records();
+    ProgbarObj(h)->Flags |= PROGBAR_CF_VERTICAL;
+    paintTraced(h);
+    ASSERT_EQ(upright.size(), Records().size());
+    for (size_t i = 0; i < upright.size(); ++i) {
+        EXPECT_EQ(std::vector<int>(upright[i].aArg, upright[i].aArg + upright[i].NumArgs),
+                  std::vector<int>(Records()[i].aArg, Records()[i].aArg + Records()[i].NumArgs));
+    }
+}
+
 struct LayoutCase {
     int start, end, xSize, ySize;
     int cx, cy, r;
