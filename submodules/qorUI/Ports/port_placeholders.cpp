@@ -6,7 +6,6 @@
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "MESSAGEBOX.h"
-#include "PROGBAR.h"
 #include "QORGRAPH.h"
 #include "DevelScreen.h"
 #include "ScreenSaver.h"
@@ -86,16 +85,6 @@ QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0
 QOR_PLACEHOLDER void BUTTON_Callback(WM_MESSAGE*) {}
 QOR_PLACEHOLDER int BUTTON_SetText(WM_HWIN, const char*) { return 1; }
 QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, int, int) {}
-
-// ---------------------------------------------------------------------------
-// Progress bar and gauge widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinFlexProps(const PROGBAR_SKINFLEX_PROPS*, int) {}
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinTachoProps(const PROGBAR_SKINTACHO_PROPS*, int) {}
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
 
 // ---------------------------------------------------------------------------
 // Combined value display widget
