@@ -7,7 +7,6 @@
 #include "LISTBOX.h"
 #include "MESSAGEBOX.h"
 #include "PROGBAR.h"
-#include "QORGRAPH.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
@@ -89,8 +88,3 @@ QOR_PLACEHOLDER void LISTBOX_SetDefaultVSpacing(int, int) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultBkColor(GUI_COLOR) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultTextColor(GUI_COLOR, int) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultFont(const GUI_FONT*, int) {}
-
-// ---------------------------------------------------------------------------
-// Trend-graph widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void QORGRAPH_SetDefaultFlexProps(QORGRAPH_SKINFLEX_PROPS) {}
