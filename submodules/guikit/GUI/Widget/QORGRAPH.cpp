@@ -77,6 +77,29 @@ template <typename T> void storeAlwaysInvalidate(WM_HWIN h, T* pField, T value) 
     WM_InvalidateWindow(h);
 }
 
+// A field of the graph's object or properties: stored, invalidating when it
+// changed (or always); read as 0 for a window that is no graph.
+template <typename T> void setObjField(WM_HWIN h, T QORGRAPH_Obj::*field, T value) {
+    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(h)) {
+        storeAndInvalidate(h, &(p->*field), value);
+    }
+}
+
+template <typename T> void setPropField(WM_HWIN h, T QORGRAPH_PROPS::*field, T value, bool always) {
+    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(h)) {
+        if (always) {
+            storeAlwaysInvalidate(h, &(p->Props.*field), value);
+        } else {
+            storeAndInvalidate(h, &(p->Props.*field), value);
+        }
+    }
+}
+
+template <typename T> T getObjField(WM_HWIN h, T QORGRAPH_Obj::*field) {
+    const QORGRAPH_Obj* p = QORGRAPH__GetObj(h);
+    return p != nullptr ? p->*field : T{};
+}
+
 // Sets the time of an existing or taken slot: invalidates on change, then
 // the active datapoint follows.
 void storeTime(WM_HWIN h, QORGRAPH_Obj* p, int dp, U32 time) {
@@ -292,8 +315,7 @@ int QORGRAPH_setDatapointActive(QORGRAPH_Handle hObj, U8 actDp) {
 
 U8 QORGRAPH_getActiveDatapoint(QORGRAPH_Handle hObj) {
     GUI_LockGuard lock;
-    const QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj);
-    return p != nullptr ? p->activeDp : 0;
+    return getObjField(hObj, &QORGRAPH_Obj::activeDp);
 }
 
 void QORGRAPH_setValue(QORGRAPH_Handle hObj, I32 value) {
@@ -377,56 +399,42 @@ U32 QORGRAPH_getTimeOfDp(QORGRAPH_Handle hObj, U8 dp) {
 
 void QORGRAPH_setOffset(QORGRAPH_Handle hObj, I32 offset) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->offsetVal, offset);
-    }
+    setObjField(hObj, &QORGRAPH_Obj::offsetVal, offset);
 }
 
 I32 QORGRAPH_getOffset(QORGRAPH_Handle hObj) {
     GUI_LockGuard lock;
-    const QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj);
-    return p != nullptr ? p->offsetVal : 0;
+    return getObjField(hObj, &QORGRAPH_Obj::offsetVal);
 }
 
 void QORGRAPH_setOffsetMode(QORGRAPH_Handle hObj, U8 mode) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->offsetMode, static_cast<U8>(mode != 0 ? 1 : 0));
-    }
+    setObjField(hObj, &QORGRAPH_Obj::offsetMode, static_cast<U8>(mode != 0 ? 1 : 0));
 }
 
 U8 QORGRAPH_getOffsetMode(QORGRAPH_Handle hObj) {
     GUI_LockGuard lock;
-    const QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj);
-    return p != nullptr ? p->offsetMode : 0;
+    return getObjField(hObj, &QORGRAPH_Obj::offsetMode);
 }
 
 void QORGRAPH_setMinValue(QORGRAPH_Handle hObj, I32 value) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->minValue, value);
-    }
+    setObjField(hObj, &QORGRAPH_Obj::minValue, value);
 }
 
 void QORGRAPH_setMaxValue(QORGRAPH_Handle hObj, I32 value) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->maxValue, value);
-    }
+    setObjField(hObj, &QORGRAPH_Obj::maxValue, value);
 }
 
 void QORGRAPH_setMinTime(QORGRAPH_Handle hObj, U32 time) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->minTime, time);
-    }
+    setObjField(hObj, &QORGRAPH_Obj::minTime, time);
 }
 
 void QORGRAPH_setMaxTime(QORGRAPH_Handle hObj, U32 time) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->maxTime, time);
-    }
+    setObjField(hObj, &QORGRAPH_Obj::maxTime, time);
 }
 
 void QORGRAPH_setActTime(QORGRAPH_Handle hObj, U32 time) {
@@ -462,16 +470,12 @@ void QORGRAPH_setUnitText(QORGRAPH_Handle hObj, const char* s) {
 
 void QORGRAPH_setGraphType(QORGRAPH_Handle hObj, U8 type) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->Props.graphType, type);
-    }
+    setPropField(hObj, &QORGRAPH_PROPS::graphType, type, false);
 }
 
 void QORGRAPH_setHighlightMode(QORGRAPH_Handle hObj, U8 mode) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAndInvalidate(hObj, &p->Props.highlightMode, mode);
-    }
+    setPropField(hObj, &QORGRAPH_PROPS::highlightMode, mode, false);
 }
 
 void QORGRAPH_activeDpMode(QORGRAPH_Handle hObj, U8 mode) {
@@ -484,16 +488,12 @@ void QORGRAPH_activeDpMode(QORGRAPH_Handle hObj, U8 mode) {
 
 void QORGRAPH_setDrawFlags(QORGRAPH_Handle hObj, U8 flags) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAlwaysInvalidate(hObj, &p->Props.drawFlags, flags);
-    }
+    setPropField(hObj, &QORGRAPH_PROPS::drawFlags, flags, true);
 }
 
 void QORGRAPH_setScaleFlags(QORGRAPH_Handle hObj, U8 flags) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAlwaysInvalidate(hObj, &p->Props.scaleFlags, flags);
-    }
+    setPropField(hObj, &QORGRAPH_PROPS::scaleFlags, flags, true);
 }
 
 void QORGRAPH_setDimensions(QORGRAPH_Handle hObj, U16 value, U8 index) {
@@ -527,7 +527,5 @@ void QORGRAPH_setRangeFactor(QORGRAPH_Handle hObj, U8 value, U8 index) {
 
 void QORGRAPH_setMinYRange(QORGRAPH_Handle hObj, U32 range) {
     GUI_LockGuard lock;
-    if (QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj)) {
-        storeAlwaysInvalidate(hObj, &p->Props.yMinRange, std::max(range, QORGRAPH_MIN_Y_RANGE));
-    }
+    setPropField(hObj, &QORGRAPH_PROPS::yMinRange, std::max(range, QORGRAPH_MIN_Y_RANGE), true);
 }
