@@ -336,6 +336,17 @@ TEST_F(QorGraphTest, UserDataKeepsToTheReservedBytes) {
     EXPECT_EQ(1, QORGRAPH_getNumExistingDps(g)); // the object is intact
 }
 
+TEST_F(QorGraphTest, DeletingTheGraphFreesItsArraysAndUnitText) {
+    I32 freeBefore = GUI_ALLOC_GetNumFreeBytes();
+    WM_HWIN g = QORGRAPH_CreateEx(0, 0, 50, 50, hParent, WM_CF_SHOW, 0, 2, 255);
+    QORGRAPH_setUnitText(g, "m3/h");
+    paint();
+    EXPECT_LT(GUI_ALLOC_GetNumFreeBytes(), freeBefore);
+    WM_DeleteWindow(g);
+    GUI_Exec();
+    EXPECT_EQ(freeBefore, GUI_ALLOC_GetNumFreeBytes());
+}
+
 TEST_F(QorGraphTest, SettersClampTheirArguments) {
     QORGRAPH_setRangeFactor(h, 150, 1);
     QORGRAPH_setRangeFactor(h, 7, 0);
