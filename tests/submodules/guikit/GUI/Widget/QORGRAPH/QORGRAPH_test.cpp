@@ -221,6 +221,17 @@ TEST_F(QorGraphTest, SegmentsWithoutValueOrReversedTimesAreNotFilled) {
     EXPECT_EQ(2, countCalls("GUI_AA_FillPolygon"));
 }
 
+TEST_F(QorGraphTest, RampRisesFromThePreviousValueOverHalfAnHour) {
+    QORGRAPH_setGraphType(h, QORGRAPH_TYPE_RAMPS);
+    paint();
+    // Segment 1 ramps from y 60 at x 70 to y 40 at x 74 (30 minutes), then
+    // stays flat: above the ramp at x 72 lies background, the flat part is filled.
+    EXPECT_EQ(GUI_BLACK, GUI_GetPixelColor(72, 42));
+    EXPECT_EQ(GUI_GRAY, GUI_GetPixelColor(76, 42));
+    EXPECT_EQ(GUI_GRAY, GUI_GetPixelColor(119, 42));
+    EXPECT_EQ(GUI_BLACK, GUI_GetPixelColor(76, 38));
+}
+
 struct CursorCase {
     U8 drawFlags, scaleFlags;
     bool label;
