@@ -2,40 +2,66 @@
 
 #include "port_placeholders.h"
 
+#include "AlarmStatSync.h"
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
 #include "MESSAGEBOX.h"
 #include "PROGBAR.h"
+#include "DevelScreen.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
+#include "controls.h"
+#include "helpDLG.h"
 #include "qorUIMain.h"
-#include "vmUiHelper.h"
+#include "vmSettings.h"
 
 // ---------------------------------------------------------------------------
-// UI task
+// Settings of the UI: nothing to apply.
 // ---------------------------------------------------------------------------
-// The UI update queue: not created, so every post is refused.
-QOR_PLACEHOLDER xQueueHandle vmQueue = nullptr;
+QOR_PLACEHOLDER void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
+QOR_PLACEHOLDER void vmSkinVarHelper(void) {}
+QOR_PLACEHOLDER void vmLangVarHelper(void) {}
+QOR_PLACEHOLDER void setUIDefaultVars(void) {}
+
+// ---------------------------------------------------------------------------
+// Alarm status
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void initAlarmStat(void) {}
+QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
+
+// ---------------------------------------------------------------------------
+// Control registry: no kind creates a control yet.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER extern const tWidgetFunction factories[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {};
+
+// ---------------------------------------------------------------------------
+// System screens and help dialogs: none open.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
+QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
+QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Screen saver
 // ---------------------------------------------------------------------------
 // Always awake.
 QOR_PLACEHOLDER std::atomic<uint8_t> stdbyStatus{0};
+QOR_PLACEHOLDER void initScreenSaver(void) {}
+// Keeps the status, so that the touch port sees it.
+QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
+    stdbyStatus.store(static_cast<uint8_t>(status));
+}
 
 // ---------------------------------------------------------------------------
 // Touch calibration
 // ---------------------------------------------------------------------------
-// No calibration took place.
+// No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
-
-// ---------------------------------------------------------------------------
-// Value and language texts
-// ---------------------------------------------------------------------------
-// None, so callers use their fallback texts.
-QOR_PLACEHOLDER int ui_getLDString(uint8_t, uint16_t, char*, int) { return -1; }
+QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Message box
@@ -57,6 +83,10 @@ QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FU
     return nullptr;
 }
 QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
+// No window is a button yet: the class callback is nobody's, the setters keep nothing.
+QOR_PLACEHOLDER void BUTTON_Callback(WM_MESSAGE*) {}
+QOR_PLACEHOLDER int BUTTON_SetText(WM_HWIN, const char*) { return 1; }
+QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, int, int) {}
 
 // ---------------------------------------------------------------------------
 // Progress bar and gauge widget

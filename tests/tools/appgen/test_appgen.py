@@ -80,9 +80,9 @@ class GoodSources(GeneratorCase):
         self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
         self.assertIn("validBytes 1598", report)
         # The alarm classes of group 90 and the remote panels' initial name.
-        for line in ("MMI category 1: level 2, evt.warning, events 1 var.alarm_class_1",
-                     "MMI category 2: level 3, evt.alarm, events 2 var.alarm_class_2",
-                     "MMI category 3: level 4, evt.fault, events 3 var.alarm_class_3",
+        for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",
+                     "MMI category 2: level 2, evt.alarm, events 2 var.alarm_class_2",
+                     "MMI category 3: level 3, evt.fault, events 3 var.alarm_class_3",
                      "MMI (0,0,4005) from entry 0 of (0,85,3,1)"):
             self.assertIn(line, report)
         for name in ("Events.cpp", "LdInit.cpp"):
@@ -110,7 +110,8 @@ class GoodSources(GeneratorCase):
                 "Skin 1 Dark: 9 colours, 4 fonts, 84 bitmap ids, 6 button types, 4 graph types",
                 "button type 1 NAV:", "graph type 3:", "effect_colors:", "slider:",
                 "1 HOME U+F2DC 32x32 home screen", "45 FAN_LOGO U+F210 96x96",
-                "enforced: False", "screen 13: widgets 28/1, VM events 21/0",
+                "enforced: False", "screen 13: widgets 28/11, VM events 21/2",
+                "screen 14: widgets 38/3, VM events 33/2", "screen 15: widgets 46/2, VM events 13/2",
                 "popup 3: widgets 9/2, VM events 4/0", "click actions 455/"):
             self.assertIn(line, ui)
         # The fixed parts of the light skin are not listed as authored.
@@ -315,11 +316,11 @@ class BadSources(GeneratorCase):
         ("ui-ids", "ui/popups.py", "\n]\n", "\n]\nPOPUPS.append(POPUPS[0])\n", "popup 0"),
         ("ui-navigation", "ui/screens/fixture.py", 'Action("CA_SHOWSCREEN", 2)',
          'Action("CA_SHOWSCREEN", 252)', "screen 1 widget 8195"),
-        ("ui-navigation", "ui/popups.py", 'Action("CA_ENDPOPUP", 0)', 'Action("CA_ENDPOPUP", 1)',
+        ("ui-navigation", "ui/popups.py", 'Action("CA_ENDPOPUP", 0)', 'Action("CA_ENDPOPUP", 9)',
          "popup 0 widget 8400"),
         ("ui-vm-events", "ui/screens/fixture.py", "VmList(2, [1],", "VmList(2, [1, 3],",
          "screen 1"),
-        ("ui-data-sources", "ui/screens/fixture.py", "VmList(2, [1],", "VmList(2, [9],",
+        ("ui-data-sources", "ui/screens/fixture.py", "VmList(2, [1],", "VmList(2, [99],",
          "screen 1"),
         ("ui-default", "ui/screens/fixture.py", 'Screen(32, "ui.welcome", "ui.welcome.help",',
          'Screen(32, "ui.welcome", "ui.welcome.help", access=1,', "screen 32"),
