@@ -6,7 +6,6 @@
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "MESSAGEBOX.h"
-#include "QORGRAPH.h"
 #include "DevelScreen.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
@@ -92,8 +91,3 @@ QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, in
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultBkColor(GUI_COLOR) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultTextColor(GUI_COLOR, int) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultFont(const GUI_FONT*, int) {}
-
-// ---------------------------------------------------------------------------
-// Trend-graph widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void QORGRAPH_SetDefaultFlexProps(QORGRAPH_SKINFLEX_PROPS) {}
