@@ -68,7 +68,6 @@ constexpr uint8_t UPDATE_VALUE = 0;
 constexpr uint8_t UPDATE_PROPERTY = 1;
 constexpr uint8_t UPDATE_UNIT = 2;
 constexpr uint8_t UPDATE_WINDOW_MESSAGE = 4;
-constexpr uint8_t UPDATE_ALARM = 7;
 // Screen-saver states posted by the standby timer and the unused producer.
 constexpr int32_t SCREENSAVER_STANDBY = 1;
 constexpr int32_t SCREENSAVER_STANDBY_RESTART = 2;
@@ -112,6 +111,8 @@ const tDAP kUserLevelDap = {0, FG_USER, 0, 0};
 // Nesting of execVMUpdate calls from modal loops.
 std::atomic<int> nestedBatches{0};
 std::atomic<uint8_t> refreshRequested{0};
+// uiQueueOverflow as the last loop pass saw it.
+uint32_t seenQueueOverflow = 0;
 
 bool postToQueue(xQueueHandle queue, const updateCommand& command) {
     return posixOs_queue_send(queue, &command, 0, queueSEND_TO_BACK) == 1;
@@ -590,7 +591,18 @@ int qorUI_start(void) {
     return 0;
 }
 
+// Items lost to a full queue may have been alarm changes: the alarm status
+// reads its slots again.
+void resyncAfterOverflow() {
+    const uint32_t overflow = uiQueueOverflow.load();
+    if (overflow != seenQueueOverflow) {
+        seenQueueOverflow = overflow;
+        alarmStat_resync();
+    }
+}
+
 int qorUI_loopPass(void) {
+    resyncAfterOverflow();
     showPendingScreen();
     consumeRefreshRequest();
     applyFlags();
@@ -632,6 +644,7 @@ void qorUI_testReset(void) {
         posixOs_queue_delete(queue);
     }
     uiQueueOverflow.store(0);
+    seenQueueOverflow = 0;
     Application = nullptr;
     if (uiContext != nullptr) {
         (void)vm_deleteClient(uiContext);

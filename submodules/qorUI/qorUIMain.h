@@ -27,6 +27,8 @@ typedef struct {
 
 // Update command types that the touch port posts.
 constexpr uint8_t UPDATE_SCREENSAVER = 6; // screen-saver status in arguments.msg.message
+// Update command type of an alarm change (arguments.alarm).
+constexpr uint8_t UPDATE_ALARM = 7;
 
 // One item of the UI update queue, copied by value.
 typedef struct {

@@ -2,7 +2,6 @@
 
 #include "port_placeholders.h"
 
-#include "AlarmStatSync.h"
 #include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "MESSAGEBOX.h"
@@ -21,12 +20,6 @@ QOR_PLACEHOLDER void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
 QOR_PLACEHOLDER void vmSkinVarHelper(void) {}
 QOR_PLACEHOLDER void vmLangVarHelper(void) {}
 QOR_PLACEHOLDER void setUIDefaultVars(void) {}
-
-// ---------------------------------------------------------------------------
-// Alarm status
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void initAlarmStat(void) {}
-QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
 
 // ---------------------------------------------------------------------------
 // Control registry: no kind creates a control yet.
