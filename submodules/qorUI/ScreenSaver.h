@@ -1,5 +1,10 @@
 #pragma once
-// Screen saver of the UI.
+// Screen saver of the UI: a standby timer from the last touch darkens the
+// display or shows saver screens and popups when it expires, the display can
+// stay dark at night, and the next touch wakes everything.
+
+#include "posixOs.h"
+#include "vmInterface.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,8 +13,30 @@
 // task, read by the touch task, which swallows presses while it is set.
 extern std::atomic<uint8_t> stdbyStatus;
 
-// Starts the standby timer and the screen saver's callbacks.
+// The standby timer's operations, so that tests can fire it by hand.
+typedef struct {
+    xTimerHandle (*create)(const char* name, portTickType period, unsigned long autoReload,
+                           tmrTIMER_CALLBACK callback);
+    int (*start)(xTimerHandle timer);
+    int (*remove)(xTimerHandle timer);
+} ssTimerOps;
+// Timer operations of the screen saver (null: the OS layer's).
+void screenSaver_setTimerOps(const ssTimerOps* ops);
+
+// Checks the five settings variables (a missing one stops the program with
+// an assertion naming it), starts the standby timer and registers isDayCb.
 void initScreenSaver(void);
 // 0 wake (a touch was released), 1 the standby timer expired, 2 standby with
 // an immediate restart of the timer.
 void setScreenSaverStatus(int status);
+// Deletes the running standby timer; unless the standby time is 0, starts a
+// new one-shot timer "stdby" of that many minutes.
+void resetStandbyTimer(void);
+// UI value callback: day and night switch the display while night sleep
+// applies.
+void isDayCb(tDAP* dap, int status, void* argument);
+
+#ifdef QOR_TEST_BUILD
+// Deletes the timer and unbinds the settings (as before initScreenSaver).
+void screenSaver_testReset(void);
+#endif

@@ -6,7 +6,6 @@
 #include "COMBODISPLAY.h"
 #include "MESSAGEBOX.h"
 #include "DevelScreen.h"
-#include "ScreenSaver.h"
 #include "calibration.h"
 #include "controls.h"
 #include "helpDLG.h"
@@ -34,17 +33,6 @@ QOR_PLACEHOLDER extern const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {};
 QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
 QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
 QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Screen saver
-// ---------------------------------------------------------------------------
-// Always awake.
-QOR_PLACEHOLDER std::atomic<uint8_t> stdbyStatus{0};
-QOR_PLACEHOLDER void initScreenSaver(void) {}
-// Keeps the status, so that the touch port sees it.
-QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
-    stdbyStatus.store(static_cast<uint8_t>(status));
-}
 
 // ---------------------------------------------------------------------------
 // Touch calibration
