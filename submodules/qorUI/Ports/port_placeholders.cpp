@@ -10,15 +10,6 @@
 #include "controls.h"
 #include "helpDLG.h"
 #include "qorUIMain.h"
-#include "vmSettings.h"
-
-// ---------------------------------------------------------------------------
-// Settings of the UI: nothing to apply.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
-QOR_PLACEHOLDER void vmSkinVarHelper(void) {}
-QOR_PLACEHOLDER void vmLangVarHelper(void) {}
-QOR_PLACEHOLDER void setUIDefaultVars(void) {}
 
 // ---------------------------------------------------------------------------
 // Control registry: no kind creates a control yet.

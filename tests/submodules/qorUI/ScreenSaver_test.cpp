@@ -2,6 +2,7 @@
 // display switching, the saver screens and popups, and night sleep.
 
 #include "FakeHelperTimers.h"
+#include "PreferenceVars.h"
 #include "ScreenSaver.h"
 #include "UiHarness.h"
 #include "display.h"
@@ -43,16 +44,6 @@ ssTimerOps fakeSaverTimers() {
     return {fake.create, fake.start, fake.remove};
 }
 
-void setByte(uint8_t function, uint16_t variable, uint8_t value) {
-    ASSERT_EQ(0, setVMValueSized(0, 80, function, variable, &value, sizeof value, nullptr));
-}
-
-uint8_t getByte(uint8_t function, uint16_t variable) {
-    uint8_t value = 0xEE;
-    (void)getVMValueSized(0, 80, function, variable, &value, sizeof value);
-    return value;
-}
-
 class ScreenSaverTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -70,9 +61,9 @@ class ScreenSaverTest : public ::testing::Test {
 
     // Starts the UI with these settings: standby minutes, mode, night sleep.
     void start(uint8_t minutes, uint8_t mode, uint8_t sleepAtNight = 0) {
-        setByte(0, 50, minutes);
-        setByte(0, 51, mode);
-        setByte(0, 52, sleepAtNight);
+        setPreference<uint8_t>(0, 50, minutes);
+        setPreference<uint8_t>(0, 51, mode);
+        setPreference<uint8_t>(0, 52, sleepAtNight);
         ASSERT_EQ(0, ui.startUi());
         ui.pump();
         g_display.clear();
@@ -95,12 +86,12 @@ TEST_F(ScreenSaverTest, StandbyDarkensAndTheWakeRestartsTheTimer) {
     fire(timer); // through the UI queue
     ui.pump();
     EXPECT_EQ((std::vector<uint8_t>{DISP_OFF}), g_display);
-    EXPECT_EQ(1, getByte(1, 6));
+    EXPECT_EQ(1, getPreferenceByte(1, 6));
     EXPECT_EQ(1, stdbyStatus.load());
 
     setScreenSaverStatus(0);
     EXPECT_EQ((std::vector<uint8_t>{DISP_OFF, DISP_ON}), g_display);
-    EXPECT_EQ(0, getByte(1, 6));
+    EXPECT_EQ(0, getPreferenceByte(1, 6));
     EXPECT_EQ(0, stdbyStatus.load());
     EXPECT_TRUE(timer->deleted);
     ASSERT_NE(nullptr, timerNamed("stdby"));
@@ -126,13 +117,13 @@ TEST_F(ScreenSaverTest, StandbyByMode) {
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         showScreen(kHome);
-        setByte(1, 6, 0);
-        setByte(0, 51, c.mode);
+        setPreference<uint8_t>(1, 6, 0);
+        setPreference<uint8_t>(0, 51, c.mode);
         g_display.clear();
         setScreenSaverStatus(1);
         EXPECT_EQ(c.displayOff ? std::vector<uint8_t>{DISP_OFF} : std::vector<uint8_t>{},
                   g_display);
-        EXPECT_EQ(c.displayOff ? 1 : 0, getByte(1, 6));
+        EXPECT_EQ(c.displayOff ? 1 : 0, getPreferenceByte(1, 6));
         EXPECT_EQ(c.screen, shownScreen());
         EXPECT_EQ(c.popup, popupOpen(6));
     }
@@ -176,20 +167,20 @@ TEST_F(ScreenSaverTest, WakeInModesWithoutSaverKeepsTheTimer) {
 
 TEST_F(ScreenSaverTest, NightSleepDarkensOnlyAtNight) {
     start(5, 0, 1);
-    setByte(1, 5, 0); // night
+    setPreference<uint8_t>(1, 5, 0); // night
     setScreenSaverStatus(1);
     EXPECT_EQ((std::vector<uint8_t>{DISP_OFF}), g_display);
 
     g_display.clear();
-    setByte(1, 5, 1); // day
+    setPreference<uint8_t>(1, 5, 1); // day
     setScreenSaverStatus(1);
     EXPECT_TRUE(g_display.empty());
     EXPECT_EQ(1, stdbyStatus.load());
-    setByte(1, 5, 0);
+    setPreference<uint8_t>(1, 5, 0);
     tDAP isDay = {0, 80, 1, 5};
     isDayCb(&isDay, 1, nullptr);
     EXPECT_EQ((std::vector<uint8_t>{DISP_OFF}), g_display);
-    setByte(1, 5, 1);
+    setPreference<uint8_t>(1, 5, 1);
     isDayCb(&isDay, 1, nullptr);
     EXPECT_EQ((std::vector<uint8_t>{DISP_OFF, DISP_ON}), g_display);
 }
@@ -198,7 +189,7 @@ TEST_F(ScreenSaverTest, NightSleepDarkensOnlyAtNight) {
 // the first standby after start darkens the display.
 TEST_F(ScreenSaverTest, NightSleepInModeZeroActsOncePerStart) {
     start(5, 0, 1);
-    setByte(1, 5, 0);
+    setPreference<uint8_t>(1, 5, 0);
     fire(timerNamed("stdby"));
     ui.pump();
     setScreenSaverStatus(0);
@@ -214,7 +205,7 @@ TEST_F(ScreenSaverTest, StandbyTimeZeroStartsNoTimer) {
 
 TEST_F(ScreenSaverTest, NewStandbyTimeTakesEffectAtTheNextRestart) {
     start(5, 1);
-    setByte(0, 50, 2);
+    setPreference<uint8_t>(0, 50, 2);
     EXPECT_EQ(kFiveMinutes, timerNamed("stdby")->period);
     setScreenSaverStatus(0);
     EXPECT_EQ(kTwoMinutes, timerNamed("stdby")->period);
