@@ -4,7 +4,6 @@
 
 #include "AlarmStatSync.h"
 #include "BUTTON.h"
-#include "COMBODISPLAY.h"
 #include "MESSAGEBOX.h"
 #include "DevelScreen.h"
 #include "ScreenSaver.h"
@@ -84,10 +83,3 @@ QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0
 QOR_PLACEHOLDER void BUTTON_Callback(WM_MESSAGE*) {}
 QOR_PLACEHOLDER int BUTTON_SetText(WM_HWIN, const char*) { return 1; }
 QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, int, int) {}
-
-// ---------------------------------------------------------------------------
-// Combined value display widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultBkColor(GUI_COLOR) {}
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultTextColor(GUI_COLOR, int) {}
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultFont(const GUI_FONT*, int) {}
