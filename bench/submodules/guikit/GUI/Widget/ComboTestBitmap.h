@@ -1,6 +1,6 @@
 #pragma once
-// A 24 x 24 palette bitmap for the COMBODISPLAY tests: an orange disc with a
-// white centre on a transparent square.
+// A 24 x 24 palette bitmap for the COMBODISPLAY tests and benchmark: an
+// orange disc with a white centre on a transparent square.
 
 #include "GUI.h"
 
