@@ -2,10 +2,11 @@
 // defaults, memory, transparency and where each layout draws its parts.
 
 #include "COMBODISPLAY_Private.h"
-#include "ComboTestBitmap.h"
+#include "ComboScene.h"
 #include "GUIImage.h"
 #include "GUI_FontLato.h"
 #include "WINDOW.h"
+#include "TraceRecorder.h"
 #include "WMRecorder.h"
 
 #include <algorithm>
@@ -15,21 +16,7 @@
 
 namespace {
 
-struct TraceCall {
-    std::string name;
-    std::vector<int> args;
-    std::string text;
-};
-
-std::vector<TraceCall>& traced() {
-    static std::vector<TraceCall> calls;
-    return calls;
-}
-
-void recordCall(const GUI_TRACE_RECORD* r) {
-    traced().push_back(TraceCall{r->pName, std::vector<int>(r->aArg, r->aArg + r->NumArgs),
-                                 r->pText != nullptr ? r->pText : ""});
-}
+std::vector<TraceCall>& traced() { return TraceRecorder_Calls(); }
 
 std::vector<TraceCall> callsOf(const std::string& name) {
     std::vector<TraceCall> out;
@@ -77,7 +64,7 @@ class ComboDisplayTest : public WMTest {
     // Runs the kit until idle and returns what it drew meanwhile.
     void paint() {
         traced().clear();
-        GUI_TRACE_SetHook(recordCall);
+        GUI_TRACE_SetHook(TraceRecorder_Record);
         GUI_Exec();
         GUI_TRACE_SetHook(nullptr);
     }

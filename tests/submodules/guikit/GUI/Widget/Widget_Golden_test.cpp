@@ -3,8 +3,7 @@
 // pixel for pixel with the PNG files under golden/ (GUIKIT_UPDATE_GOLDEN=1
 // rewrites them).
 
-#include "COMBODISPLAY.h"
-#include "ComboTestBitmap.h"
+#include "ComboScene.h"
 #include "GUIImage.h"
 #include "GUITestPort.h"
 #include "LISTBOX.h"
@@ -58,22 +57,6 @@ void drawListBox() {
     LISTBOX_SetSel(h, 2);
 }
 
-// A tile over the whole 150 x 80 display: a header, a value that wraps to
-// two lines and, unless left out, the 24 x 24 bitmap.
-void drawCombo(int Align, bool WithBitmap) {
-    WM_HWIN h = COMBODISPLAY_CreateEx(0, 0, 150, 80, 0, WM_CF_SHOW, 0, 0);
-    COMBODISPLAY_SetAlign(h, Align);
-    COMBODISPLAY_SetMaxBitmapDimensions(h, 24, 24);
-    if (WithBitmap) {
-        COMBODISPLAY_SetBitmap(h, ComboTestBitmap());
-    }
-    COMBODISPLAY_SetText(h, COMBODISPLAY_HEADER, "Supply air temperature");
-    COMBODISPLAY_SetText(h, COMBODISPLAY_FOOTER,
-                         "Actual 21.5 \xC2\xB0"
-                         "C, set 22.0 \xC2\xB0"
-                         "C");
-}
-
 struct GoldenCase {
     const char* name; // file stem under golden/ and test name
     int xSize, ySize;
@@ -83,11 +66,11 @@ struct GoldenCase {
 const GoldenCase kGoldens[] = {
     {"sliders", 210, 120, drawSliders},
     {"listbox", 180, 120, drawListBox},
-    {"combodisplay_0", 150, 80, [] { drawCombo(0, true); }},
-    {"combodisplay_1", 150, 80, [] { drawCombo(1, true); }},
-    {"combodisplay_2", 150, 80, [] { drawCombo(2, true); }},
-    {"combodisplay_3", 150, 80, [] { drawCombo(3, true); }},
-    {"combodisplay_0_nobitmap", 150, 80, [] { drawCombo(0, false); }},
+    {"combodisplay_0", 150, 80, [] { ComboScene_CreateTile(0, 0, 0, true); }},
+    {"combodisplay_1", 150, 80, [] { ComboScene_CreateTile(0, 0, 1, true); }},
+    {"combodisplay_2", 150, 80, [] { ComboScene_CreateTile(0, 0, 2, true); }},
+    {"combodisplay_3", 150, 80, [] { ComboScene_CreateTile(0, 0, 3, true); }},
+    {"combodisplay_0_nobitmap", 150, 80, [] { ComboScene_CreateTile(0, 0, 0, false); }},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
