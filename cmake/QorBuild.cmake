@@ -110,7 +110,8 @@ function(qor_add_test name)
 endfunction()
 
 # qor_add_bench(<name> SOURCES <file>... [LIBS <target>...])
-# One Google Benchmark binary; CTest runs it briefly as a smoke test.
+# One Google Benchmark binary; CTest runs it briefly as a smoke test. The
+# target "benchmarks" builds them all (tools/bench).
 function(qor_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -118,6 +119,7 @@ function(qor_add_bench name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_tests_properties(${name} PROPERTIES LABELS bench)
+    set_property(GLOBAL APPEND PROPERTY QOR_BENCH_TARGETS ${name})
 endfunction()
 
 # Adds <root> and every directory below it that holds a CMakeLists.txt, so a new

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -56,8 +57,10 @@ xTaskHandle s_taskHandle = nullptr;
 uint16_t s_scanDelay = 0;
 // Set on the thread that runs the task's steps.
 thread_local bool t_onListTask = false;
-
-bool isLocal(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
+// The filter variables the task follows with a hotlink of its own, by
+// hotlinkKey: one per function however often its status is reported, and
+// let go once (task only).
+std::set<uint64_t> s_filterHotlinks;
 
 uint8_t filterMode(const ListTemplate& t) { return t.flags & LIST_FILTER_MODE_MASK; }
 
@@ -234,6 +237,53 @@ uint8_t newEntryFlags(bool active, uint8_t listMode) {
                                 (listMode == LIST_MODE_ALL_SHOWN ? LIST_ENTRY_SHOWN : 0));
 }
 
+// unit, group, function and variable in one number; the unit on top.
+constexpr unsigned kKeyUnitShift = 32;
+constexpr unsigned kKeyGroupShift = 24;
+constexpr unsigned kKeyFunctionShift = 16;
+
+uint64_t hotlinkKey(const tDAP& dap) {
+    return static_cast<uint64_t>(dap.UnitId) << kKeyUnitShift |
+           static_cast<uint64_t>(dap.FunctionGroup) << kKeyGroupShift |
+           static_cast<uint64_t>(dap.FunctionNr) << kKeyFunctionShift | dap.VariableId;
+}
+
+// Follows a present function's filter variable; the filter callback then
+// decides the entry once the value is known (at once for a local variable).
+void holdFilterHotlink(const tDAP& dap) {
+    if (s_filterHotlinks.count(hotlinkKey(dap)) != 0) {
+        return;
+    }
+    // 0: the value will follow; 2: the value is there.
+    const int8_t result =
+        addHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, s_taskHandle);
+    if (result == 0 || result == 2) {
+        s_filterHotlinks.insert(hotlinkKey(dap));
+    }
+}
+
+void releaseFilterHotlink(const tDAP& dap) {
+    if (s_filterHotlinks.erase(hotlinkKey(dap)) != 0) {
+        (void)removeHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                            s_taskHandle);
+    }
+}
+
+// Lets go every filter hotlink of a unit that went off line.
+void releaseUnitFilterHotlinks(uint16_t unitID) {
+    for (auto it = s_filterHotlinks.begin(); it != s_filterHotlinks.end();) {
+        const uint64_t key = *it;
+        if ((key >> kKeyUnitShift) != unitID) {
+            ++it;
+            continue;
+        }
+        it = s_filterHotlinks.erase(it);
+        (void)removeHotlink(unitID, static_cast<uint8_t>(key >> kKeyGroupShift),
+                            static_cast<uint8_t>(key >> kKeyFunctionShift),
+                            static_cast<uint16_t>(key), s_taskHandle);
+    }
+}
+
 // One link of one template: every function row of the group.
 void updateLink(int row, uint16_t unitID, const DeviceCfg* group, const uint8_t* bitmap) {
     const ListTemplate& t = systemListTemplates[row];
@@ -245,14 +295,16 @@ void updateLink(int row, uint16_t unitID, const DeviceCfg* group, const uint8_t*
             continue;
         }
         bool present = (bitmap[j / kBitsPerByte] & (1u << (j % kBitsPerByte))) != 0;
-        if (present && filter != nullptr) {
-            // The filter callback decides the entry once the value is known
-            // (at once for a local variable).
-            (void)addHotlink(unitID, group->functiongroupId, static_cast<uint8_t>(func),
-                             filter->variableId, s_taskHandle);
-        } else {
-            addEntry(row, unitID, static_cast<uint8_t>(func), newEntryFlags(present, listMode));
+        if (filter != nullptr) {
+            const tDAP filterDap = {unitID, group->functiongroupId, static_cast<uint8_t>(func),
+                                    filter->variableId};
+            if (present) {
+                holdFilterHotlink(filterDap);
+                continue;
+            }
+            releaseFilterHotlink(filterDap);
         }
+        addEntry(row, unitID, static_cast<uint8_t>(func), newEntryFlags(present, listMode));
     }
 }
 
@@ -262,7 +314,7 @@ void updateFG(uint16_t unitID, uint8_t FG, const DeviceCfg* fg, const uint8_t* b
     if (group == nullptr || bitmap == nullptr) {
         return;
     }
-    const bool local = isLocal(unitID);
+    const bool local = vmIsOwnUnit(unitID);
     const uint16_t deviceType = getDeviceType(unitID);
     for (int row = 0; row < numLists; ++row) {
         const ListTemplate& t = systemListTemplates[row];
@@ -291,7 +343,7 @@ void scanUnit(uint16_t delay, uint16_t unitID) {
     if (delay > 0) {
         vTaskDelay(delay);
     }
-    if (!isLocal(unitID)) {
+    if (!vmIsOwnUnit(unitID)) {
         return; // a remote unit's groups arrive with its function status
     }
     const uint16_t deviceType = getDeviceType(unitID);
@@ -308,6 +360,7 @@ void scanUnit(uint16_t delay, uint16_t unitID) {
 }
 
 void removeUnit(uint16_t unitID) {
+    releaseUnitFilterHotlinks(unitID);
     for (int row = 0; row < numLists; ++row) {
         sListSlot* slot = slotOf(row);
         if (slot == nullptr) {
@@ -328,7 +381,7 @@ bool isFilterOf(const ListTemplate& t, const tDAP& dap) {
     const filteredList* filter = filterOf(t);
     uint8_t linked = 0;
     return filter != nullptr && dap.VariableId == filter->variableId &&
-           ((t.flags & LIST_FLAG_LOCAL_ONLY) == 0 || isLocal(dap.UnitId)) &&
+           ((t.flags & LIST_FLAG_LOCAL_ONLY) == 0 || vmIsOwnUnit(dap.UnitId)) &&
            getFgFromDTLink(dap.UnitId, &linked, &t) == 0 && linked == dap.FunctionGroup;
 }
 
@@ -360,7 +413,7 @@ bool readFirstByte(const tDAP& dap, uint8_t* first) {
 // Decides the entry of the function in every filter list of the variable.
 void applyFilter(const tDAP& dap) {
     // Entries of the panel itself are kept under unit 0.
-    const uint16_t unit = isLocal(dap.UnitId) ? 0 : dap.UnitId;
+    const uint16_t unit = vmIsOwnUnit(dap.UnitId) ? 0 : dap.UnitId;
     for (int row = 0; row < numLists; ++row) {
         const ListTemplate& t = systemListTemplates[row];
         uint8_t first = 0;
@@ -750,7 +803,7 @@ void listhelper_LocalFunctionUpdate(uint8_t FG) {
 }
 
 void vmVarCallback(const tDAP* dap, uint8_t additionalInfo, void* /*sender*/) {
-    if (dap == nullptr || !isLocal(dap->UnitId) || dap->FunctionGroup != kListVarGroup ||
+    if (dap == nullptr || !vmIsOwnUnit(dap->UnitId) || dap->FunctionGroup != kListVarGroup ||
         dap->FunctionNr != kListVarFunction) {
         return;
     }
@@ -881,6 +934,7 @@ void listTestReset() {
     s_scanDelay = 0;
     s_taskHandle = nullptr;
     t_onListTask = false;
+    s_filterHotlinks.clear();
 }
 
 void listTestSetChangeObserver(void (*observer)(uint8_t listID)) {

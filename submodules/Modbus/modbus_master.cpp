@@ -609,8 +609,7 @@ void sendToMasterQueues(const mbCommand* cmd, void* sender) {
 }
 
 void modbusMasterVMCb(const tDAP* dap, uint8_t additionalInfo, void* sender) {
-    if (dap == nullptr || additionalInfo == 0 ||
-        (dap->UnitId != 0 && dap->UnitId != getMyUnitId())) {
+    if (dap == nullptr || additionalInfo == 0 || !vmIsOwnUnit(dap->UnitId)) {
         return;
     }
     mbCommand cmd = {};

@@ -230,8 +230,7 @@ void setSettingsChanged(void) {
 }
 
 void modbusSlaveVMCb(const tDAP* dap, uint8_t additionalInfo, void* /*sender*/) {
-    if (dap == nullptr || additionalInfo == 0 ||
-        (dap->UnitId != 0 && dap->UnitId != getMyUnitId()) ||
+    if (dap == nullptr || additionalInfo == 0 || !vmIsOwnUnit(dap->UnitId) ||
         dap->FunctionGroup != MODBUS_SETTINGS_GROUP || !isRestartSetting(dap->VariableId)) {
         return;
     }

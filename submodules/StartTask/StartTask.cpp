@@ -2,6 +2,7 @@
 
 #include "bsp.h"
 #include "swWatchdog.h"
+#include "vmCommand.h"
 #include "vmTaskRuntime.h"
 #include "vmevents.h"
 #include "vmlang.h"
@@ -17,10 +18,6 @@ char isInitialised = 0;
 uint32_t globalTicks = 0;
 
 namespace {
-
-// The command variable and the command that ends the process.
-constexpr tDAP kCommandDap = {0, 0, 0, 4045};
-constexpr uint8_t kCommandExit = 9;
 
 // The panel's operating minutes.
 constexpr tDAP kOperatingMinutesDap = {0, 80, 0, 130};
@@ -199,13 +196,14 @@ int deleteTask(const sTaskInfo* task, xTaskHandle taskHandle) {
 }
 
 void commandCallback(const tDAP* dap, uint8_t /*status*/, void* /*sender*/) {
-    if (tDAPcmp(dap, &kCommandDap) != 0) {
+    if (tDAPcmp(dap, &VM_COMMAND_DAP) != 0) {
         return;
     }
     uint8_t command = 0;
-    if (getVMValueSized(kCommandDap.UnitId, kCommandDap.FunctionGroup, kCommandDap.FunctionNr,
-                        kCommandDap.VariableId, &command, sizeof(command)) == 0 &&
-        command == kCommandExit) {
+    if (getVMValueSized(VM_COMMAND_DAP.UnitId, VM_COMMAND_DAP.FunctionGroup,
+                        VM_COMMAND_DAP.FunctionNr, VM_COMMAND_DAP.VariableId, &command,
+                        sizeof(command)) == 0 &&
+        command == VM_CMD_END_PROGRAM) {
         resetWithoutReason();
     }
 }

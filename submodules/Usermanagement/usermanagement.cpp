@@ -9,6 +9,7 @@
 #include "vmFunctionStatus.h"
 #include "vmProperties.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,8 +18,10 @@
 
 namespace {
 
-// Items the task's queue holds.
-constexpr unsigned long kQueueLength = 500;
+// A writer (the UI task, for one) waits at most this long for room in the
+// task's queue, looking again after each retry step.
+constexpr portTickType kQueueWaitMs = 100;
+constexpr portTickType kQueueRetryMs = 10;
 // The start wait is spent in this many steps, with a heartbeat after each.
 constexpr portTickType kStartWaitSteps = 10;
 // Element types of the list readers: every valid entry / active entries.
@@ -159,8 +162,6 @@ bool createFromDefault(const strUser& row) {
 // Whitelists
 // ---------------------------------------------------------------------------
 
-bool isLocalUnit(uint16_t unit) { return unit == 0 || unit == getMyUnitId(); }
-
 struct WhitelistEntry {
     uint8_t slot; // function number in group 252
     uint16_t unit;
@@ -203,7 +204,7 @@ bool functionNameId(uint16_t unit, uint8_t fg, uint8_t fun, uint16_t* nameId) {
 }
 
 bool getWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist* whitelist) {
-    if (isLocalUnit(unit)) {
+    if (vmIsOwnUnit(unit)) {
         return readLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist);
     }
     bool found = false;
@@ -242,7 +243,7 @@ bool fillWhitelistSlot(uint8_t slot, uint16_t unit, uint8_t fg, uint8_t fun, tWh
 // free entry when it has none. False for local functions and user functions.
 bool setWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist whitelist,
                           bool overwrite) {
-    if (isLocalUnit(unit) || fg == UM_FG_USERS) {
+    if (vmIsOwnUnit(unit) || fg == UM_FG_USERS) {
         return false;
     }
     bool haveFree = false;
@@ -293,7 +294,7 @@ bool setWhitelistUser(vm_tUserId userId, uint16_t unit, uint8_t fg, uint8_t fun,
     }
     const tWhitelist bit = tWhitelist{1} << userId;
     whitelist = enable ? (whitelist | bit) : (whitelist & ~bit);
-    if (isLocalUnit(unit) &&
+    if (vmIsOwnUnit(unit) &&
         !writeLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist, taskSender())) {
         return false;
     }
@@ -390,8 +391,21 @@ void resetUMFunction(uint8_t fg, uint8_t fun) {
     (void)writeLocal<uint8_t>(fg, fun, UM_VAR_COMMAND, Command_NoCmd, sender);
 }
 
+// Queues an account action, waiting at most kQueueWaitMs for room: the
+// writer's thread must never hang on a full queue. False when refused.
 bool queueCommand(const umCommand& item) {
-    return posixOs_queue_send(state().queue, &item, portMAX_DELAY, queueSEND_TO_BACK) == 1;
+    const portTickType start = xTaskGetTickCount();
+    for (;;) {
+        const portTickType waited = xTaskGetTickCount() - start;
+        const portTickType left = waited < kQueueWaitMs ? kQueueWaitMs - waited : 0;
+        if (posixOs_queue_send(state().queue, &item, left, queueSEND_TO_BACK) == 1) {
+            return true;
+        }
+        if (left == 0) {
+            return false;
+        }
+        vTaskDelay(std::min(kQueueRetryMs, left));
+    }
 }
 
 // A command variable of the administration function or a user function changed.
@@ -412,7 +426,13 @@ void commandChanged(uint8_t fg, uint8_t fun) {
             item.command = QC_StartUserAction;
             item.argument.userId = fun;
         }
-        (void)queueCommand(item);
+        if (!queueCommand(item)) {
+            // Nothing of the refused command may be carried out later by an
+            // item already queued for this function, nor may its password stay.
+            std::printf("usermanagement: queue full, command of %u/%u refused\n",
+                        static_cast<unsigned>(fg), static_cast<unsigned>(fun));
+            resetUMFunction(fg, fun);
+        }
         return;
     }
     case Command_Reset:
@@ -730,6 +750,12 @@ bool usermanagement_userHasAccess(vm_tUserId _userId, uint16_t _unit, uint8_t _f
     return _userId < kWhitelistBits && ((whitelist >> _userId) & 1u) != 0;
 }
 
+bool usermanagement_userMayWrite(vm_tUserId _userId, vm_tUserlevel _userlevel, uint16_t _unit,
+                                 uint8_t _fg, uint8_t _fun) {
+    return !vmIsOwnUnit(_unit) || _fg != UM_FG_USERS || _fun == _userId ||
+           _userlevel >= UM_HIGHEST_LEVEL;
+}
+
 bool usermanagement_addUser(const char* _username, const char* _password,
                             vm_tUserlevel _accesslevel, vm_tUserId* _userid) {
     if (_username == nullptr || _password == nullptr ||
@@ -831,7 +857,7 @@ int usermanagement_start(const sUsermanagementTiming* timing) {
     const sUsermanagementTiming& t = timing != nullptr ? *timing : UM_DEFAULT_TIMING;
     State& s = state();
     if (s.queue == nullptr) {
-        s.queue = posixOs_queue_create(kQueueLength, sizeof(umCommand), 0);
+        s.queue = posixOs_queue_create(UM_QUEUE_LENGTH, sizeof(umCommand), 0);
         if (s.queue == nullptr) {
             return -1;
         }

@@ -34,12 +34,16 @@ constexpr vm_tUserId UM_GUI_USER = 1;
 constexpr vm_tUserId UM_FIRST_OTHER_USER = 2;
 // The highest id a whitelist has a bit for.
 constexpr vm_tUserId UM_MAX_WHITELIST_USER = 31;
+// The highest user level: a client at this level may change every account.
+constexpr vm_tUserlevel UM_HIGHEST_LEVEL = 7;
 // The built-in name of the GUI user, who logs in without password.
 constexpr const char* UM_GUI_USER_NAME = "gui";
 // Names and passwords are texts of this many bytes (with the terminating 0).
 constexpr uint8_t UM_TEXT_SIZE = 50;
 // Shortest name and password a new user may have.
 constexpr uint8_t UM_MIN_TEXT_LENGTH = 3;
+// Account actions the task's queue holds.
+constexpr unsigned long UM_QUEUE_LENGTH = 500;
 
 // Function groups and functions of the accounts (unit 0).
 constexpr uint8_t UM_FG_WHITELIST = 252;
@@ -160,6 +164,12 @@ bool usermanagement_login(const char* _username, const char* _password, vm_tUser
 // True when the function has no whitelist, else whether the user's bit is set
 // (false for ids above 31).
 bool usermanagement_userHasAccess(vm_tUserId _userId, uint16_t _unit, uint8_t _fg, uint8_t _fun);
+// Whether a client logged in as _userId at _userlevel may write variables of
+// the function: an account's user function (0, 254, n) only for user n itself
+// or at UM_HIGHEST_LEVEL, so that nobody else changes its password or name;
+// true for every other function (its variables' access levels decide).
+bool usermanagement_userMayWrite(vm_tUserId _userId, vm_tUserlevel _userlevel, uint16_t _unit,
+                                 uint8_t _fg, uint8_t _fun);
 // Creates an account in the first free slot (name and password at least 3
 // characters, the name not taken by an active account). The new user id
 // (its function number) goes to *_userid when it is not null.

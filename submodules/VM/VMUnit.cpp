@@ -192,7 +192,7 @@ Variable* VMUnit::createVariable(uint8_t functionGroup, uint8_t functionNr, uint
         delete variable;
         return nullptr;
     }
-    variable->setUsers(static_cast<uint8_t>(variable->users() + 1));
+    variable->setUsers(variable->users() + 1);
     return variable;
 }
 
@@ -244,7 +244,7 @@ int8_t VMUnit::addHotlink(uint8_t functionGroup, uint8_t functionNr, uint16_t va
         return createVariable(functionGroup, functionNr, variableId) != nullptr ? DONE : NOT_FOUND;
     }
     variable->clearFlags(VAR_FLAG_RELEASE_PENDING);
-    variable->setUsers(static_cast<uint8_t>(variable->users() + 1));
+    variable->setUsers(variable->users() + 1);
     return (variable->flags() & VAR_FLAG_NOT_RECEIVED) ? DONE : VALUE_PRESENT;
 }
 
@@ -257,7 +257,7 @@ int8_t VMUnit::removeHotlink(uint8_t functionGroup, uint8_t functionNr, uint16_t
         return DONE;
     }
     if (variable->users() > 1) {
-        variable->setUsers(static_cast<uint8_t>(variable->users() - 1));
+        variable->setUsers(variable->users() - 1);
         return ALREADY;
     }
     // The object and its value stay until the bus side lets it go.

@@ -21,6 +21,10 @@
 constexpr uint8_t VAR_FLAG_RELEASE_PENDING = 0x01; // last user gone; the bus side may delete it
 constexpr uint8_t VAR_FLAG_NOT_RECEIVED = 0x80;    // no value has arrived yet
 
+// The hotlink users of a mirrored variable: wide enough for every holder the
+// panel can have, so the count never wraps and lets the mirror go too early.
+typedef uint32_t tHotlinkUsers;
+
 // Mirror limits are kept in 8 bytes; types with larger limits keep none.
 constexpr uint16_t MIRROR_LIMIT_BYTES = 8;
 
@@ -85,15 +89,15 @@ class Variable {
 
     const DataCfgExtern* row() const { return m_pDataCfg; }
     uint16_t unitId() const { return m_UnitId; }
-    uint8_t users() const { return m_Users; }
+    tHotlinkUsers users() const { return m_Users; }
     uint8_t flags() const { return m_Flags; }
-    void setUsers(uint8_t users) { m_Users = users; }
+    void setUsers(tHotlinkUsers users) { m_Users = users; }
     void setFlags(uint8_t mask) { m_Flags |= mask; }
     void clearFlags(uint8_t mask) { m_Flags &= static_cast<uint8_t>(~mask); }
 
   protected:
     uint16_t m_UnitId;
-    uint8_t m_Users = 0;
+    tHotlinkUsers m_Users = 0;
     uint8_t m_Flags = VAR_FLAG_NOT_RECEIVED;
     std::vector<uint8_t> m_value;
     const DataCfgExtern* m_pDataCfg = nullptr;

@@ -5,7 +5,7 @@
 #include "vmDefLookup.h"
 #include "vmDynamicStore.h"
 
-bool vmIsExternal(uint16_t unitId) { return unitId != 0 && unitId != getMyUnitId(); }
+bool vmIsExternal(uint16_t unitId) { return !vmIsOwnUnit(unitId); }
 
 const FixedProps* vmFixedOf(const DataCfgExtern* row) {
     if (row == nullptr || row->fixedPropIndex >= fixedPropsArrayEntries) {

@@ -20,6 +20,7 @@ constexpr uint8_t ALL_PRESENT = 0xFF;
 constexpr int SCAN_NEXT = 1;
 constexpr int SCAN_REPORTED = 0;
 constexpr int SCAN_UNKNOWN_GROUP = -1;
+constexpr int SCAN_BAD_REQUEST = -1;
 // Forwarders: no back-end has the sender.
 constexpr int8_t NOT_HANDLED = 1;
 // Mask bits that make the access byte adjustable.
@@ -47,8 +48,6 @@ sFunctionDataImpl fdImpl[FUNCTION_IMPL_SLOTS] = {};
 std::atomic<int> numFdImpl{0};
 FuncDataMsgRcvd cb[FUNC_DATA_RECEIVERS] = {};
 std::mutex receiverMutex;
-
-bool isLocalUnit(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
 
 // The local group and the function's row index in it; false when unknown.
 bool localFunction(uint8_t functionGroup, uint8_t function, const DeviceCfg** group, int* index) {
@@ -91,14 +90,16 @@ const uint8_t* scanGroups(const ScanRequest& request) {
 }
 
 // Reports every group of a remote unit with all functions present: 0, or -1
-// at the first group the unit lacks.
+// (and nothing reported) when the unit lacks one of them.
 int reportAllPresent(const ScanRequest& request) {
     const uint8_t* groups = scanGroups(request);
-    for (int i = 0; groups != nullptr && i < request.length; ++i) {
-        const DeviceCfg* group = getDeviceCfg(request.destUnit, groups[i]);
-        if (group == nullptr) {
+    for (int i = 0; i < request.length; ++i) {
+        if (getDeviceCfg(request.destUnit, groups[i]) == nullptr) {
             return SCAN_UNKNOWN_GROUP;
         }
+    }
+    for (int i = 0; i < request.length; ++i) {
+        const DeviceCfg* group = getDeviceCfg(request.destUnit, groups[i]);
         uint8_t status[FUNCTION_STATUS_MAX_BYTES];
         memset(status, ALL_PRESENT, sizeof status);
         callResponseCallback(request.destUnit, groups[i], status,
@@ -145,7 +146,7 @@ int accessByte(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
     if (table == nullptr) {
         return -1;
     }
-    if (!isLocalUnit(unitId) || !(head->hasAdjustableProps & ADJ_ACCESS_BYTE)) {
+    if (!vmIsOwnUnit(unitId) || !(head->hasAdjustableProps & ADJ_ACCESS_BYTE)) {
         return table->Active_AccessLevel_Read_Write;
     }
     if (localRow != nullptr && localRow->pAdjustablePropsRAM != nullptr) {
@@ -204,7 +205,7 @@ int8_t getVMFunctionStatus(uint16_t unitId, uint8_t functionGroup, uint8_t funct
     if (status == nullptr) {
         return -1;
     }
-    if (isLocalUnit(unitId)) {
+    if (vmIsOwnUnit(unitId)) {
         int8_t present = getFunctionInfo(functionGroup, function);
         if (present < 0) {
             return -1;
@@ -269,8 +270,10 @@ void registerListHelperTask(lh_remoteUpdate remoteCb, lh_localUpdate localCb) {
 }
 
 int sendScanRequest(ScanRequest* request) {
-    if (request == nullptr) {
-        return SCAN_UNKNOWN_GROUP;
+    // Groups behind a pointer that is null: there is nothing to scan.
+    if (request == nullptr ||
+        (request->length > SCAN_INLINE_GROUPS && request->payload.pGroups == nullptr)) {
+        return SCAN_BAD_REQUEST;
     }
     int result = SCAN_NEXT;
     int count = numFuncStatImpl.load(std::memory_order_acquire);
@@ -286,7 +289,7 @@ int sendScanRequest(ScanRequest* request) {
     if (result != SCAN_NEXT) {
         return result;
     }
-    if (isLocalUnit(request->destUnit)) {
+    if (vmIsOwnUnit(request->destUnit)) {
         return SCAN_NEXT;
     }
     result = reportAllPresent(*request);
@@ -376,7 +379,7 @@ uint8_t unblockFunctionLoc(uint8_t functionGroup, uint8_t functionNr, uint16_t b
 
 int8_t blockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                        uint16_t blockingUnit) {
-    if (!isLocalUnit(unitId)) {
+    if (!vmIsOwnUnit(unitId)) {
         return -1;
     }
     VMLockGuard lock(vmSem);
@@ -385,7 +388,7 @@ int8_t blockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
 
 int8_t unblockVMFunction(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                          uint16_t blockingUnit) {
-    if (!isLocalUnit(unitId)) {
+    if (!vmIsOwnUnit(unitId)) {
         return -1;
     }
     VMLockGuard lock(vmSem);
@@ -505,7 +508,7 @@ int getAccessLevelandActive(uint16_t unitId, uint8_t fgroupId, uint8_t funcId, u
     if (first >= last) {
         return 0;
     }
-    uint16_t lookupUnit = isLocalUnit(unitId) ? 0 : unitId;
+    uint16_t lookupUnit = vmIsOwnUnit(unitId) ? 0 : unitId;
     const FunctionGroupCfg* local = getFunctionGroupCfg(lookupUnit, fgroupId, funcId);
     const FunctionGroupCfgExtern* ext =
         local == nullptr ? getFunctionGroupCfgExtern(lookupUnit, fgroupId, funcId) : nullptr;
@@ -517,13 +520,23 @@ int getAccessLevelandActive(uint16_t unitId, uint8_t fgroupId, uint8_t funcId, u
         count * ACCESS_RECORD_BYTES > bufferSize) {
         return -1;
     }
+    auto rowAt = [&](uint16_t index) -> const DataCfg* {
+        return local != nullptr ? &local->pFunctionCfg[index].dataCfg : nullptr;
+    };
+    auto headAt = [&](uint16_t index) -> const DataCfgExtern* {
+        const DataCfg* row = rowAt(index);
+        return row != nullptr ? row : &ext->pFunctionCfg[index].dataCfg;
+    };
+    // Every row is checked before the first record is written: a failure
+    // leaves the buffer as it was.
     for (uint16_t index = first; index < last; ++index) {
-        const DataCfg* row = local != nullptr ? &local->pFunctionCfg[index].dataCfg : nullptr;
-        const DataCfgExtern* head = row != nullptr ? row : &ext->pFunctionCfg[index].dataCfg;
-        int access = accessByte(unitId, fgroupId, funcId, head, row);
-        if (access < 0) {
+        if (accessByte(unitId, fgroupId, funcId, headAt(index), rowAt(index)) < 0) {
             return -1;
         }
+    }
+    for (uint16_t index = first; index < last; ++index) {
+        const DataCfgExtern* head = headAt(index);
+        int access = accessByte(unitId, fgroupId, funcId, head, rowAt(index));
         uint8_t* record = &buffer[(index - first) * ACCESS_RECORD_BYTES];
         record[0] = static_cast<uint8_t>(head->ID >> ID_HIGH_SHIFT);
         record[1] = static_cast<uint8_t>(head->ID);

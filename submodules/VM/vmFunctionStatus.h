@@ -71,8 +71,9 @@ void registerListImplCallback(const sFunctionStatusImpl* impl);
 // Sets the list task's two hooks (replacing earlier ones).
 void registerListHelperTask(lh_remoteUpdate remoteCb, lh_localUpdate localCb);
 // 1 local unit (no back-end decided otherwise); a back-end's result other
-// than 1; 0 remote unit reported with every function present; -1 a group
-// unknown. A payload pointer is freed once the fallback ran.
+// than 1; 0 remote unit reported with every function present; -1 a null
+// request, groups behind a null payload pointer, or a group unknown (then
+// no group is reported). A payload pointer is freed once the fallback ran.
 int sendScanRequest(ScanRequest* request);
 // Hands one group's bitmap of a remote unit to the list task and the mirror.
 void callResponseCallback(uint16_t srcUnitId, uint8_t functionGroup, uint8_t* status, int length);
@@ -178,8 +179,8 @@ void callFunctionDataCb(uint16_t srcUnit, uint8_t functionGroup, uint8_t functio
 // For rows first .. last - 1 of a function, three bytes per variable: id high
 // byte, id low byte, access byte (bit 7 active, bits 0-2 read, 3-5 write
 // level; the RAM properties for adjustable ones of the panel itself). The
-// count last - first; 0 when first >= last; -1 for a null buffer, a buffer
-// smaller than 3 x (last - first) bytes (nothing written), last past the
+// count last - first; 0 when first >= last; -1 (nothing written) for a null
+// buffer, a buffer smaller than 3 x (last - first) bytes, last past the
 // function's rows, an unknown function or an adjustable variable without RAM
 // properties outside a created dynamic function.
 int getAccessLevelandActive(uint16_t unitId, uint8_t fgroupId, uint8_t funcId, uint16_t first,

@@ -144,7 +144,13 @@ int8_t writeExternal(const tDAP& dap, const void* value, uint8_t useCB, void* se
     return 0;
 }
 
-int8_t writeLocal(const tDAP& dap, const void* value, uint8_t useCB, void* sender) {
+// A local write: the store under vmSem, then the notification, the
+// persistence request and the alarm bookkeeping. makeValue(cell, &value)
+// runs under vmSem too and points value at what to store (so that a
+// read-modify-write of the cell is one step); a non-zero result of it ends
+// the write with that result.
+template <typename MakeValue>
+int8_t writeLocalFrom(const tDAP& dap, uint8_t useCB, void* sender, MakeValue makeValue) {
     const DataCfg* row = getDataCfg(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId);
     const FixedProps* fixed = vmFixedOf(row);
     VariableType type = vmTypeOf(row);
@@ -153,8 +159,13 @@ int8_t writeLocal(const tDAP& dap, const void* value, uint8_t useCB, void* sende
         return 2;
     }
     int8_t stored;
+    const void* value = nullptr;
     {
         VMLockGuard lock(vmSem);
+        const int8_t made = makeValue(cell, &value);
+        if (made != 0) {
+            return made;
+        }
         stored = storeCell(value, cell, type);
     }
     // Local writes are announced with unit 0, whatever id the writer used.
@@ -169,6 +180,13 @@ int8_t writeLocal(const tDAP& dap, const void* value, uint8_t useCB, void* sende
         g_vmHooks.alarmWritten(&dap, value, stored == 1 ? 1 : 0, useCB, sender);
     }
     return stored < 0 ? -1 : 0;
+}
+
+int8_t writeLocal(const tDAP& dap, const void* value, uint8_t useCB, void* sender) {
+    return writeLocalFrom(dap, useCB, sender, [value](void*, const void** stored) {
+        *stored = value;
+        return int8_t{0};
+    });
 }
 
 // Value size of the variable's type, or 0 without row.
@@ -321,6 +339,8 @@ uint16_t getMyUnitId() { return SC_MY_UNITID; }
 
 void setMyUnitId(uint16_t unitId) { SC_MY_UNITID = unitId; }
 
+bool vmIsOwnUnit(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
+
 uint16_t getDeviceType(uint16_t unitID) {
     return unitID == 0 ? hwDeviceType : static_cast<uint16_t>(unitID >> DEVICE_TYPE_SHIFT);
 }
@@ -460,6 +480,32 @@ int8_t setVMValueSized(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
         return -1;
     }
     return setVMValue(unitId, functionGroup, functionNr, variableId, value, sender);
+}
+
+int8_t setVMValueBits(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                      uint16_t variableId, uint8_t bits, void* sender) {
+    if (vmIsExternal(unitId)) {
+        return -1;
+    }
+    const size_t valueSize = valueSizeOf(unitId, functionGroup, functionNr, variableId);
+    if (valueSize == 0) {
+        return 1;
+    }
+    if (valueSize != sizeof bits) {
+        return -1;
+    }
+    uint8_t next = 0;
+    const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
+    return writeLocalFrom(dap, VALUE_CHANGED, sender, [&](void* cell, const void** value) {
+        if (blockedLocally(unitId, functionGroup, functionNr)) {
+            return int8_t{-2};
+        }
+        next =
+            std::atomic_ref<uint8_t>(*static_cast<uint8_t*>(cell)).load(std::memory_order_relaxed) |
+            bits;
+        *value = &next;
+        return int8_t{0};
+    });
 }
 
 int8_t setVMValueDAP(const tDAP* dap, const void* value, void* sender) {

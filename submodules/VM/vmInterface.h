@@ -96,6 +96,8 @@ void vm_testReset();
 int8_t tDAPcmp(const tDAP* tdap1, const tDAP* tdap2);
 uint16_t getMyUnitId();
 void setMyUnitId(uint16_t unitId);
+// true when the unit id addresses the panel itself: 0 or getMyUnitId().
+bool vmIsOwnUnit(uint16_t unitId);
 // The device type of a unit id (the panel's own for unit 0).
 uint16_t getDeviceType(uint16_t unitID);
 // The variable's type; VMT_NOTYPE when unknown or for a null row.
@@ -145,6 +147,13 @@ int8_t setVMValueNoBlock(uint16_t unitId, uint8_t functionGroup, uint8_t functio
 // code, a change reported as 0).
 int8_t setVMValueNoBlockUseCB(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
                               uint16_t variableId, const void* value, uint8_t useCB, void* sender);
+// Sets bits in a local 1-byte variable in one step: the read, the OR and the
+// store happen under one hold of the store's lock, so writers that set
+// different bits at the same time never lose one. Announced and stored like
+// setVMValue. 0 (also unchanged); 1 unknown variable; 2 no value cell; -1 a
+// remote unit or another value size; -2 blocked.
+int8_t setVMValueBits(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr,
+                      uint16_t variableId, uint8_t bits, void* sender);
 // As setVMValue; dap must not be null.
 int8_t setVMValueDAP(const tDAP* dap, const void* value, void* sender);
 // Sets the variable to its default and notifies. 0 done; 1 no row, cell or default.

@@ -1,10 +1,12 @@
 #include "version.h"
 
+#include "qorRevision.h" // written by the build: QOR_REVISION, the checkout's commit
+
 #include <cstdio>
 
 const int QORSW_revisionnr = 61;
-const char QORSW_revision[] = "4d7fdfa-Trevask_Helvane5_Application";
-const char QORSW_rev[] = "4d7fdfa";
+const char QORSW_revision[] = QOR_REVISION "-Trevask_Helvane5_Application";
+const char QORSW_rev[] = QOR_REVISION;
 const uint8_t QORSW_major = 0;
 const uint8_t QORSW_minor = 0;
 const uint16_t QORSW_patch = 0;

@@ -8,7 +8,9 @@
 extern const int QORSW_revisionnr;
 // Full revision text (commit and branch).
 extern const char QORSW_revision[];
-// Revision without the branch.
+// Revision without the branch: the short commit hash of the checkout the
+// program was built from, "-dirty" appended for a modified tree, "unknown"
+// when built outside a git checkout.
 extern const char QORSW_rev[];
 extern const uint8_t QORSW_major;
 extern const uint8_t QORSW_minor;

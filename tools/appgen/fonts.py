@@ -1,13 +1,20 @@
 """Fonts mode: renders a TrueType font into the GUI kit's 4-bit font format.
 
 Each font holds Latin-1 (0x20-0x7E, 0xA0-0xFF) and the panel's private
-characters: raised unit characters at U+E000 + code (a..z and 0xB0..0xB5)
-and lowered fraction characters at U+F000 + code (',', '.', '0'..'9'). The
-private characters are rendered at 65 % size; raised ones have their top on
-the font's ascender line (the top of the cell), lowered ones stand on the
-baseline.
+characters: raised unit characters at U+E000 + code (every printable ASCII
+character and 0xB0..0xB5, since a unit text is converted whole) and lowered
+fraction characters at U+F000 + code (',', '.', '0'..'9').
+
+The private characters are drawn from the regular glyph of their base
+character (the raised superscript two and three from the digits "2" and "3")
+at 60 % of the cap height: raised ones with their cap line on the font's cap
+line, lowered ones on the baseline. They are rendered eight times larger and
+averaged down, emboldened until a stem covers a full pixel and shifted
+sideways to the sharpest sub-pixel position, so that they stay legible at
+14 px.
 """
 
+import math
 import os
 import sys
 
@@ -21,12 +28,16 @@ HEADER_NAME = "GUI_FontLato.h"
 
 RAISED_OFFSET = 0xE000
 LOWERED_OFFSET = 0xF000
-SMALL_SCALE = 0.65  # size of the private characters
+SMALL_SCALE = 0.6  # size of the private characters against the regular ones
+SUPERSAMPLE = 8  # private characters are rendered this many times larger
 COVERAGE_LEVELS = 15  # 4 bits per pixel
 MARGIN = 8  # room around a glyph for side bearings
 
-LATIN1 = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
-RAISED = [RAISED_OFFSET + c for c in list(range(ord("a"), ord("z") + 1)) + list(range(0xB0, 0xB6))]
+PRINTABLE_ASCII = list(range(0x20, 0x7F))
+LATIN1 = PRINTABLE_ASCII + list(range(0xA0, 0x100))
+RAISED = [RAISED_OFFSET + c for c in PRINTABLE_ASCII + list(range(0xB0, 0xB6))]
+# Raised characters drawn from another character's regular glyph.
+RAISED_BASES = {0xB2: "2", 0xB3: "3"}
 LOWERED = [LOWERED_OFFSET + c for c in [ord(","), ord(".")] + list(range(ord("0"), ord("9") + 1))]
 CODE_POINTS = LATIN1 + RAISED + LOWERED
 
@@ -44,14 +55,9 @@ class Glyph:
         self.rows = rows  # bytes, two pixels per byte, high nibble first
 
 
-def _render(font, ch, y_origin):
-    """Renders ch with the top of the font's ascent at y_origin; returns the
-    inked box relative to the cell's top-left corner and its 4-bit rows."""
-    width = int(font.getlength(ch)) + 2 * MARGIN
-    ascent, descent = font.getmetrics()
-    height = ascent + descent + 2 * MARGIN + abs(y_origin)
-    image = Image.new("L", (width, height), 0)
-    ImageDraw.Draw(image).text((MARGIN, MARGIN + y_origin), ch, font=font, fill=255)
+def _coverage(image, origin):
+    """The inked box of an 8-bit coverage image relative to origin (the
+    cell's top-left corner in the image) and its 4-bit rows."""
     box = image.getbbox()
     if box is None:
         return 0, 0, 0, 0, b""
@@ -63,22 +69,85 @@ def _render(font, ch, y_origin):
             levels.append(0)
         for i in range(0, len(levels), 2):
             rows.append((levels[i] << 4) | levels[i + 1])
-    return x1 - x0, y1 - y0, x0 - MARGIN, y0 - MARGIN, bytes(rows)
+    return x1 - x0, y1 - y0, x0 - origin, y0 - origin, bytes(rows)
 
 
-def _glyph(font, small, ascent, code):
+def _render(font, ch):
+    """Renders ch with the top of the font's ascent on the cell's top."""
+    width = int(font.getlength(ch)) + 2 * MARGIN
+    ascent, descent = font.getmetrics()
+    height = ascent + descent + 2 * MARGIN
+    image = Image.new("L", (width, height), 0)
+    ImageDraw.Draw(image).text((MARGIN, MARGIN), ch, font=font, fill=255)
+    return _coverage(image, MARGIN)
+
+
+def _quantized(image):
+    """The image with its coverage rounded to the font's levels, so that
+    rows and columns that round to nothing leave the inked box."""
+    step = 255 // COVERAGE_LEVELS
+    return image.point(lambda v: (v * COVERAGE_LEVELS + 127) // 255 * step)
+
+
+def _sharpness(image):
+    return sum(v * v for v in image.getdata())
+
+
+class SmallGlyphs:
+    """Raised and lowered characters of one font size."""
+
+    def __init__(self, font_path, size, ascent, descent):
+        big = ImageFont.truetype(font_path, size * SUPERSAMPLE)
+        self.font = ImageFont.truetype(font_path, round(size * SMALL_SCALE * SUPERSAMPLE))
+        self.cell_height = ascent + descent
+        self.lowered_baseline = ascent
+        cap_line = ascent - self._cap_height(big)
+        self.raised_baseline = round(cap_line + self._cap_height(self.font))
+        self.stroke = max(0, math.ceil((SUPERSAMPLE - self._stem_width()) / 2))
+
+    @staticmethod
+    def _cap_height(font):
+        """Cap height of a supersampled font in cell pixels."""
+        return -font.getbbox("H", anchor="ls")[1] / SUPERSAMPLE
+
+    def _stem_width(self):
+        """Width of the stem of "l" in supersampled pixels: the coverage
+        summed along a row through its middle."""
+        size = self.font.size
+        image = Image.new("L", (2 * size, 2 * size), 0)
+        ImageDraw.Draw(image).text((size // 2, size), "l", font=self.font, fill=255, anchor="ls")
+        row = size - size // 4
+        return sum(image.getpixel((x, row)) for x in range(2 * size)) / 255
+
+    def _draw(self, ch, baseline, shift):
+        width = int(self.font.getlength(ch)) // SUPERSAMPLE + 2 * MARGIN
+        height = self.cell_height + 2 * MARGIN
+        image = Image.new("L", (width * SUPERSAMPLE, height * SUPERSAMPLE), 0)
+        # The emboldening grows the outline on all sides; lifted by as much,
+        # the character stands on the baseline.
+        position = (MARGIN * SUPERSAMPLE + shift, (MARGIN + baseline) * SUPERSAMPLE - self.stroke)
+        ImageDraw.Draw(image).text(position, ch, font=self.font, fill=255, anchor="ls",
+                                   stroke_width=self.stroke, stroke_fill=255)
+        return _quantized(image.reduce(SUPERSAMPLE))
+
+    def glyph(self, ch, baseline):
+        """The glyph of ch standing on baseline (cell pixels), at the
+        sub-pixel shift that gives the sharpest coverage."""
+        shifts = range(-SUPERSAMPLE // 2, SUPERSAMPLE // 2)
+        image = max((self._draw(ch, baseline, s) for s in shifts), key=_sharpness)
+        xs, ys, xo, yo, rows = _coverage(image, MARGIN)
+        advance = round((self.font.getlength(ch) + 2 * self.stroke) / SUPERSAMPLE)
+        return Glyph(xs, ys, xo, yo, advance, rows)
+
+
+def _glyph(font, small, code):
     if code >= LOWERED_OFFSET:
-        ch = chr(code - LOWERED_OFFSET)
-        # The small font's baseline on the font's baseline.
-        xs, ys, xo, yo, rows = _render(small, ch, ascent - small.getmetrics()[0])
-        return Glyph(xs, ys, xo, yo, round(small.getlength(ch)), rows)
+        return small.glyph(chr(code - LOWERED_OFFSET), small.lowered_baseline)
     if code >= RAISED_OFFSET:
-        ch = chr(code - RAISED_OFFSET)
-        xs, ys, xo, yo, rows = _render(small, ch, 0)
-        return Glyph(xs, ys, xo, 0, round(small.getlength(ch)), rows)
-    ch = chr(code)
-    xs, ys, xo, yo, rows = _render(font, ch, 0)
-    return Glyph(xs, ys, xo, yo, round(font.getlength(ch)), rows)
+        base = code - RAISED_OFFSET
+        return small.glyph(RAISED_BASES.get(base, chr(base)), small.raised_baseline)
+    xs, ys, xo, yo, rows = _render(font, chr(code))
+    return Glyph(xs, ys, xo, yo, round(font.getlength(chr(code))), rows)
 
 
 def _ranges(codes):
@@ -99,13 +168,13 @@ def _check_limits(name, code, g):
 
 def font_source(font_path, size):
     font = ImageFont.truetype(font_path, size)
-    small = ImageFont.truetype(font_path, round(size * SMALL_SCALE))
     ascent, descent = font.getmetrics()
+    small = SmallGlyphs(font_path, size, ascent, descent)
     name = FONT_NAME.format(size=size)
     data = bytearray()
     infos = {}
     for code in CODE_POINTS:
-        g = _glyph(font, small, ascent, code)
+        g = _glyph(font, small, code)
         _check_limits(name, code, g)
         infos[code] = (g, len(data))
         data += g.rows

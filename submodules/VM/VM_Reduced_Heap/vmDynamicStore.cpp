@@ -14,6 +14,21 @@ constexpr int8_t ALREADY_CREATED = 2;
 constexpr int8_t OUT_OF_MEMORY = 3;
 constexpr uint8_t AS_VALUE = 1;
 
+#ifdef QOR_TEST_BUILD
+// Allocations until the one that fails (0: none fails).
+int s_failAllocationIn = 0;
+#endif
+
+// calloc, through which test builds can make one allocation fail.
+void* allocate(size_t count, size_t size) {
+#ifdef QOR_TEST_BUILD
+    if (s_failAllocationIn > 0 && --s_failAllocationIn == 0) {
+        return nullptr;
+    }
+#endif
+    return calloc(count, size);
+}
+
 uint16_t valueSize(const DataCfg& row) {
     uint8_t type = fixedPropsArray[row.fixedPropIndex].Type & VMT_TYPE_MASK;
     return getSizeOfType(static_cast<VariableType>(type), AS_VALUE);
@@ -45,16 +60,27 @@ ST_DynFuncArray* dynFunctionRow(uint8_t functionGroup, uint8_t functionNr) {
     return nullptr;
 }
 
+// Frees the value blocks of the first count cells of a function.
+void freeBlocks(const FunctionGroupCfg& function, tDynCell* cells, unsigned count) {
+    for (unsigned k = 0; k < count; k++) {
+        if (hasOwnBlock(function.pFunctionCfg[k].dataCfg)) {
+            free(reinterpret_cast<void*>(cells[k]));
+            cells[k] = 0;
+        }
+    }
+}
+
 // Fills cells[0..] from the function's rows; false when a block could not be
-// allocated (the remaining cells stay 0).
+// allocated (the blocks it allocated are freed again).
 bool fillFunction(const FunctionGroupCfg& function, tDynCell* cells) {
     for (unsigned k = 0; k < function.nrOfDatapoints; k++) {
         const DataCfg& row = function.pFunctionCfg[k].dataCfg;
         uint8_t type = fixedPropsArray[row.fixedPropIndex].Type;
         const void* defaultValue = fixedPropsArray[row.fixedPropIndex].DefaultVal;
         if (hasOwnBlock(row)) {
-            void* block = calloc(1, valueSize(row));
+            void* block = allocate(1, valueSize(row));
             if (block == nullptr) {
+                freeBlocks(function, cells, k);
                 return false;
             }
             cells[k] = reinterpret_cast<tDynCell>(block);
@@ -87,23 +113,25 @@ const FunctionGroupCfg* dynamicFunction(uint16_t unitId, uint8_t functionGroup,
     return function;
 }
 
-// Allocates count cells and user counts for a row of either dynamic table.
-template <typename Fill>
-int8_t allocateCells(tDynCell*& cells, uint8_t*& users, unsigned count, Fill fill) {
-    cells = static_cast<tDynCell*>(calloc(count, sizeof(tDynCell)));
-    if (cells == nullptr) {
-        return OUT_OF_MEMORY;
-    }
-    fill(cells);
-    users = static_cast<uint8_t*>(calloc(count, sizeof(uint8_t)));
-    return users == nullptr ? OUT_OF_MEMORY : DONE;
-}
-
 void releaseCells(tDynCell*& cells, uint8_t*& users) {
     free(cells);
     free(users);
     cells = nullptr;
     users = nullptr;
+}
+
+// Allocates count cells and user counts for a row of either dynamic table
+// and fills the cells (fill answers DONE or frees what it allocated). On any
+// failure nothing stays allocated and both stay null.
+template <typename Fill>
+int8_t allocateCells(tDynCell*& cells, uint8_t*& users, unsigned count, Fill fill) {
+    cells = static_cast<tDynCell*>(allocate(count, sizeof(tDynCell)));
+    users = static_cast<uint8_t*>(allocate(count, sizeof(uint8_t)));
+    if (cells == nullptr || users == nullptr || fill(cells) != DONE) {
+        releaseCells(cells, users);
+        return OUT_OF_MEMORY;
+    }
+    return DONE;
 }
 
 const DataCfg* groupRow(const DeviceCfg& group, uint8_t functionNr, uint16_t variableId) {
@@ -130,6 +158,13 @@ int8_t initDynamicFunctionGroupValuesDefCfg(uint16_t, const DeviceCfg* pDeviceCf
     for (unsigned f = 0; f < pDeviceCfg->nrOfFunctions; f++) {
         const FunctionGroupCfg& function = pDeviceCfg->pFunctionGroupCfg[f];
         if (!fillFunction(function, cells)) {
+            // The functions before keep no block either.
+            tDynCell* filledCells = pFunctionGroupValues;
+            for (unsigned done = 0; done < f; done++) {
+                const FunctionGroupCfg& filled = pDeviceCfg->pFunctionGroupCfg[done];
+                freeBlocks(filled, filledCells, filled.nrOfDatapoints);
+                filledCells += filled.nrOfDatapoints;
+            }
             return OUT_OF_MEMORY;
         }
         cells += function.nrOfDatapoints;
@@ -155,9 +190,10 @@ int8_t createDynamicFunctionGroupVMDevCfg(uint16_t unitId, const DeviceCfg* pDev
     if (row->pFunctionGroupValues != nullptr) {
         return ALREADY_CREATED;
     }
-    return allocateCells(
-        row->pFunctionGroupValues, row->pHotlinkUsers, count,
-        [&](tDynCell* cells) { initDynamicFunctionGroupValuesDefCfg(unitId, pDeviceCfg, cells); });
+    return allocateCells(row->pFunctionGroupValues, row->pHotlinkUsers, count,
+                         [&](tDynCell* cells) {
+                             return initDynamicFunctionGroupValuesDefCfg(unitId, pDeviceCfg, cells);
+                         });
 }
 
 int8_t createDynamicFunctionGroupVM(uint16_t unitId, uint8_t functionGroup) {
@@ -182,8 +218,9 @@ int8_t createDynamicFunctionVM(uint16_t unitId, uint8_t functionGroup, uint8_t f
     if (row->pFunctionValues != nullptr) {
         return ALREADY_CREATED;
     }
-    return allocateCells(row->pFunctionValues, row->pHotlinkUsers, function->nrOfDatapoints,
-                         [&](tDynCell* cells) { fillFunction(*function, cells); });
+    return allocateCells(
+        row->pFunctionValues, row->pHotlinkUsers, function->nrOfDatapoints,
+        [&](tDynCell* cells) { return fillFunction(*function, cells) ? DONE : OUT_OF_MEMORY; });
 }
 
 int8_t deleteDynamicFunctionGroupVM(uint16_t unitId, uint8_t functionGroup) {
@@ -328,3 +365,7 @@ int8_t removeHotlinkVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     --*users;
     return *users == 0 ? DONE : USERS_REMAIN;
 }
+
+#ifdef QOR_TEST_BUILD
+void vmDynamicStore_testFailAllocation(int nth) { s_failAllocationIn = nth; }
+#endif

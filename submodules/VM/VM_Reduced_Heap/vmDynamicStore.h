@@ -12,6 +12,7 @@ int8_t createDynamicFunctionGroupVM(uint16_t unitId, uint8_t functionGroup);
 int8_t createDynamicFunctionGroupVMDevCfg(uint16_t unitId, const DeviceCfg* pDeviceCfg);
 // Fill given cells (one per variable row of the group, function by function)
 // with the defaults; a value of more than 4 bytes gets a block of its own.
+// 3 when a block could not be allocated: no block stays allocated then.
 int8_t initDynamicFunctionGroupValues(uint16_t unitId, uint8_t functionGroup,
                                       tDynCell* pFunctionGroupValues);
 int8_t initDynamicFunctionGroupValuesDefCfg(uint16_t unitId, const DeviceCfg* pDeviceCfg,
@@ -40,3 +41,8 @@ int8_t removeHotlinkVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
 
 // 1 when the dynamic function's storage exists, else 0.
 uint8_t isDynamicFuntionCreated(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr);
+
+#ifdef QOR_TEST_BUILD
+// Test builds: the nth allocation of this module from now fails (0: none).
+void vmDynamicStore_testFailAllocation(int nth);
+#endif

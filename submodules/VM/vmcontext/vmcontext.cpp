@@ -128,7 +128,8 @@ bool vm_isDAPReadable(vm_tContext _ctx, tUnitId _unit, tFGId _fg, tFunId _fun, t
 }
 
 bool vm_isDAPWriteable(vm_tContext _ctx, tUnitId _unit, tFGId _fg, tFunId _fun, tVarId _var) {
-    return isAllowed(_ctx, _unit, _fg, _fun, _var, AccessLevelWrite);
+    return isAllowed(_ctx, _unit, _fg, _fun, _var, AccessLevelWrite) &&
+           usermanagement_userMayWrite(_ctx->userId, _ctx->actUserlevel, _unit, _fg, _fun);
 }
 
 vm_eRet vm_getValue(vm_tContext _ctx, tUnitId _unit, tFGId _fg, tFunId _fun, tVarId _var,

@@ -52,7 +52,8 @@ vm_eRet vm_isLoggedIn(vm_tContext _ctx);
 
 // Whether the context's user may read / write the variable: logged in,
 // admitted by the function's whitelist, and at the variable's access level
-// or above. False for a null context.
+// or above; an account's own variables are written only by that user or at
+// the highest level (usermanagement_userMayWrite). False for a null context.
 bool vm_isDAPReadable(vm_tContext _ctx, tUnitId _unit, tFGId _fg, tFunId _fun, tVarId _var);
 bool vm_isDAPWriteable(vm_tContext _ctx, tUnitId _unit, tFGId _fg, tFunId _fun, tVarId _var);
 

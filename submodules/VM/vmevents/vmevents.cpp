@@ -133,24 +133,15 @@ bool readAlarmClass(uint16_t unitId, uint8_t fg, uint8_t fn, uint16_t variableId
     return true;
 }
 
-uint8_t readByte(uint16_t unitId, uint8_t fg, uint8_t fn, uint16_t variableId, bool* ok) {
-    uint8_t value = 0;
-    *ok = getVMValueSized(unitId, fg, fn, variableId, &value, sizeof value) == 0;
-    return value;
-}
-
+// The class bit goes into the summary in one step, so that two alarms raised
+// at once both keep theirs.
 void raiseAlarm(const tDAP& dap, uint16_t source, void* sender) {
-    bool ok = false;
-    const uint8_t summary =
-        readByte(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, kSummaryVariable, &ok);
     uint8_t cls = 0;
-    if (!ok ||
-        !readAlarmClass(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &cls)) {
+    if (!readAlarmClass(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &cls) ||
+        setVMValueBits(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, kSummaryVariable,
+                       static_cast<uint8_t>(cls << kClassShift), sender) != 0) {
         return;
     }
-    const auto newSummary = static_cast<uint8_t>(summary | (cls << kClassShift));
-    (void)setVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, kSummaryVariable,
-                          &newSummary, sizeof newSummary, sender);
     setVMEventUnit(0, cls, dap.VariableId, source, dap.FunctionGroup, dap.FunctionNr, sender);
 }
 

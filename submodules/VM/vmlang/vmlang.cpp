@@ -71,8 +71,6 @@ const sLangDesc* const* compiledTable() {
 
 bool isListType(VariableType type) { return type == VMT_LIST || type == VMT_LIST255; }
 
-bool isOwnUnit(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
-
 const VariablePropsEx* ramEx(const DataCfg* row, uint8_t bit) {
     if (row == nullptr || (row->hasAdjustableProps & bit) == 0 ||
         row->pAdjustablePropsRAM == nullptr) {
@@ -251,7 +249,7 @@ int8_t getSetString(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, 
         return 1;
     }
     uint8_t value = 0;
-    if (isOwnUnit(unitId)) {
+    if (vmIsOwnUnit(unitId)) {
         const DataCfg* row = getDataCfg(unitId, functionGroup, functionNr, variableId);
         if (row == nullptr || row->Value == nullptr) {
             return 2;

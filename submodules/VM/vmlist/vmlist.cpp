@@ -24,8 +24,6 @@ std::vector<std::unique_ptr<vmList>> pLists;
 // Writes of the VM lists name this sender.
 void* vmlistSender() { return reinterpret_cast<void*>(&vmlist_loop); }
 
-bool isPanel(uint16_t unitId) { return unitId == 0 || unitId == getMyUnitId(); }
-
 vmList* findVmList(tListId listId) {
     for (auto& list : pLists) {
         if (list->m_lt->listID == listId) {
@@ -67,7 +65,7 @@ template <typename Visit> int forEachRemoteUnit(Visit visit) {
         if (unitId == VMUL_NO_UNIT) {
             break;
         }
-        if (!isPanel(unitId)) {
+        if (!vmIsOwnUnit(unitId)) {
             visit(unitId);
         }
     }
@@ -178,7 +176,7 @@ void vmList::manageUnit(vmListHotlinkAction action, uint16_t unitId) {
 }
 
 int vmList::manageHotlinks(vmListHotlinkAction action, uint16_t targetUnit) {
-    if (isPanel(targetUnit) || (m_lt->flags & LIST_FLAG_LOCAL_ONLY) != 0) {
+    if (vmIsOwnUnit(targetUnit) || (m_lt->flags & LIST_FLAG_LOCAL_ONLY) != 0) {
         return 0;
     }
     int result = forEachRemoteUnit([&](uint16_t unitId) {

@@ -4,6 +4,7 @@
 #include "posixOs.h"
 #include "posixOsQueue.h"
 #include "storage.h"
+#include "vmCommand.h"
 #include "vmDefTypes.h"
 #include "vmHooks.h"
 #include "vmProperties.h"
@@ -34,11 +35,6 @@ constexpr uint8_t kQueueTypeBase = 0;
 constexpr const char* kTaskName = "persistence";
 constexpr uint16_t kTaskStack = 512;
 constexpr unsigned long kTaskPriority = 4;
-
-// The command variable and the commands served here.
-constexpr tDAP kCommandDap = {0, 0, 0, 4045};
-constexpr uint8_t kCommandInvalidate = 30;
-constexpr uint8_t kCommandInvalidateAndRestart = 31;
 
 // Answers of CMD_TEST_HEADER.
 constexpr uint8_t kHeaderValid = 2;
@@ -231,9 +227,9 @@ void serveCommandVariable(const tDAP& dap) {
                         sizeof(command)) != 0) {
         return;
     }
-    if (command == kCommandInvalidate) {
+    if (command == VM_CMD_RESET_SETTINGS) {
         (void)persistenceResetHeader(0);
-    } else if (command == kCommandInvalidateAndRestart) {
+    } else if (command == VM_CMD_RESET_SETTINGS_RESTART) {
         (void)persistenceResetHeader(1);
     }
 }
@@ -273,7 +269,7 @@ void queueReset(uint8_t doReset) {
 // A change of the command variable: the task reads the value when it serves
 // the request.
 void commandVarCb(const tDAP* dap, uint8_t addInfo, void* /*sender*/) {
-    if (addInfo == 0 || tDAPcmp(dap, &kCommandDap) != 0) {
+    if (addInfo == 0 || tDAPcmp(dap, &VM_COMMAND_DAP) != 0) {
         return;
     }
     persistenceCommand request{};

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeTicks.h"
+#include "VMLock.h"
+#include "VMUnit.h"
 #include "listTask.h"
 #include "vmFunctionStatus.h"
 #include "vmInterface.h"
@@ -23,11 +25,12 @@ constexpr uint8_t G_ITEMS = 30; // functions 0-9, filter variable 7
 constexpr uint8_t G_OTHER = 31; // device type 5, functions 0-2
 constexpr uint16_t V_FILTER = 7;
 constexpr uint16_t EXT_UNIT = 321;
-constexpr uint8_t L_PLAIN = 10;     // capacity 4
-constexpr uint8_t L_DIFFERENT = 11; // active when the filter differs from 0
-constexpr uint8_t L_EQUAL = 12;     // active when the filter equals 5
-constexpr uint8_t L_TWO_TYPES = 13; // groups 30 and 31, capacity 16
-constexpr uint8_t L_EMPTY = 14;     // capacity 0
+constexpr uint8_t L_PLAIN = 10;       // capacity 4
+constexpr uint8_t L_DIFFERENT = 11;   // active when the filter differs from 0
+constexpr uint8_t L_EQUAL = 12;       // active when the filter equals 5
+constexpr uint8_t L_TWO_TYPES = 13;   // groups 30 and 31, capacity 16
+constexpr uint8_t L_EMPTY = 14;       // capacity 0
+constexpr uint16_t OTHER_PANEL = 257; // a unit of the panel's device type
 
 // "unit/function:flags" of every valid entry, blank separated.
 std::string describe(const ListInstance* list, int count) {
@@ -347,6 +350,46 @@ TEST_F(ListTaskTest, WritesOfOtherVariablesQueueNothing) {
     });
     writer.join();
     EXPECT_EQ(0u, queued());
+}
+
+// Holders of the mirror of another panel's filter variable; 0 once released.
+tHotlinkUsers filterHolders(uint8_t func) {
+    VMLockGuard lock(vmSem);
+    VMUnit* unit = g_vm->findUnit(OTHER_PANEL);
+    Variable* variable = unit != nullptr ? unit->findVariable(G_ITEMS, func, V_FILTER) : nullptr;
+    if (variable == nullptr || (variable->flags() & VAR_FLAG_RELEASE_PENDING) != 0) {
+        return 0;
+    }
+    return variable->users();
+}
+
+// Every status report of a present function used to add another hotlink on
+// its filter variable; now the task holds one and lets it go once.
+TEST_F(ListTaskTest, TheTaskHoldsOneFilterHotlinkPerFunction) {
+    start();
+    uint8_t allPresent[2] = {0xFF, 0x03};
+    uint8_t withoutThree[2] = {0xF7, 0x03};
+    constexpr int kReports = 300;
+    for (int i = 0; i < kReports; ++i) {
+        listhelper_FunctionUpdate(OTHER_PANEL, G_ITEMS, allPresent, sizeof allPresent);
+        serveAll();
+    }
+    for (uint8_t func = 0; func < 10; ++func) {
+        EXPECT_EQ(1u, filterHolders(func)) << "function " << int{func};
+    }
+    listhelper_FunctionUpdate(OTHER_PANEL, G_ITEMS, withoutThree, sizeof withoutThree);
+    listhelper_FunctionUpdate(OTHER_PANEL, G_ITEMS, withoutThree, sizeof withoutThree);
+    serveAll();
+    EXPECT_EQ(0u, filterHolders(3));
+    EXPECT_EQ(1u, filterHolders(2));
+    listhelper_FunctionUpdate(OTHER_PANEL, G_ITEMS, allPresent, sizeof allPresent);
+    serveAll();
+    EXPECT_EQ(1u, filterHolders(3));
+    listhelper_UnitUpdate(OTHER_PANEL, 0, nullptr);
+    serveAll();
+    for (uint8_t func = 0; func < 10; ++func) {
+        EXPECT_EQ(0u, filterHolders(func)) << "function " << int{func};
+    }
 }
 
 int g_listCallbacks = 0;

@@ -3,6 +3,7 @@
 
 #include "BoardRoot.h"
 #include "WaitUntil.h"
+#include "qorRevision.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,9 @@
 
 namespace {
 
+// The revision is the commit this build was made from.
 const char kBanner[] =
-    "Loaded QORSW\n-version 0.0.0\n-revision 4d7fdfa-Trevask_Helvane5_Application 61\n";
+    "Loaded QORSW\n-version 0.0.0\n-revision " QOR_REVISION "-Trevask_Helvane5_Application 61\n";
 const char kStartLine[] = "qorkernel:main() " __DATE__ " ";
 const char kUsageTail[] = " [-w] [-i <ip address>] [-u <unit id>] \n"
                           "-w              Enable watchdog\n"

@@ -550,6 +550,37 @@ TEST_F(Users, APasswordChangeStoresAFreshHashAndClearsTheInputs) {
     EXPECT_EQ(Command_NoCmd, byteOf(UM_FG_USERS, kUser, UM_VAR_COMMAND));
 }
 
+// A writer never waits long on a full queue: the command is refused after a
+// bounded wait, its inputs are cleared, and no item already queued for the
+// same function carries it out later.
+TEST_F(Users, AFullQueueRefusesACommandAfterABoundedWaitAndTheAccountStays) {
+    start();
+    writeByte(UM_FG_USERS, kUser, UM_VAR_COMMAND, Command_Start);
+    const tDAP commandDap = {0, UM_FG_USERS, kUser, UM_VAR_COMMAND};
+    for (unsigned long i = 1; i < UM_QUEUE_LENGTH; ++i) {
+        um::vmVarCallback(&commandDap, 1, kClient); // starts that find no action yet
+    }
+    writeByte(UM_FG_USERS, kUser, UM_VAR_COMMAND, Command_NoCmd);
+    writeText(UM_FG_USERS, kUser, UM_VAR_NEW_PASSWORD, "newpass");
+    FakeTicks ticks;
+    testing::internal::CaptureStdout();
+    command(UM_FG_USERS, kUser, Action_PasswordChange, Command_Start);
+    EXPECT_EQ("usermanagement: queue full, command of 254/2 refused\n",
+              testing::internal::GetCapturedStdout());
+    portTickType waited = 0;
+    for (portTickType sleep : ticks.sleeps()) {
+        waited += sleep;
+    }
+    EXPECT_GT(waited, 0u);
+    EXPECT_LE(waited, 100u);
+    EXPECT_EQ("", textOf(UM_FG_USERS, kUser, UM_VAR_NEW_PASSWORD));
+    EXPECT_EQ(Action_NoAction, byteOf(UM_FG_USERS, kUser, UM_VAR_ACTION));
+    EXPECT_EQ(Command_NoCmd, byteOf(UM_FG_USERS, kUser, UM_VAR_COMMAND));
+    EXPECT_EQ(static_cast<int>(UM_QUEUE_LENGTH), serveAll());
+    EXPECT_TRUE(usermanagement_checkPassword(kUser, kUserPassword));
+    EXPECT_FALSE(usermanagement_checkPassword(kUser, "newpass"));
+}
+
 TEST_F(Users, TheGuiUsersActionsOnlyClearItsInputs) {
     start();
     writeText(UM_FG_USERS, UM_GUI_USER, UM_VAR_NEW_PASSWORD, "newpass");

@@ -105,6 +105,24 @@ TEST_F(MirrorTest, HotlinksCreateCountAndReleaseAMirror) {
     EXPECT_EQ(nullptr, vm().findUnit(REMOTE)->findFunctions(G));
 }
 
+// More holders than an 8-bit count holds: the mirror stays until the last one goes.
+TEST_F(MirrorTest, ManyHoldersKeepTheMirrorUntilTheLastLeaves) {
+    constexpr int kHolders = 300;
+    for (int i = 0; i < kHolders; ++i) {
+        ASSERT_EQ(0, vm().addHotlink(REMOTE, G, F, V_INT));
+    }
+    for (int i = 1; i < kHolders; ++i) {
+        ASSERT_EQ(2, vm().removeHotlink(REMOTE, G, F, V_INT)) << "remove " << i;
+    }
+    Variable* variable = mirrored(REMOTE, V_INT);
+    ASSERT_NE(nullptr, variable);
+    EXPECT_EQ(1u, variable->users());
+    EXPECT_FALSE(variable->flags() & RELEASE);
+    EXPECT_EQ(1, vm().hasHotlink(REMOTE, G, F, V_INT));
+    EXPECT_EQ(0, vm().removeHotlink(REMOTE, G, F, V_INT));
+    EXPECT_TRUE(variable->flags() & RELEASE);
+}
+
 TEST_F(MirrorTest, ClearingTheReleaseOfAFollowedVariableKeepsIt) {
     ASSERT_EQ(0, vm().addHotlink(REMOTE, G, F, V_INT));
     vm().setVMVarFlags(REMOTE, G, F, V_INT, RELEASE);

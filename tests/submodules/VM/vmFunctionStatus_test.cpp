@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr uint8_t G_MANY = 11; // functions 0..9, a 2-byte bitmap
 constexpr uint8_t G_TEST = 10;
-constexpr uint8_t G_WIDE = 12; // function 0: variables 1..300
+constexpr uint8_t G_WIDE = 12; // function 0: variables 1..300; function 1: row 2 without RAM
 constexpr uint8_t G_UNKNOWN = 99;
 constexpr uint16_t EXTERNAL = 321;
 
@@ -366,6 +367,40 @@ TEST_F(FunctionStatusTest, AccessBytesRefuseBadRanges) {
     EXPECT_EQ(-1, getAccessLevelandActive(0, G_WIDE, 0, 0, 301, buffer.data(), 1000));
     EXPECT_EQ(-1, getAccessLevelandActive(0, G_UNKNOWN, 0, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(-1, getAccessLevelandActive(0, G_WIDE, 0, 0, 1, nullptr, buffer.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+// ---------------------------------------------------------------------------
+
+struct FailureCase {
+    const char* what;
+    std::function<int()> call;
+};
+
+// A failure answers -1 and leaves nothing half done: no group of a scan is
+// reported, no access record written.
+TEST_F(FunctionStatusTest, FailuresAnswerTheirErrorAndLeaveNoPartialResult) {
+    registerListHelperTask(remoteUpdate, nullptr);
+    ScanRequest nullPayload{};
+    nullPayload.destUnit = EXTERNAL;
+    nullPayload.length = SCAN_INLINE_GROUPS + 1;
+    nullPayload.payload.pGroups = nullptr;
+    ScanRequest unknownLast = inlineScan(EXTERNAL, {G_TEST, G_UNKNOWN});
+    std::vector<uint8_t> buffer(6, 0xEE);
+    const FailureCase cases[] = {
+        {"groups behind a null pointer", [&] { return sendScanRequest(&nullPayload); }},
+        {"an unknown group after a known one", [&] { return sendScanRequest(&unknownLast); }},
+        {"access bytes up to a row without its RAM record",
+         [&] { return getAccessLevelandActive(0, G_WIDE, 1, 0, 2, buffer.data(), buffer.size()); }},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_log.clear();
+        EXPECT_EQ(-1, c.call());
+        EXPECT_EQ(std::vector<std::string>{}, g_log);
+        EXPECT_EQ(std::vector<uint8_t>(6, 0xEE), buffer);
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "posixOs.h"
 
 #include "FakeTicks.h"
+#include "ThreadCount.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
@@ -64,11 +66,16 @@ TEST(OsMutex, WaitForEverGetsTheLockWhenTheHolderUnlocks) {
     Lock owner(posixOs_mutex_create(queueQUEUE_TYPE_MUTEX));
     xSemaphoreHandle lock = owner.get();
     ASSERT_EQ(1, posixOs_mutex_lock(lock, portMAX_DELAY));
-    auto waiter = std::async(std::launch::async, [=] {
+    std::atomic<pid_t> waiterThread{0};
+    auto waiter = std::async(std::launch::async, [&] {
+        waiterThread.store(testThreadId());
         const int taken = posixOs_mutex_lock(lock, portMAX_DELAY);
         posixOs_mutex_unlock(lock);
         return taken;
     });
+    // Released only once the waiter sleeps inside its lock call: a lock that
+    // gave up at once would never be seen asleep there.
+    EXPECT_TRUE(testWaitUntilAsleep(waiterThread));
     posixOs_mutex_unlock(lock);
     EXPECT_EQ(1, waiter.get());
 }

@@ -1,6 +1,7 @@
 #include "posixOs.h"
 
 #include "FakeTicks.h"
+#include "ThreadCount.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -154,12 +155,14 @@ TEST(OsQueueNull, NullHandleIsRefused) {
 
 struct Receiver {
     xQueueHandle queue = nullptr;
+    std::atomic<pid_t> thread{0};
     Item received{};
     std::atomic<int> result{-1};
 };
 
 void receiveOne(void* arg) {
     auto* receiver = static_cast<Receiver*>(arg);
+    receiver->thread.store(testThreadId());
     Item item{};
     const int result = posixOs_queue_receive(receiver->queue, item.data(), portMAX_DELAY, 0);
     receiver->received = item;
@@ -171,6 +174,10 @@ TEST(OsQueueRealClock, BlockedReceiverGetsTheItemSentByAnotherTask) {
     receiver.queue = posixOs_queue_create(3, sizeof(Item), 0);
     xTaskHandle task = nullptr;
     ASSERT_EQ(1, posixOs_task_create(receiveOne, "receiver", 0, &receiver, 0, &task));
+    // Sent only once the receiver found the queue empty and sleeps between
+    // its looks: a receive that gave up on an empty queue would have ended.
+    EXPECT_TRUE(testWaitUntilAsleep(receiver.thread));
+    EXPECT_EQ(-1, receiver.result.load());
     const Item sent = itemOf('R');
     ASSERT_EQ(1, posixOs_queue_send(receiver.queue, sent.data(), portMAX_DELAY, 0));
 

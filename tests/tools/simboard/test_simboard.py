@@ -55,6 +55,41 @@ EXPECTED = {
 }
 
 
+# The user area at 0x800: version, valid bytes at +10, slots at +64 + Addr
+# (app/persistence_layout.txt).
+USER = 0x800
+
+
+def slot(addr):
+    return USER + 64 + addr
+
+
+def with_presets(valid, slots):
+    """The factory image whose user area holds this build's header and the slots."""
+    image = factory()
+    image[USER:USER + 9] = b"TRV003000"
+    image[USER + 10:USER + 14] = valid.to_bytes(4, "little")
+    for addr, data in slots.items():
+        image[slot(addr):slot(addr) + len(data)] = data
+    return bytes(image)
+
+
+# Slots of this build up to the Modbus "Serial - Baud" at their defaults.
+DEFAULTS_UP_TO_BAUD = {
+    8: bytes(50),  # function name
+    292: bytes([1, 60, 100, 10, 30]),  # backlight mode and brightness settings
+    306: (60).to_bytes(2, "little"),  # time zone
+    308: bytes([1, 1]),  # click and alarm sound
+    310: bytes([0, 0, 100]),  # sensor offset, correction factor
+    317: bytes([1]),  # filtered temperature
+    318: (50).to_bytes(2, "little") + (10).to_bytes(2, "little") + (2100).to_bytes(2, "little"),
+    675: bytes([0, 0, 2]),  # master, RTU, protocol recovery
+    678: (500000).to_bytes(4, "little") * 2 + bytes(4),  # timeouts
+    690: bytes([255]),  # id
+    692: (19200).to_bytes(4, "little"),  # baud
+}
+
+
 def run(*args):
     return subprocess.run(["/usr/bin/python3", SCRIPT, *args], capture_output=True, check=False)
 
@@ -106,6 +141,56 @@ class SimboardTest(unittest.TestCase):
             self.assertEqual(0, run(root, "--eeprom", "blank", "--force").returncode)
             with open(os.path.join(root, EEPROM), "rb") as f:
                 self.assertEqual(EXPECTED["blank"], f.read())
+
+
+PRESET_CASES = [
+    # options, valid bytes, the slots that differ from the defaults
+    (["--modbus-role", "slave"], 676, {675: bytes([1])}),
+    (["--modbus-role", "slave", "--modbus-id", "17", "--modbus-protocol", "ascii",
+      "--modbus-baud", "9600"], 696,
+     {675: bytes([1, 1]), 690: bytes([17]), 692: (9600).to_bytes(4, "little")}),
+    (["--modbus-id", "1"], 691, {690: bytes([1])}),
+    (["--modbus-baud", "460800"], 696, {692: (460800).to_bytes(4, "little")}),
+]
+
+
+class PresetTest(unittest.TestCase):
+    def test_presets_fill_the_slots_up_to_the_last_one(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for number, (options, valid, changes) in enumerate(PRESET_CASES):
+                with self.subTest(options=options):
+                    root = os.path.join(tmp, str(number))
+                    result = run(root, *options)
+                    self.assertEqual(0, result.returncode, result.stderr)
+                    slots = {addr: data for addr, data in DEFAULTS_UP_TO_BAUD.items()
+                             if addr + len(data) <= valid}
+                    expected = bytearray(with_presets(valid, slots))
+                    for addr, data in changes.items():
+                        expected[slot(addr):slot(addr) + len(data)] = data
+                    with open(os.path.join(root, EEPROM), "rb") as f:
+                        self.assertEqual(bytes(expected), f.read())
+
+    def test_presets_that_cannot_apply_change_nothing(self):
+        cases = [
+            ("an existing image is kept", ["--modbus-role", "slave"], True),
+            ("an id outside 1..255", ["--force", "--modbus-id", "0"], True),
+            ("a baud above the setting's limit", ["--force", "--modbus-baud", "921600"], True),
+            ("a blank image has no user area", ["--eeprom", "blank", "--modbus-id", "5"], False),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for number, (what, options, existing) in enumerate(cases):
+                with self.subTest(what):
+                    root = os.path.join(tmp, str(number))
+                    if existing:
+                        self.assertEqual(0, run(root).returncode)
+                    before = snapshot(root) if existing else None
+                    result = run(root, *options)
+                    self.assertEqual(1, result.returncode)
+                    self.assertIn(b"simboard: ", result.stderr)
+                    if existing:
+                        self.assertEqual(before, snapshot(root))
+                    else:
+                        self.assertFalse(os.path.exists(root))
 
 
 if __name__ == "__main__":

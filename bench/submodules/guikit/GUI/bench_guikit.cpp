@@ -1,9 +1,14 @@
-// Cost of a full busy redraw against a plain copy of the same framebuffer.
-// The busy scene reports ratio_to_memcpy: its time per redraw divided by the
-// time of one framebuffer memcpy measured in the same run (also when the
-// filter selects the scene alone).
+// The kit's full redraw of the busy scene against cairo drawing the same
+// content on an RGB565 surface of the same size.
+//
+// BM_FullRedrawBusyScene_Kit and BM_FullRedrawBusyScene_Cairo time one
+// redraw each. The kit's benchmark also reports ratio_to_cairo: batches of
+// kit and cairo redraws run alternately, so that both meet the same load on
+// the machine, and the median of the batches' ratios counts (kit_ms and
+// cairo_ms: the median batch times per redraw).
 
 #include "BusyScene.h"
+#include "BusySceneCairo.h"
 #include "GUITestPort.h"
 
 #include <benchmark/benchmark.h>
@@ -11,67 +16,97 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr size_t kFramebufferBytes = static_cast<size_t>(kBusySceneXSize) * kBusySceneYSize * 2;
-constexpr int kMemcpyBatches = 9;          // timed batches; their median counts
-constexpr int kMemcpyCopiesPerBatch = 250; // copies per batch
+constexpr int kBatches = 9;         // alternating pairs of batches; their median counts
+constexpr int kRedrawsPerBatch = 5; // redraws per batch
+constexpr double kMsPerSecond = 1000.0;
 
 using Clock = std::chrono::steady_clock;
 
-void copyFramebuffer(std::vector<U8>& dst, const std::vector<U8>& src) {
-    std::memcpy(dst.data(), src.data(), kFramebufferBytes);
-    benchmark::DoNotOptimize(dst.data());
+void startKit() {
+    GUITestPort_Start(GUITestDisplay{GUIDRV_Lin_16_API, LCD_API_ColorConv_M565, kBusySceneXSize,
+                                     kBusySceneYSize});
+}
+
+void redrawKit() {
+    BusyScene_Draw();
+    benchmark::DoNotOptimize(GUITestPort_Framebuffer().data());
     benchmark::ClobberMemory();
 }
 
-// Seconds per framebuffer copy: the median batch, so that one batch slowed by
-// other work on the machine does not move the ratio.
-double secondsPerMemcpy() {
-    std::vector<U8> src(kFramebufferBytes, 0x5A);
-    std::vector<U8> dst(kFramebufferBytes);
-    copyFramebuffer(dst, src); // warm the caches
-    std::array<double, kMemcpyBatches> batches{};
-    for (double& seconds : batches) {
-        auto start = Clock::now();
-        for (int i = 0; i < kMemcpyCopiesPerBatch; ++i) {
-            copyFramebuffer(dst, src);
-        }
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    std::nth_element(batches.begin(), batches.begin() + kMemcpyBatches / 2, batches.end());
-    return batches[kMemcpyBatches / 2] / kMemcpyCopiesPerBatch;
+void redrawCairo(BusySceneCairo& cairo) {
+    cairo.Draw();
+    benchmark::DoNotOptimize(cairo.Pixels());
+    benchmark::ClobberMemory();
 }
 
-void BM_MemcpyFramebuffer_480x272_16bpp(benchmark::State& state) {
-    std::vector<U8> src(kFramebufferBytes, 0x5A);
-    std::vector<U8> dst(kFramebufferBytes);
-    for (auto _ : state) {
-        copyFramebuffer(dst, src);
+// Seconds per redraw of one batch.
+template <typename Redraw> double timeBatch(Redraw redraw) {
+    auto start = Clock::now();
+    for (int i = 0; i < kRedrawsPerBatch; ++i) {
+        redraw();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFramebufferBytes));
+    return std::chrono::duration<double>(Clock::now() - start).count() / kRedrawsPerBatch;
 }
 
-void BM_FullRedrawBusyScene_480x272_16bpp(benchmark::State& state) {
-    GUITestPort_Start(GUITestDisplay{GUIDRV_Lin_16_API, LCD_API_ColorConv_M565, kBusySceneXSize,
-                                     kBusySceneYSize});
-    double sceneSeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        BusyScene_Draw();
-        sceneSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        benchmark::DoNotOptimize(GUITestPort_Framebuffer().data());
+double median(std::array<double, kBatches> values) {
+    std::nth_element(values.begin(), values.begin() + kBatches / 2, values.end());
+    return values[kBatches / 2];
+}
+
+struct Comparison {
+    double ratio, kitSeconds, cairoSeconds;
+};
+
+Comparison compareWithCairo(BusySceneCairo& cairo) {
+    std::array<double, kBatches> kit{}, ref{}, ratio{};
+    redrawKit(); // warm the caches and cairo's glyph cache
+    redrawCairo(cairo);
+    for (int b = 0; b < kBatches; ++b) {
+        kit[static_cast<size_t>(b)] = timeBatch(redrawKit);
+        ref[static_cast<size_t>(b)] = timeBatch([&] { redrawCairo(cairo); });
+        ratio[static_cast<size_t>(b)] = kit[static_cast<size_t>(b)] / ref[static_cast<size_t>(b)];
     }
-    double perScene = sceneSeconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_memcpy"] = perScene / secondsPerMemcpy();
+    return Comparison{median(ratio), median(kit), median(ref)};
+}
+
+BusySceneCairo& cairoScene() {
+    static BusySceneCairo scene(GUIKIT_IMAGE_DIR);
+    return scene;
+}
+
+void BM_FullRedrawBusyScene_Kit(benchmark::State& state) {
+    BusySceneCairo& cairo = cairoScene();
+    if (!cairo.IsReady()) {
+        state.SkipWithError("cairo cannot load Lato or the test images");
+        return;
+    }
+    startKit();
+    for (auto _ : state) {
+        redrawKit();
+    }
+    Comparison c = compareWithCairo(cairo);
+    state.counters["ratio_to_cairo"] = c.ratio;
+    state.counters["kit_ms"] = c.kitSeconds * kMsPerSecond;
+    state.counters["cairo_ms"] = c.cairoSeconds * kMsPerSecond;
     GUI_Exit();
+}
+
+void BM_FullRedrawBusyScene_Cairo(benchmark::State& state) {
+    BusySceneCairo& cairo = cairoScene();
+    if (!cairo.IsReady()) {
+        state.SkipWithError("cairo cannot load Lato or the test images");
+        return;
+    }
+    for (auto _ : state) {
+        redrawCairo(cairo);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_MemcpyFramebuffer_480x272_16bpp);
-BENCHMARK(BM_FullRedrawBusyScene_480x272_16bpp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawBusyScene_Kit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawBusyScene_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

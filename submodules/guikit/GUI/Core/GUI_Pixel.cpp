@@ -65,15 +65,21 @@ GUI_PAINT GUI__ResolveColor(GUI_COLOR Color, int Force) {
     return p;
 }
 
+namespace {
+
+// One channel of Src over Dst, rounded.
+inline GUI_COLOR blendChannel(GUI_COLOR Src, GUI_COLOR Dst, int Shift, int Opacity) {
+    U32 s = (Src >> Shift) & 0xFF;
+    U32 d = (Dst >> Shift) & 0xFF;
+    U32 o = static_cast<U32>(Opacity);
+    return ((s * o + d * (kOpaque - o) + kOpaque / 2) / kOpaque) << Shift;
+}
+
+} // namespace
+
 GUI_COLOR GUI__Blend(GUI_COLOR Src, GUI_COLOR Dst, int Opacity) {
-    GUI_COLOR out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        int s = static_cast<int>((Src >> shift) & 0xFF);
-        int d = static_cast<int>((Dst >> shift) & 0xFF);
-        int v = (s * Opacity + d * (kOpaque - Opacity) + kOpaque / 2) / kOpaque;
-        out |= static_cast<GUI_COLOR>(v) << shift;
-    }
-    return out;
+    return blendChannel(Src, Dst, 0, Opacity) | blendChannel(Src, Dst, 8, Opacity) |
+           blendChannel(Src, Dst, 16, Opacity);
 }
 
 GUI_COLOR GUI__GetDevicePixel(const GUI_DEVICE* d, int x, int y) {
@@ -95,24 +101,75 @@ void GUI__SetDevicePixel(GUI_DEVICE* d, int x, int y, GUI_COLOR Color) {
     d->pDeviceAPI->pfSetPixelIndex(d, x - d->x0, y - d->y0, toIndex(d, Color));
 }
 
-void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage) {
+namespace {
+
+// Blends one colour into pixels of a device. Neighbouring pixels often share
+// their colour and coverage, so the last result is kept and reused.
+class SpanBlender {
+  public:
+    SpanBlender(GUI_DEVICE* d, const GUI_PAINT& paint)
+        : m_d(d), m_color(paint.Color), m_index(toIndex(d, paint.Color)) {}
+
+    LCD_PIXELINDEX Index() const { return m_index; }
+
+    // Device pixel (x, y) with opacity 1..254.
+    void Blend(int x, int y, int opacity) {
+        LCD_PIXELINDEX dst = m_d->pDeviceAPI->pfGetPixelIndex(m_d, x, y);
+        if (dst != m_lastDst || opacity != m_lastOpacity) {
+            GUI_COLOR c = m_d->pColorConvAPI->pfIndex2Color(dst) & kRgbMask;
+            m_lastDst = dst;
+            m_lastOpacity = opacity;
+            m_lastOut = toIndex(m_d, GUI__Blend(m_color, c, opacity));
+        }
+        m_d->pDeviceAPI->pfSetPixelIndex(m_d, x, y, m_lastOut);
+    }
+
+  private:
+    GUI_DEVICE* m_d;
+    GUI_COLOR m_color;
+    LCD_PIXELINDEX m_index;
+    LCD_PIXELINDEX m_lastDst = 0;
+    int m_lastOpacity = -1;
+    LCD_PIXELINDEX m_lastOut = 0;
+};
+
+int coverageAt(const U8* pCoverage, int i) { return pCoverage != nullptr ? pCoverage[i] : kOpaque; }
+
+} // namespace
+
+void GUI__BlendSpan(int x, int y, int n, const GUI_PAINT* pPaint, const U8* pCoverage) {
     GUI_DEVICE* d = GUI__GetDrawDevice();
-    if (d == nullptr || pPaint->Skip || Coverage <= 0) {
+    if (d == nullptr || pPaint->Skip || n <= 0) {
         return;
     }
-    int opacity = pPaint->Opacity * Coverage / kOpaque;
+    SpanBlender blender(d, *pPaint);
     int lx = x - d->x0;
     int ly = y - d->y0;
-    if (opacity >= kOpaque) {
-        d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, pPaint->Color));
-        return;
+    int i = 0;
+    while (i < n) {
+        int opacity = pPaint->Opacity * coverageAt(pCoverage, i) / kOpaque;
+        if (opacity >= kOpaque) {
+            // A run of opaque pixels is written in one go.
+            int end = i + 1;
+            while (end < n && coverageAt(pCoverage, end) == kOpaque) {
+                ++end;
+            }
+            d->pDeviceAPI->pfFillRect(d, lx + i, ly, lx + end - 1, ly, blender.Index());
+            i = end;
+            continue;
+        }
+        if (opacity > 0) {
+            blender.Blend(lx + i, ly, opacity);
+        }
+        ++i;
     }
-    if (opacity <= 0) {
-        return;
+}
+
+void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage) {
+    if (Coverage > 0) {
+        U8 coverage = static_cast<U8>(Coverage < kOpaque ? Coverage : kOpaque);
+        GUI__BlendSpan(x, y, 1, pPaint, &coverage);
     }
-    GUI_COLOR dst = d->pColorConvAPI->pfIndex2Color(d->pDeviceAPI->pfGetPixelIndex(d, lx, ly));
-    GUI_COLOR c = GUI__Blend(pPaint->Color, dst & kRgbMask, opacity);
-    d->pDeviceAPI->pfSetPixelIndex(d, lx, ly, toIndex(d, c));
 }
 
 void GUI__FillRectPaint(int x0, int y0, int x1, int y1, const GUI_PAINT* pPaint) {
@@ -134,9 +191,7 @@ void GUI__FillRectPaint(int x0, int y0, int x1, int y1, const GUI_PAINT* pPaint)
         return;
     }
     for (int y = ay; y <= by; ++y) {
-        for (int x = ax; x <= bx; ++x) {
-            GUI__BlendPixelClipped(x, y, pPaint, kOpaque);
-        }
+        GUI__BlendSpan(ax, y, bx - ax + 1, pPaint, nullptr);
     }
 }
 

@@ -59,6 +59,9 @@ void GUI__FillRectPaint(int x0, int y0, int x1, int y1, const GUI_PAINT* pPaint)
 void GUI__FillRectColor(int x0, int y0, int x1, int y1, GUI_COLOR Color);
 // One pixel with coverage 0..255; the caller has clipped it.
 void GUI__BlendPixelClipped(int x, int y, const GUI_PAINT* pPaint, int Coverage);
+// Pixels x .. x + n - 1 of row y with coverage 0..255 each (pCoverage null:
+// all full); the caller has clipped them.
+void GUI__BlendSpan(int x, int y, int n, const GUI_PAINT* pPaint, const U8* pCoverage);
 // Reads a pixel of the draw device in screen coordinates; 0 outside.
 GUI_COLOR GUI__GetDevicePixel(const GUI_DEVICE* pDevice, int x, int y);
 void GUI__SetDevicePixel(GUI_DEVICE* pDevice, int x, int y, GUI_COLOR Color);

@@ -27,6 +27,39 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
+// An edge crossed by the current sample row: its crossing x (scaled by 2F)
+// is stepped from row to row with an exact remainder instead of a division.
+struct ActiveEdge {
+    int64_t x;       // floor of the crossing
+    int64_t rem;     // remainder of the crossing's division, 0 .. dy - 1
+    int64_t stepX;   // whole part of the step per sample row
+    int64_t stepRem; // remainder of the step, 0 .. dy - 1
+    int64_t dy;
+    int64_t yEnd; // the edge's lower end, scaled by 2F
+    int dir;
+
+    // The edge at sample row ys (scaled by 2F); rowStep is the distance of sample rows.
+    ActiveEdge(const Edge& e, int64_t f2, int64_t ys, int64_t rowStep)
+        : dy(e.yb - e.ya), yEnd(e.yb * f2), dir(e.dir) {
+        int64_t num = (e.xb - e.xa) * (ys - e.ya * f2);
+        int64_t q = floorDiv(num, dy);
+        x = e.xa * f2 + q;
+        rem = num - q * dy;
+        int64_t step = (e.xb - e.xa) * rowStep;
+        stepX = floorDiv(step, dy);
+        stepRem = step - stepX * dy;
+    }
+
+    void Step() {
+        x += stepX;
+        rem += stepRem;
+        if (rem >= dy) {
+            ++x;
+            rem -= dy;
+        }
+    }
+};
+
 std::vector<Edge> collectEdges(const GUI_PATH& path) {
     std::vector<Edge> edges;
     for (const GUI_CONTOUR& c : path) {
@@ -48,6 +81,20 @@ std::vector<Edge> collectEdges(const GUI_PATH& path) {
     return edges;
 }
 
+// A row's crossings are few and, as edges are stepped in the order they
+// became active, mostly in order already: insertion sort suits them best.
+void sortByX(std::vector<Crossing>* pCrossings) {
+    std::vector<Crossing>& c = *pCrossings;
+    for (size_t i = 1; i < c.size(); ++i) {
+        Crossing v = c[i];
+        size_t j = i;
+        for (; j > 0 && c[j - 1].x > v.x; --j) {
+            c[j] = c[j - 1];
+        }
+        c[j] = v;
+    }
+}
+
 // Sample column index of the first sample at or right of X (X scaled by 2F).
 int64_t firstSample(int64_t x) { return ceilDiv(x - GUI_Q_ONE, 2 * GUI_Q_ONE); }
 
@@ -65,6 +112,15 @@ GUI_Mask::GUI_Mask(const GUI_RECT& Area) {
     m_w = r.x1 - r.x0 + 1;
     m_h = r.y1 - r.y0 + 1;
     m_cov.assign(static_cast<size_t>(m_w) * static_cast<size_t>(m_h), 0);
+    m_rowFirst.assign(static_cast<size_t>(m_h), m_w);
+    m_rowLast.assign(static_cast<size_t>(m_h), -1);
+}
+
+void GUI_Mask::markRow(int ly, int lx0, int lx1) {
+    int& first = m_rowFirst[static_cast<size_t>(ly)];
+    int& last = m_rowLast[static_cast<size_t>(ly)];
+    first = std::min(first, lx0);
+    last = std::max(last, lx1);
 }
 
 void GUI_Mask::Set(int x, int y, int Coverage) {
@@ -76,8 +132,71 @@ void GUI_Mask::Set(int x, int y, int Coverage) {
     U8& c = m_cov[static_cast<size_t>(ly) * static_cast<size_t>(m_w) + static_cast<size_t>(lx)];
     if (Coverage > c) {
         c = static_cast<U8>(Coverage > kFull ? kFull : Coverage);
+        markRow(ly, lx, lx);
     }
 }
+
+namespace {
+
+// Sample counts of one pixel row: each span of samples adds its two partly
+// covered end pixels directly and its fully covered pixels as a run (a
+// step up and a step down), so a span costs the same whatever its length.
+// Only the pixels between the first and the last span are visited.
+class RowSamples {
+  public:
+    RowSamples(int x0, int w, int factor)
+        : m_x0(x0), m_factor(factor), m_ends(static_cast<size_t>(w)),
+          m_runs(static_cast<size_t>(w) + 1) {}
+
+    bool IsEmpty() const { return m_hi == kNone; }
+    // The first and the last pixel visited (not empty).
+    int First() const { return static_cast<int>(m_lo); }
+    int Last() const { return static_cast<int>(m_hi); }
+
+    // Adds the samples k0 .. k1 - 1 (k0 < k1, inside the row).
+    void AddSpan(int64_t k0, int64_t k1) {
+        int64_t p0 = floorDiv(k0, m_factor);
+        int64_t p1 = floorDiv(k1 - 1, m_factor);
+        size_t i0 = static_cast<size_t>(p0 - m_x0);
+        size_t i1 = static_cast<size_t>(p1 - m_x0);
+        m_lo = std::min(m_lo, i0);
+        m_hi = m_hi == kNone ? i1 : std::max(m_hi, i1);
+        if (p0 == p1) {
+            m_ends[i0] += static_cast<int>(k1 - k0);
+            return;
+        }
+        m_ends[i0] += static_cast<int>((p0 + 1) * m_factor - k0);
+        m_ends[i1] += static_cast<int>(k1 - p1 * m_factor);
+        m_runs[i0 + 1] += m_factor;
+        m_runs[i1] -= m_factor;
+    }
+
+    // Hands each visited pixel's index and sample count to out, then empties the row.
+    template <typename Out> void Flush(Out out) {
+        int run = 0;
+        for (size_t i = m_lo; i <= m_hi; ++i) {
+            run += m_runs[i];
+            out(i, m_ends[i] + run);
+            m_ends[i] = 0;
+            m_runs[i] = 0;
+        }
+        m_runs[m_hi + 1] = 0;
+        m_lo = kNone;
+        m_hi = kNone;
+    }
+
+  private:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    int m_x0;
+    int m_factor;
+    size_t m_lo = kNone;
+    size_t m_hi = kNone;
+    std::vector<int> m_ends; // samples of partly covered pixels
+    std::vector<int> m_runs; // steps of the fully covered runs
+};
+
+} // namespace
 
 void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
     if (IsEmpty() || Factor < 1) {
@@ -91,33 +210,34 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
     const int64_t samplesPerPixel = static_cast<int64_t>(Factor) * Factor;
     const int64_t kMin = static_cast<int64_t>(m_x0) * Factor;
     const int64_t kEnd = static_cast<int64_t>(m_x0 + m_w) * Factor;
-    std::vector<int> count(static_cast<size_t>(m_w));
-    std::vector<const Edge*> active;
+    RowSamples row(m_x0, m_w, Factor);
+    std::vector<U8> coverage(static_cast<size_t>(samplesPerPixel) + 1); // by sample count
+    for (size_t n = 0; n < coverage.size(); ++n) {
+        coverage[n] = static_cast<U8>(static_cast<int64_t>(n) * kFull / samplesPerPixel);
+    }
+    const int64_t rowStep = 2 * GUI_Q_ONE; // between sample rows, scaled by 2F
+    std::vector<ActiveEdge> active;
     std::vector<Crossing> crossings;
     size_t next = 0;
     for (int py = m_y0; py < m_y0 + m_h; ++py) {
-        std::fill(count.begin(), count.end(), 0);
-        bool any = false;
         for (int j = 0; j < Factor; ++j) {
             // Sample row centre, scaled by 2F.
             int64_t ys = ((static_cast<int64_t>(py) * Factor + j) * 2 + 1) * GUI_Q_ONE;
-            while (next < edges.size() && edges[next].ya * f2 <= ys) {
-                active.push_back(&edges[next++]);
-            }
             active.erase(std::remove_if(active.begin(), active.end(),
-                                        [&](const Edge* e) { return e->yb * f2 <= ys; }),
+                                        [&](const ActiveEdge& e) { return e.yEnd <= ys; }),
                          active.end());
-            crossings.clear();
-            for (const Edge* e : active) {
-                if (e->ya * f2 > ys) {
-                    continue;
+            while (next < edges.size() && edges[next].ya * f2 <= ys) {
+                if (edges[next].yb * f2 > ys) {
+                    active.emplace_back(edges[next], f2, ys, rowStep);
                 }
-                int64_t x =
-                    e->xa * f2 + floorDiv((e->xb - e->xa) * (ys - e->ya * f2), e->yb - e->ya);
-                crossings.push_back(Crossing{x, e->dir});
+                ++next;
             }
-            std::sort(crossings.begin(), crossings.end(),
-                      [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+            crossings.clear();
+            for (ActiveEdge& e : active) {
+                crossings.push_back(Crossing{e.x, e.dir});
+                e.Step();
+            }
+            sortByX(&crossings);
             int winding = 0;
             int64_t start = 0;
             for (const Crossing& c : crossings) {
@@ -128,22 +248,20 @@ void GUI_Mask::AddPath(const GUI_PATH& Path, int Factor) {
                 } else if (before != 0 && winding == 0) {
                     int64_t k0 = std::max(start, kMin);
                     int64_t k1 = std::min(firstSample(c.x), kEnd);
-                    for (int64_t k = k0; k < k1; ++k) {
-                        ++count[static_cast<size_t>(k / Factor - m_x0)];
-                        any = true;
+                    if (k0 < k1) {
+                        row.AddSpan(k0, k1);
                     }
                 }
             }
         }
-        if (!any) {
+        if (row.IsEmpty()) {
             continue;
         }
-        for (int i = 0; i < m_w; ++i) {
-            if (count[static_cast<size_t>(i)] > 0) {
-                Set(m_x0 + i, py,
-                    static_cast<int>(count[static_cast<size_t>(i)] * kFull / samplesPerPixel));
-            }
-        }
+        markRow(py - m_y0, row.First(), row.Last());
+        U8* cov = &m_cov[static_cast<size_t>(py - m_y0) * static_cast<size_t>(m_w)];
+        row.Flush([&](size_t i, int count) {
+            cov[i] = std::max(cov[i], coverage[static_cast<size_t>(count)]);
+        });
     }
 }
 
@@ -175,11 +293,11 @@ void GUI_Mask::Blend(const GUI_PAINT& Paint) const {
         return;
     }
     for (int y = 0; y < m_h; ++y) {
-        const U8* row = &m_cov[static_cast<size_t>(y) * static_cast<size_t>(m_w)];
-        for (int x = 0; x < m_w; ++x) {
-            if (row[x] != 0) {
-                GUI__BlendPixelClipped(m_x0 + x, m_y0 + y, &Paint, row[x]);
-            }
+        int first = m_rowFirst[static_cast<size_t>(y)];
+        int last = m_rowLast[static_cast<size_t>(y)];
+        if (first <= last) {
+            const U8* row = &m_cov[static_cast<size_t>(y) * static_cast<size_t>(m_w)];
+            GUI__BlendSpan(m_x0 + first, m_y0 + y, last - first + 1, &Paint, row + first);
         }
     }
 }

@@ -34,11 +34,16 @@ class GUI_Mask {
     void Blend(const GUI_PAINT& Paint) const;
 
   private:
+    // Notes that row ly has coverage in columns lx0 .. lx1.
+    void markRow(int ly, int lx0, int lx1);
+
     int m_x0 = 0;
     int m_y0 = 0;
     int m_w = 0;
     int m_h = 0;
     std::vector<U8> m_cov;
+    std::vector<int> m_rowFirst; // per row: first and last covered column,
+    std::vector<int> m_rowLast;  // so blending skips the empty rest
 };
 
 // Reverses a contour when its area is negative, so contours of one shape add

@@ -2,6 +2,8 @@
 
 #include "GUI_Private.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -85,20 +87,27 @@ int textWidth(const GUI_FONT* f, const char* p, const char* end) {
     return w;
 }
 
-// Coverage 0..255 of glyph pixel (x, y).
-int glyphCoverage(const GUI_FONT* f, const GUI_CHARINFO* g, int x, int y) {
+// Coverage 0..255 of the glyph pixels gx0 .. gx1 - 1 of row gy into pOut;
+// pixels beyond the font's data have none.
+void glyphRow(const GUI_FONT* f, const GUI_CHARINFO* g, int gy, int gx0, int gx1, U8* pOut) {
     int bpp = f->BitsPerPixel == 4 ? 4 : 1;
-    int bytesPerLine = (g->XSize * bpp + 7) / 8;
-    U32 index = g->Offset + static_cast<U32>(y * bytesPerLine + (x * bpp) / 8);
-    if (f->pData == nullptr || index >= f->NumBytes) {
-        return 0;
+    U32 bytesPerLine = static_cast<U32>((g->XSize * bpp + 7) / 8);
+    U32 rowStart = g->Offset + static_cast<U32>(gy) * bytesPerLine;
+    U32 available = f->pData != nullptr && rowStart < f->NumBytes ? f->NumBytes - rowStart : 0;
+    const U8* row = f->pData + (available > 0 ? rowStart : 0);
+    for (int x = gx0; x < gx1; ++x) {
+        U32 at = static_cast<U32>(x * bpp) / 8;
+        int v = 0;
+        if (at < available) {
+            U8 b = row[at];
+            if (bpp == 4) {
+                v = ((x & 1) ? (b & 0x0F) : (b >> 4)) * kCoverage4Bpp;
+            } else {
+                v = (b & (0x80 >> (x & 7))) ? kFull : 0;
+            }
+        }
+        pOut[x - gx0] = static_cast<U8>(v);
     }
-    U8 b = f->pData[index];
-    if (bpp == 4) {
-        int v = (x & 1) ? (b & 0x0F) : (b >> 4);
-        return v * kCoverage4Bpp;
-    }
-    return (b & (0x80 >> (x & 7))) ? kFull : 0;
 }
 
 // Draws one character with its cell's top-left corner at screen (x, y); returns its advance.
@@ -111,21 +120,17 @@ int drawChar(const GUI_FONT* f, U32 c, int x, int y, const GUI_RECT& clip) {
         GUI__FillRectColor(x, y, x + g->XDist - 1, y + f->YSize - 1, GUI_GetBkColor());
     }
     GUI_PAINT paint = GUI__ResolveColor(GUI_GetColor(), 0);
-    for (int gy = 0; gy < g->YSize && !paint.Skip; ++gy) {
-        int py = y + g->YOff + gy;
-        if (py < clip.y0 || py > clip.y1) {
-            continue;
-        }
-        for (int gx = 0; gx < g->XSize; ++gx) {
-            int px = x + g->XOff + gx;
-            if (px < clip.x0 || px > clip.x1) {
-                continue;
-            }
-            int cov = glyphCoverage(f, g, gx, gy);
-            if (cov > 0) {
-                GUI__BlendPixelClipped(px, py, &paint, cov);
-            }
-        }
+    // The glyph's columns and rows inside the clip rectangle.
+    int left = x + g->XOff;
+    int top = y + g->YOff;
+    int gx0 = std::max(0, clip.x0 - left);
+    int gx1 = std::min<int>(g->XSize, clip.x1 - left + 1);
+    int gy0 = std::max(0, clip.y0 - top);
+    int gy1 = std::min<int>(g->YSize, clip.y1 - top + 1);
+    U8 coverage[UINT8_MAX + 1];
+    for (int gy = gy0; gy < gy1 && gx0 < gx1 && !paint.Skip; ++gy) {
+        glyphRow(f, g, gy, gx0, gx1, coverage);
+        GUI__BlendSpan(left + gx0, top + gy, gx1 - gx0, &paint, coverage);
     }
     return g->XDist;
 }

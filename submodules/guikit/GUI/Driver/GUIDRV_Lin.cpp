@@ -80,8 +80,13 @@ template <int Bytes> void fillPhysRow(GUI_DEVICE* d, int py, int px0, int px1, L
     if constexpr (Bytes == 1) {
         std::memset(p, static_cast<int>(i & 0xFF), static_cast<size_t>(n));
     } else {
-        for (int k = 0; k < n; ++k, p += Bytes) {
-            writePixel<Bytes>(p, i);
+        // One pixel, then the filled part copied onto the rest, doubling each time.
+        writePixel<Bytes>(p, i);
+        size_t total = static_cast<size_t>(n) * Bytes;
+        for (size_t done = Bytes; done < total;) {
+            size_t chunk = done < total - done ? done : total - done;
+            std::memcpy(p + done, p, chunk);
+            done += chunk;
         }
     }
 }

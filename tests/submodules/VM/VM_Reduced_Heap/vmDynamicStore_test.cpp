@@ -72,4 +72,38 @@ TEST(DynamicStore, StaticGroupsAndFunctionsAreNotApplicable) {
     EXPECT_EQ(nullptr, getDynamicVarPtr(0, 10, 0, 1));
 }
 
+#ifdef QOR_TEST_BUILD
+struct AllocationCase {
+    const char* what;
+    int failing; // the allocation that fails, in order: cells, user counts, a value block
+};
+
+const AllocationCase kAllocationCases[] = {
+    {"cells", 1},
+    {"user counts", 2},
+    {"the text's value block", 3},
+};
+
+// A failed allocation is reported and leaves nothing created and nothing
+// allocated (the leak check of the test tree sees every block).
+TEST(DynamicStore, AFailedAllocationCreatesNothing) {
+    for (const AllocationCase& c : kAllocationCases) {
+        SCOPED_TRACE(c.what);
+        vmDynamicStore_testFailAllocation(c.failing);
+        EXPECT_EQ(3, createDynamicFunctionGroupVM(0, 12));
+        EXPECT_EQ(nullptr, getDynamicVarPtr(0, 12, 0, 1));
+        vmDynamicStore_testFailAllocation(c.failing);
+        EXPECT_EQ(3, createDynamicFunctionVM(0, 13, 0));
+        EXPECT_EQ(0, isDynamicFuntionCreated(0, 13, 0));
+        vmDynamicStore_testFailAllocation(0);
+        ASSERT_EQ(0, createDynamicFunctionGroupVM(0, 12));
+        EXPECT_STREQ("dynamic", static_cast<char*>(getDynamicVarPtr(0, 12, 0, 2)));
+        ASSERT_EQ(0, createDynamicFunctionVM(0, 13, 0));
+        EXPECT_STREQ("function", static_cast<char*>(getDynamicVarPtr(0, 13, 0, 2)));
+        EXPECT_EQ(0, deleteDynamicFunctionGroupVM(0, 12));
+        EXPECT_EQ(0, deleteDynamicFunctionVM(0, 13, 0));
+    }
+}
+#endif
+
 } // namespace

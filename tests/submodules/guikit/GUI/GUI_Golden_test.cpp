@@ -17,11 +17,13 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kXSize = 160; // size of every golden image but the busy scene
 constexpr int kYSize = 120;
+constexpr int kUnitsXSize = 200; // the unit lines at 18 px are wider
 constexpr double kPi = 3.14159265358979323846;
 constexpr GUI_COLOR kFrameColor = 0x606060; // outlines of the text rectangles
 
@@ -136,6 +138,59 @@ void drawParagraph() {
         &para, GUI_TA_LEFT | GUI_TA_TOP, GUI_WRAPMODE_WORD);
 }
 
+// Latin-1 text as UTF-8 with every character moved by offset, the way the
+// panel turns unit texts into raised (0xE000) and fractions into lowered
+// (0xF000) characters.
+std::string withOffset(const char* latin1, U32 offset) {
+    std::string out;
+    for (const char* p = latin1; *p != 0; ++p) {
+        U32 c = offset + static_cast<U8>(*p);
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+constexpr U32 kRaised = 0xE000;
+constexpr U32 kLowered = 0xF000;
+
+// One line of values: a number, then its unit raised or its fraction lowered.
+struct ValueText {
+    const char* value;
+    const char* suffix; // Latin-1
+    U32 offset;
+};
+
+void drawValues(const std::vector<ValueText>& values, int y) {
+    int x = 4;
+    for (const ValueText& v : values) {
+        std::string text = std::string(v.value) + withOffset(v.suffix, v.offset);
+        GUI_DispStringAt(text.c_str(), x, y);
+        x = GUI_GetDispPosX() + 12;
+    }
+}
+
+// Raised units after values and lowered fractions at 14 and 18 px, three
+// lines per size.
+void drawUnits() {
+    const std::vector<ValueText> lines[] = {
+        {{"1250 ", "m\xB3/h", kRaised}, {"45 ", "m\xB2", kRaised}, {"21 ", "\260C", kRaised}},
+        {{"78 ", "%", kRaised}, {"12 ", "kWh", kRaised}, {"850 ", "\xB5S", kRaised}},
+        {{"21", ",5", kLowered}, {"3", ".25", kLowered}},
+    };
+    const GUI_FONT* fonts[] = {&GUI_FontLato_REGULAR_14px, &GUI_FontLato_REGULAR_18px};
+    GUI_SetColor(GUI_WHITE);
+    int y = 2;
+    for (const GUI_FONT* f : fonts) {
+        GUI_SetFont(f);
+        for (const auto& line : lines) {
+            drawValues(line, y);
+            y += f->YDist;
+        }
+    }
+}
+
 // The RLE test bitmaps with palette alpha over a gradient, and a
 // half-transparent rectangle across them.
 void drawBitmaps() {
@@ -164,6 +219,7 @@ const GoldenCase kGoldens[] = {
     {"text_lato18", kXSize, kYSize, drawAlignmentsLato18},
     {"text_lato24", kXSize, kYSize, drawAlignmentsLato24},
     {"text_wrap", kXSize, kYSize, drawParagraph},
+    {"text_units", kUnitsXSize, kYSize, drawUnits},
     {"bitmaps", kXSize, kYSize, drawBitmaps},
     {"busy_scene", kBusySceneXSize, kBusySceneYSize, BusyScene_Draw},
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -252,7 +253,7 @@ TEST(GuikitFonts, LatoFontsHoldEveryListedCharacterIn4Bits) {
         codes.push_back(c);
     for (U32 c = 0xA0; c <= 0xFF; ++c)
         codes.push_back(c);
-    for (U32 c = 0xE061; c <= 0xE07A; ++c)
+    for (U32 c = 0xE020; c <= 0xE07E; ++c) // a unit text is raised whole
         codes.push_back(c);
     for (U32 c = 0xE0B0; c <= 0xE0B5; ++c)
         codes.push_back(c);
@@ -276,20 +277,46 @@ TEST(GuikitFonts, LatoFontsHoldEveryListedCharacterIn4Bits) {
     }
 }
 
-TEST(GuikitFonts, RaisedAndLoweredCharactersOfLato14) {
-    const GUI_FONT* f = &GUI_FontLato_REGULAR_14px;
-    const GUI_CHARINFO* raised = glyphOf(f, 0xE061);  // raised 'a'
-    const GUI_CHARINFO* lowered = glyphOf(f, 0xF035); // lowered '5'
-    const GUI_CHARINFO* five = glyphOf(f, '5');
-    ASSERT_NE(nullptr, raised);
-    ASSERT_NE(nullptr, lowered);
-    EXPECT_GT(raised->YSize, 0);
-    EXPECT_EQ(0, raised->YOff);
-    int raisedBottom = raised->YOff + raised->YSize;
-    EXPECT_GE(f->Baseline - raisedBottom, f->YSize / 3);
-    EXPECT_EQ(f->Baseline, lowered->YOff + lowered->YSize);
-    EXPECT_LT(lowered->YSize, five->YSize);
-    EXPECT_EQ(f->Baseline, five->YOff + five->YSize);
+// Coverage 0..15 of pixel (x, y) of a 4-bit glyph.
+int nibbleAt(const GUI_FONT* f, const GUI_CHARINFO* g, int x, int y) {
+    U8 b = f->pData[g->Offset + static_cast<U32>(y * ((g->XSize + 1) / 2) + x / 2)];
+    return (x & 1) ? (b & 0x0F) : (b >> 4);
+}
+
+// Same pixels and advance, whatever the height they stand at.
+bool sameShape(const GUI_FONT* f, const GUI_CHARINFO* a, const GUI_CHARINFO* b) {
+    U32 bytes = static_cast<U32>((a->XSize + 1) / 2 * a->YSize);
+    return a->XSize == b->XSize && a->YSize == b->YSize && a->XOff == b->XOff &&
+           a->XDist == b->XDist &&
+           std::equal(f->pData + a->Offset, f->pData + a->Offset + bytes, f->pData + b->Offset);
+}
+
+// Raised characters: from the regular glyph of their base, about 60 % of the
+// cap height, on the cap line, stems a full pixel wide; lowered digits on
+// the baseline.
+TEST(GuikitFonts, RaisedAndLoweredCharactersAreLegible) {
+    const GUI_FONT* fonts[] = {&GUI_FontLato_REGULAR_14px, &GUI_FontLato_REGULAR_18px};
+    for (const GUI_FONT* f : fonts) {
+        SCOPED_TRACE(static_cast<int>(f->YSize));
+        const GUI_CHARINFO* cap = glyphOf(f, 'H');
+        const GUI_CHARINFO* two = glyphOf(f, 0xE032);
+        const GUI_CHARINFO* stem = glyphOf(f, 0xE06C); // raised 'l'
+        const GUI_CHARINFO* five = glyphOf(f, 0xF035);
+        EXPECT_TRUE(sameShape(f, glyphOf(f, 0xE0B2), two)) << "superscript two from '2'";
+        EXPECT_TRUE(sameShape(f, glyphOf(f, 0xE0B3), glyphOf(f, 0xE033)))
+            << "superscript three from '3'";
+        EXPECT_EQ(two->YOff, glyphOf(f, 0xE0B2)->YOff);
+        EXPECT_TRUE(sameShape(f, five, glyphOf(f, 0xE035))) << "lowered and raised '5' alike";
+        EXPECT_NEAR(cap->YOff, two->YOff, 1);
+        EXPECT_NEAR(0.6 * cap->YSize, two->YSize, 1.5);
+        for (int y = 1; y + 1 < stem->YSize; ++y) { // the ends are anti-aliased
+            int darkest = 0;
+            for (int x = 0; x < stem->XSize; ++x)
+                darkest = std::max(darkest, nibbleAt(f, stem, x, y));
+            EXPECT_EQ(15, darkest) << "row " << y;
+        }
+        EXPECT_NEAR(f->Baseline, five->YOff + five->YSize, 1);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "storage.h"
 
 #include "BoardRoot.h"
+#include "qorRevision.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST_F(SysValues, DerivesTheSoftwareValues) {
         char hash[SYSVAL_COMMIT_HASH_SIZE];
         std::memset(hash, 'x', sizeof hash);
         ASSERT_EQ(0, BSP_GetSysValue(SYSVAL_SW_COMMIT_HASH, id, hash));
-        EXPECT_STREQ("4d7fdfa", hash);
+        EXPECT_STREQ(QOR_REVISION, hash);
     }
     get(SYSVAL_DEVICE_INFO, 0, 4, -1);
 }
