@@ -6,10 +6,12 @@
 #include "vmTaskRuntime.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -192,11 +194,14 @@ void applySerialExtras(sModbusTaskData* taskData, int varId) {
     }
 }
 
-modbus_t* newContext(const sModbusTaskData* taskData) {
+// The device the port setting names: under a simulated board it lies in the
+// board's tree; the variable keeps the board's path.
+std::string devicePath(const sModbusTaskData* taskData) {
+    return bspPath(taskData->protocolData.serial.port);
+}
+
+modbus_t* newContext(const sModbusTaskData* taskData, const std::string& port) {
     const sModbusSerialData& s = taskData->protocolData.serial;
-    // Under a simulated board the port lies in its tree; the variable keeps
-    // the board's path.
-    std::string port = bspPath(s.port);
     int baud = static_cast<int>(s.baud);
     if (taskData->protocol == eModbusProtocolRTU) {
         return modbus_new_rtu(port.c_str(), baud, s.parity, s.databits, s.stopbits);
@@ -205,6 +210,12 @@ modbus_t* newContext(const sModbusTaskData* taskData) {
         return modbus_new_ascii(port.c_str(), baud, s.parity, s.databits, s.stopbits);
     }
     return nullptr;
+}
+
+// Names the device and why it could not be set up (a missing device, a
+// refused setting).
+void reportInitFailure(const std::string& port) {
+    printf("modbus_init failed: %s: %s\n", port.c_str(), modbus_strerror(errno));
 }
 
 // Builds the context anew after a change of a setting that defines it.
@@ -356,16 +367,20 @@ int readModbusTaskProtocolConfig(sModbusTaskData* taskData, xTaskHandle taskHand
 
 int initModbusTaskConfig(sModbusTaskData* taskData) {
     g_contextBuilds.fetch_add(1);
-    modbus_t* ctx = newContext(taskData);
+    std::string port = devicePath(taskData);
+    modbus_t* ctx = newContext(taskData, port);
     taskData->modbusHandle = ctx;
     if (ctx == nullptr) {
+        if (isSerial(taskData->protocol)) {
+            reportInitFailure(port);
+        }
         return -1;
     }
     applyGeneral(taskData, -1);
     if (taskData->role == eModbusRoleSlave) {
         (void)modbus_set_slave(ctx, taskData->roleData.s.slaveId);
     } else if (modbus_connect(ctx) != 0) {
-        printf("modbus_init failed\n");
+        reportInitFailure(port);
         return -1;
     }
     applySerialExtras(taskData, -1);

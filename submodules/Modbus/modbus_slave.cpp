@@ -8,6 +8,7 @@
 #include "vmtime.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@ namespace {
 // between waits the loop looks at its stop request, settings and leases.
 constexpr unsigned kDefaultSilentSliceMs = 1000;
 std::atomic<unsigned> g_silentSliceMs{kDefaultSilentSliceMs};
+// How often the loop looks for ended leases.
+constexpr std::chrono::seconds kLeaseCheckPeriod{1};
 // A value read for a register is at least this long (four words).
 constexpr size_t kMinValueBuffer = 8;
 constexpr size_t kStackValueBuffer = 1024;
@@ -191,9 +194,14 @@ class ValueBuffer {
 };
 
 // Waits up to the silent-line slice for the first byte of a request: 1 data
-// (or the line failed: the receive reports it), 0 the slice passed.
+// (or the line failed or is closed: the receive reports it and link recovery
+// reopens it), 0 the slice passed.
 int waitForRequest(modbus_t* ctx) {
-    struct pollfd fd = {modbus_get_socket(ctx), POLLIN, 0};
+    int socket = modbus_get_socket(ctx);
+    if (socket < 0) {
+        return 1;
+    }
+    struct pollfd fd = {socket, POLLIN, 0};
     int rc = poll(&fd, 1, static_cast<int>(g_silentSliceMs.load()));
     return rc == 0 ? 0 : 1;
 }
@@ -346,11 +354,18 @@ void initModbusDaps(modbus_mapping_t* mb_mapping) {
 void modbusSlaveLoop(xTaskHandle taskHandle, modbus_t* ctx, modbus_mapping_t* mb_mapping,
                      bool justOnce) {
     uint8_t req[MODBUS_MAX_ADU_LENGTH];
+    auto nextExpiry = std::chrono::steady_clock::now();
     while (vmTaskRuntimeShouldExit(taskHandle) == 0) {
         if (takeSettingsChanged() != 0) {
             break;
         }
-        expireLeases();
+        // Leases count whole device seconds: looking once a second finds
+        // every one that ended and spares a clock read on every request.
+        auto now = std::chrono::steady_clock::now();
+        if (now >= nextExpiry) {
+            expireLeases();
+            nextExpiry = now + kLeaseCheckPeriod;
+        }
         if (waitsForEver(ctx) && waitForRequest(ctx) == 0) {
             continue;
         }
@@ -374,6 +389,9 @@ int modbusSlave(xTaskHandle taskHandle, sModbusTaskData* taskData) {
         return -1;
     }
     registerCallbackOnce();
+    // The callback outlives runs and also marks changes made while a master
+    // ran: only a change made during this run ends it.
+    (void)takeSettingsChanged();
     installHooks();
     if (initModbusTaskConfig(taskData) != 0) {
         deInitModbusTaskConfig(taskData);

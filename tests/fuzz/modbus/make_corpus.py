@@ -49,6 +49,9 @@ REQUESTS = {  # requests to slave 7
     "fc17": [7, 17],
     "fc22": [7, 22, 0, 0, 0xF0, 0xF0, 0x0F, 0x0F],
     "fc23": [7, 23, 0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 5],
+    "fc0": [7, 0, 0, 0, 0, 1],
+    "fc200": [7, 0xC8],  # the exception bit: no request
+    "fc3-bare": [7, 3],  # shorter than its fixed fields
     "broadcast-fc6": [0, 6, 0, 0, 0, 42],
     "other-slave": [5, 3, 0, 0, 0, 1],
 }

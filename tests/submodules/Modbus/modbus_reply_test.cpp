@@ -204,6 +204,105 @@ TEST_F(Reply, ImpossibleRequestLengthsAreRefused) {
     EXPECT_TRUE(hooks.calls.empty());
 }
 
+// Raw frames on the in-memory line, received and answered as the slave loop
+// does, in both framings (slave 1, ten coils and one holding register).
+struct RawFrameCase {
+    const char* name;
+    std::vector<uint8_t> pdu;
+    int receiveErrno; // 0: received as a request
+    std::vector<uint8_t> reply;
+};
+const RawFrameCase kRawFrameCases[] = {
+    // The exception bit marks an answer, never a request.
+    {"bare FC 0x80", {1, 0x80}, EMBBADDATA, {}},
+    {"bare FC 0xC8", {1, 0xC8}, EMBBADDATA, {}},
+    {"bare FC 0xFF", {1, 0xFF}, EMBBADDATA, {}},
+    // Function code 0 carries address and count like 1 to 6.
+    {"bare FC 0", {1, 0}, ETIMEDOUT, {}},
+    {"FC 0 with its fields", {1, 0, 0, 0, 0, 1}, 0, {1, 0x80, 1}},
+    {"bare FC 8", {1, 8}, 0, {1, 0x88, 1}},
+    // The byte count belongs to the quantity: exception 3 before the address.
+    {"FC15 byte count 1 for 10 coils beyond the map", {1, 15, 0, 40, 0, 10, 1, 5}, 0, {1, 0x8F, 3}},
+    {"FC16 byte count 4 for 1 register beyond the map",
+     {1, 16, 0, 40, 0, 1, 4, 0, 1, 0, 2},
+     0,
+     {1, 0x90, 3}},
+    // FC5 checks the address before the value.
+    {"FC5 value 0x1234 beyond the coils", {1, 5, 0, 40, 0x12, 0x34}, 0, {1, 0x85, 2}},
+};
+
+TEST(RawFrames, AreAnsweredOrRefused) {
+    FakeHooks hooks;
+    SleepRecorder sleeper;
+    modbus_mapping_t* map = modbus_mapping_new(10, 0, 1, 0);
+    ASSERT_NE(nullptr, map);
+    for (bool ascii : {false, true}) {
+        for (const auto& c : kRawFrameCases) {
+            SCOPED_TRACE(std::string(c.name) + (ascii ? " (ASCII)" : " (RTU)"));
+            modbus_t* ctx = ascii ? modbus_new_ascii("/dev/memory-line", 19200, 'N', 8, 1)
+                                  : modbus_new_rtu("/dev/memory-line", 19200, 'N', 8, 1);
+            ASSERT_NE(nullptr, ctx);
+            {
+                MemoryLine line(ctx);
+                modbus_set_slave(ctx, kSlave);
+                if (ascii) {
+                    line.feed(asciiFrame(c.pdu));
+                } else {
+                    line.feed(rtuFrame(c.pdu));
+                }
+                uint8_t req[MODBUS_MAX_ADU_LENGTH] = {};
+                errno = 0;
+                int rc = modbus_receive(ctx, req);
+                if (c.receiveErrno != 0) {
+                    EXPECT_EQ(-1, rc);
+                    EXPECT_EQ(c.receiveErrno, errno);
+                } else {
+                    ASSERT_GT(rc, 0);
+                    EXPECT_GT(modbus_reply(ctx, req, rc, map), 0);
+                }
+                std::vector<uint8_t> expected;
+                if (!c.reply.empty() && ascii) {
+                    std::string text = asciiFrame(c.reply);
+                    expected.assign(text.begin(), text.end());
+                } else if (!c.reply.empty()) {
+                    expected = rtuFrame(c.reply);
+                }
+                EXPECT_EQ(expected, line.sent);
+            }
+            modbus_free(ctx);
+        }
+    }
+    EXPECT_TRUE(hooks.calls.empty());
+    modbus_mapping_free(map);
+}
+
+// Frames shorter than their function code's fixed fields, handed straight to
+// the reply in buffers of exactly their length: no reply, nothing read
+// beyond the frame (AddressSanitizer watches the heap copies).
+TEST_F(Reply, ShortFramesGetNoReply) {
+    const std::vector<uint8_t> kShort[] = {{1, 3},
+                                           {1, 1, 0, 0, 0},
+                                           {1, 5, 0, 3},
+                                           {1, 6, 0},
+                                           {1, 15, 0, 0, 0, 1},
+                                           {1, 16, 0, 0, 0},
+                                           {1, 22, 0, 0, 0, 0, 0},
+                                           {1, 23, 0, 0, 0, 1, 0, 0, 0},
+                                           {1, 0x83},
+                                           {1, 0x90, 0, 0, 0, 1}};
+    for (const auto& pdu : kShort) {
+        SCOPED_TRACE(testing::PrintToString(pdu));
+        std::vector<uint8_t> frame = rtuFrame(pdu);
+        auto exact = std::make_unique<uint8_t[]>(frame.size());
+        std::copy(frame.begin(), frame.end(), exact.get());
+        errno = 0;
+        EXPECT_EQ(-1, modbus_reply(ctx, exact.get(), static_cast<int>(frame.size()), map));
+        EXPECT_EQ(EMBBADDATA, errno);
+    }
+    EXPECT_TRUE(line->sent.empty());
+    EXPECT_TRUE(hooks.calls.empty());
+}
+
 int g_allocations = 0;
 int g_failAt = 0;
 void* failingCalloc(size_t count, size_t size) {

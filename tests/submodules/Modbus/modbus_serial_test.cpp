@@ -166,38 +166,84 @@ TEST_F(Framing, AnswersFromAnotherSlaveAreRefused) {
     ctx = nullptr;
 }
 
-TEST_F(Framing, OtherSlavesAnswerIsSkipped) {
-    open(false, 7);
-    line->feed(rtuFrame({5, 3, 0, 0, 0, 1}));
-    line->feed(rtuFrame({5, 3, 2, 0, 9}));
-    line->feed(rtuFrame({7, 6, 0, 0, 0, 1}));
-    EXPECT_EQ(0, modbus_receive(ctx, req)); // the request to slave 5
-    EXPECT_EQ(0, modbus_receive(ctx, req)); // slave 5's answer
-    EXPECT_EQ(8, modbus_receive(ctx, req)); // the next request
-    EXPECT_EQ(6, req[1]);
-}
+// Traffic of other slaves on a shared line, then a request to this server
+// (slave 7, response timeout 0.5 s): each frame after the given silence.
+struct SharedLineStep {
+    long long silenceUs;
+    std::vector<uint8_t> pdu;
+    bool request; // received as a request (else ignored: 0)
+};
+struct SharedLineCase {
+    const char* name;
+    std::vector<SharedLineStep> steps;
+};
+const std::vector<uint8_t> kOwnRequest = {7, 16, 0, 0, 0, 1, 2, 0, 3};
+const SharedLineCase kSharedLineCases[] = {
+    {"other slave answers",
+     {{0, {5, 3, 0, 0, 0, 1}, false}, {0, {5, 3, 2, 0, 9}, false}, {0, kOwnRequest, true}}},
+    {"other slave silent, own request at once",
+     {{0, {5, 3, 0, 0, 0, 1}, false}, {0, kOwnRequest, true}}},
+    {"other slave silent, own request 8 s later",
+     {{0, {5, 3, 0, 0, 0, 1}, false}, {8000000, kOwnRequest, true}}},
+    {"the addressed slave again after the response timeout",
+     {{0, {5, 3, 0, 0, 0, 1}, false}, {600000, {5, 6, 0, 0, 0, 1}, false}, {0, kOwnRequest, true}}},
+    {"a third slave asked before the second answered",
+     {{0, {5, 3, 0, 0, 0, 1}, false},
+      {0, {6, 3, 0, 0, 0, 1}, false},
+      {0, {6, 3, 2, 0, 9}, false},
+      {0, kOwnRequest, true}}},
+    {"broadcast", {{0, {0, 6, 0, 0, 0, 1}, true}, {0, kOwnRequest, true}}},
+};
 
-TEST_F(Framing, LateFrameAfterAForeignRequestIsARequest) {
+TEST_F(Framing, TrafficOfOtherSlavesCostsNoRequest) {
     for (bool ascii : {false, true}) {
-        SCOPED_TRACE(ascii);
-        open(ascii, 7);
-        if (ascii) {
-            line->feed(asciiFrame({5, 3, 0, 0, 0, 1}));
-            line->feedGap(); // slave 5 does not answer within the response timeout
-            line->feed(asciiFrame({7, 16, 0, 0, 0, 1, 2, 0, 3}));
-        } else {
-            line->feed(rtuFrame({5, 3, 0, 0, 0, 1}));
-            line->feedGap();
-            line->feed(rtuFrame({7, 16, 0, 0, 0, 1, 2, 0, 3}));
+        for (const auto& c : kSharedLineCases) {
+            SCOPED_TRACE(std::string(c.name) + (ascii ? " (ASCII)" : " (RTU)"));
+            open(ascii, 7);
+            for (const auto& step : c.steps) {
+                line->pass(step.silenceUs);
+                if (ascii) {
+                    line->feed(asciiFrame(step.pdu));
+                } else {
+                    line->feed(rtuFrame(step.pdu));
+                }
+                int expected =
+                    step.request ? static_cast<int>(step.pdu.size()) + (ascii ? 4 : 2) : 0;
+                EXPECT_EQ(expected, modbus_receive(ctx, req));
+                EXPECT_EQ(0u, line->pending());
+            }
+            EXPECT_EQ(16, req[ascii ? 2 : 1]);
+            TearDown();
         }
-        EXPECT_EQ(0, modbus_receive(ctx, req));
-        size_t firstWait = line->waits.size();
-        EXPECT_EQ(ascii ? 13 : 11, modbus_receive(ctx, req));
-        EXPECT_EQ(16, req[ascii ? 2 : 1]);
-        EXPECT_EQ(500000, line->waits.at(firstWait)); // the wait for the other slave's answer
-        TearDown();
     }
     ctx = nullptr;
+}
+
+// With link recovery, a device that is gone is reopened after pauses that
+// double from 0.1 s up to 5 s; once it is back the line opens at once, and a
+// later loss starts again at 0.1 s.
+TEST_F(Framing, ReopeningAGoneDeviceBacksOff) {
+    open(false, 7);
+    modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_LINK);
+    line->connectResult = -1;
+    modbus_close(ctx); // the device is gone
+    for (int turn = 0; turn < 8; turn++) {
+        EXPECT_EQ(-1, modbus_receive(ctx, req));
+        EXPECT_EQ(EBADF, errno);
+    }
+    EXPECT_EQ(
+        (std::vector<long>{100000, 200000, 400000, 800000, 1600000, 3200000, 5000000, 5000000}),
+        sleeper.sleeps);
+    line->connectResult = 0; // it is back
+    sleeper.sleeps.clear();
+    EXPECT_EQ(-1, modbus_receive(ctx, req)); // this turn reopens it
+    line->feed(rtuFrame({7, 6, 0, 0, 0, 1}));
+    EXPECT_EQ(8, modbus_receive(ctx, req));
+    EXPECT_TRUE(sleeper.sleeps.empty());
+    line->connectResult = -1;
+    modbus_close(ctx);
+    EXPECT_EQ(-1, modbus_receive(ctx, req));
+    EXPECT_EQ(std::vector<long>{100000}, sleeper.sleeps);
 }
 
 // An ASCII write request with byte count 255: 266 bytes in the engine's form,
@@ -218,21 +264,29 @@ TEST(SerialContext, ConstructorRefusesBadSettings) {
         const char* device;
         int baud;
         char parity;
+        int dataBits;
+        int stopBits;
         const char* message;
     };
     const BadCase cases[] = {
-        {"", 9600, 'N', "The device string is empty\n"},
-        {nullptr, 9600, 'N', "The device string is empty\n"},
-        {"/dev/ttyS1", 0, 'N', "The baud rate value must not be zero\n"},
-        {"/dev/ttyS1", 9600, 'X', "The parity 'X' is invalid (not 'N', 'E' or 'O')\n"},
+        {"", 9600, 'N', 8, 1, "The device string is empty\n"},
+        {nullptr, 9600, 'N', 8, 1, "The device string is empty\n"},
+        {"/dev/ttyS1", 0, 'N', 8, 1, "The baud rate value must not be zero\n"},
+        {"/dev/ttyS1", -9600, 'N', 8, 1, "The baud rate -9600 is invalid\n"},
+        {"/dev/ttyS1", 9600, 'X', 8, 1, "The parity 'X' is invalid (not 'N', 'E' or 'O')\n"},
+        {"/dev/ttyS1", 9600, 'N', 99, 1, "The data bits 99 are invalid (not 5 to 8)\n"},
+        {"/dev/ttyS1", 9600, 'N', 4, 1, "The data bits 4 are invalid (not 5 to 8)\n"},
+        {"/dev/ttyS1", 9600, 'N', 8, 0, "The stop bits 0 are invalid (not 1 or 2)\n"},
+        {"/dev/ttyS1", 9600, 'N', 8, 3, "The stop bits 3 are invalid (not 1 or 2)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         for (bool ascii : {false, true}) {
             testing::internal::CaptureStderr();
             errno = 0;
-            modbus_t* ctx = ascii ? modbus_new_ascii(c.device, c.baud, c.parity, 8, 1)
-                                  : modbus_new_rtu(c.device, c.baud, c.parity, 8, 1);
+            modbus_t* ctx =
+                ascii ? modbus_new_ascii(c.device, c.baud, c.parity, c.dataBits, c.stopBits)
+                      : modbus_new_rtu(c.device, c.baud, c.parity, c.dataBits, c.stopBits);
             EXPECT_EQ(nullptr, ctx);
             EXPECT_EQ(EINVAL, errno);
             EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());

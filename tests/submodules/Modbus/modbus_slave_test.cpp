@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -291,6 +293,59 @@ TEST_F(SlaveTask, ARoleChangeEndsTheSlave) {
     uint8_t active = 1;
     ASSERT_EQ(0, getVMInfo(0, MODBUS_SETTINGS_GROUP, 0, MB_SET_SLAVE_ID, Active, &active));
     EXPECT_EQ(0, active);
+}
+
+// A restart setting changed while a master ran (here the role itself) is
+// taken by the next start: that slave run answers instead of ending at once.
+TEST_F(SlaveTask, ASettingChangedUnderAMasterDoesNotEndTheNextSlaveRun) {
+    start(); // a slave run: its settings callback stays registered
+    set(MB_SET_ROLE, eModbusRoleMaster);
+    ASSERT_TRUE(reaches(TASK_FINISHED));
+    handleVMTasks();
+    handleVMTasks();
+    ASSERT_TRUE(reaches(TASK_RUNNING)); // the master
+    set(MB_SET_ROLE, eModbusRoleSlave); // the master keeps its role until its next start
+    set(MB_SET_TASK_ENABLE, 0);
+    ASSERT_TRUE(waitUntil([] {
+        handleVMTasks();
+        return vmTaskRuntime_testState(0) == TASK_NOT_RUNNING;
+    }));
+    set(MB_SET_TASK_ENABLE, 1);
+    handleVMTasks();
+    ASSERT_TRUE(reaches(TASK_RUNNING));
+    line.drain(); // the master's requests
+    uint16_t value = 0;
+    EXPECT_EQ(1, readRegister(&value));
+    EXPECT_EQ(TASK_RUNNING, vmTaskRuntime_testState(0));
+}
+
+// Pauses of the engine's link recovery seen so far; every sleep still sleeps.
+std::atomic<int> g_reconnectPauses{0};
+void countingSleep(long usec) {
+    if (usec == 100000) { // the first pause after a failed reconnect
+        ++g_reconnectPauses;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(usec));
+}
+
+// With link recovery and the indication timeout 0, a slave whose device went
+// away keeps trying to reopen it (pausing between attempts) and answers again
+// once it is back.
+TEST_F(SlaveTask, ADeviceThatWentAwayIsReopenedOnceItIsBack) {
+    set(MB_SET_ERROR_RECOVERY, 1); // link
+    g_reconnectPauses = 0;
+    modbus_set_sleep_function(countingSleep);
+    start();
+    PanelLine::freePeer(client);
+    client = nullptr;
+    line.unplug();
+    EXPECT_TRUE(waitUntil([] { return g_reconnectPauses.load() > 0; }));
+    line.plugIn();
+    client = line.newPeer(false, 255);
+    modbus_set_response_timeout(client, 0, 300000);
+    uint16_t value = 0;
+    EXPECT_TRUE(waitUntil([&] { return readRegister(&value) == 1; }));
+    modbus_set_sleep_function(nullptr);
 }
 
 // On a silent line with no indication timeout the slave still notices the

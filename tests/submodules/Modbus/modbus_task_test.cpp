@@ -3,6 +3,7 @@
 // simulated board whose serial line is a pseudo-terminal.
 
 #include "WaitUntil.h"
+#include "bspPath.h"
 #include "modbus_main.h"
 #include "modbus_slave.h"
 #include "panel_line.h"
@@ -152,6 +153,32 @@ TEST_F(ModbusTask, GeneralSettingsReachTheContext) {
         EXPECT_EQ(c.expectedUsec, usec);
         deInitModbusTaskConfig(&data);
         EXPECT_EQ(nullptr, data.modbusHandle);
+    }
+}
+
+// A context that cannot be set up names the device and the reason.
+TEST_F(ModbusTask, AFailedSetUpNamesTheDeviceAndTheReason) {
+    struct Case {
+        const char* port;
+        uint8_t dataBits;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"/dev/ttyS9", 8, "No such file or directory"}, // a missing device
+        {"/dev/ttyS1", 99, "Invalid argument"},         // a refused setting
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.reason);
+        sModbusTaskData data = {};
+        ASSERT_EQ(1, readModbusTaskGeneralConfig(&data, -1));
+        ASSERT_EQ(1, readModbusTaskProtocolConfig(&data, nullptr, -1));
+        strncpy(data.protocolData.serial.port, c.port, sizeof data.protocolData.serial.port - 1);
+        data.protocolData.serial.databits = c.dataBits;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, initModbusTaskConfig(&data));
+        EXPECT_EQ("modbus_init failed: " + bspPath(c.port) + ": " + c.reason + "\n",
+                  testing::internal::GetCapturedStdout());
+        deInitModbusTaskConfig(&data);
     }
 }
 

@@ -34,6 +34,8 @@ def exception_code(response):
 
 class SlaveCase(unittest.TestCase):
     ascii = False
+    indication_timeout = 0
+    retries = 3
 
     def setUp(self):
         self.bench = Bench()
@@ -42,6 +44,7 @@ class SlaveCase(unittest.TestCase):
         self.panel.value("slice 50")
         self.panel.setting(ROLE, 1)
         self.panel.setting(PROTOCOL, 1 if self.ascii else 0)
+        self.panel.setting(INDICATION_TIMEOUT, self.indication_timeout)
         self.panel.start()
         self.client = self.connect()
 
@@ -52,6 +55,7 @@ class SlaveCase(unittest.TestCase):
         from pymodbus.client import ModbusSerialClient
         from pymodbus.transaction import ModbusAsciiFramer, ModbusRtuFramer
         client = ModbusSerialClient(port=self.bench.line.peer, baudrate=19200, timeout=1,
+                                    retries=self.retries,
                                     framer=ModbusAsciiFramer if self.ascii else ModbusRtuFramer)
         self.assertTrue(client.connect())
         return client
@@ -95,7 +99,28 @@ class SlaveCase(unittest.TestCase):
         self.assertEqual(ENGINE_ID, r.identifier)
 
 
-class SlaveRtu(SlaveCase):
+# Raw frames and what the panel answers on the line (None: nothing).
+RAW_FRAMES = [
+    ([255, 0x80], None),  # the exception bit marks no request
+    ([255, 0xC8], None),
+    ([255, 0xFF], None),
+    ([255, 0, 0, 0, 0, 1], [255, 0x80, 1]),  # FC 0 carries address and count
+    ([255, 15, 0, 0, 0, 10, 1, 5], [255, 0x8F, ILLEGAL_VALUE]),  # byte count before address
+    ([255, 5, 0, 0, 0x12, 0x34], [255, 0x85, ILLEGAL_ADDRESS]),  # FC5: address before value
+]
+
+
+class RawFrames:
+    def test_raw_frames_get_their_documented_answers(self):
+        for pdu, expected in RAW_FRAMES:
+            with self.subTest(bytes(pdu).hex()):
+                answer = self.raw(pdu)
+                self.assertEqual(b"" if expected is None else frame(self.ascii, expected), answer)
+        self.assertFalse(self.client.read_holding_registers(0, 1, slave=255).isError())
+        self.assertEqual(RUNNING, self.panel.state())
+
+
+class SlaveRtu(RawFrames, SlaveCase):
     def test_serves_the_bus_data_word_and_refuses_the_rest(self):
         self.answers()
 
@@ -143,11 +168,54 @@ class SlaveRtu(SlaveCase):
         self.panel.wait_state(FINISHED)
 
 
-class SlaveAscii(SlaveCase):
+class SlaveAscii(RawFrames, SlaveCase):
     ascii = True
 
     def test_ascii_framing_gives_the_same_answers(self):
         self.answers()
+
+
+# Traffic for other ids on the shared line, each case followed at once by a
+# request for the panel's own id: (case, frames, the value that request reads;
+# None: the one set before).
+SHARED_LINE = [
+    ("another id, no answer", [[5, 3, 0, 0, 0, 1]], None),
+    ("another id and its answer", [[18, 3, 0, 0, 0, 1], [18, 3, 2, 0, 42]], None),
+    ("broadcast write", [[0, 6, 0, 0, 0x10, 0x92]], 0x1092),
+]
+
+
+class SharedLine:
+    """Without retries: a swallowed request shows as the client's timeout."""
+    retries = 0
+
+    def test_traffic_for_other_ids_costs_no_request(self):
+        for number, (case, frames, expected) in enumerate(SHARED_LINE):
+            with self.subTest(case):
+                self.panel.set(0, 0, 0, 100 + number)
+                for pdu in frames:
+                    self.client.socket.write(frame(self.ascii, pdu))
+                r = self.client.read_holding_registers(0, 1, slave=255)
+                self.assertFalse(r.isError(), r)
+                self.assertEqual([100 + number if expected is None else expected], r.registers)
+        self.assertEqual(RUNNING, self.panel.state())
+
+
+class SharedLineRtu(SharedLine, SlaveCase):
+    pass
+
+
+class SharedLineRtuIndicationTimeout(SharedLine, SlaveCase):
+    indication_timeout = 2000000
+
+
+class SharedLineAscii(SharedLine, SlaveCase):
+    ascii = True
+
+
+class SharedLineAsciiIndicationTimeout(SharedLine, SlaveCase):
+    ascii = True
+    indication_timeout = 2000000
 
 
 if __name__ == "__main__":

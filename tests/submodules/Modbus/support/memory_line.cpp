@@ -19,6 +19,8 @@ std::map<modbus_t*, MemoryLine*>& lines() {
 }
 
 FakeHooks* g_fakeHooks = nullptr;
+// The line whose time the engine's clock shows: the last one made.
+MemoryLine* g_clockLine = nullptr;
 SleepRecorder* g_sleepRecorder = nullptr;
 
 long micros(const struct timeval* tv) {
@@ -43,10 +45,18 @@ MemoryLine::MemoryLine(modbus_t* ctx)
     _modbus_serial_set_io(ctx, &io);
     lines()[ctx] = this;
     ctx->s = kOpenLine;
+    g_clockLine = this;
+    _modbus_set_clock(MemoryLine::clock);
 }
+
+long long MemoryLine::clock() { return g_clockLine != nullptr ? g_clockLine->now : 0; }
 
 MemoryLine::~MemoryLine() {
     lines().erase(m_ctx);
+    if (g_clockLine == this) {
+        g_clockLine = nullptr;
+        _modbus_set_clock(nullptr);
+    }
     m_ctx->backend = m_original;
     _modbus_serial_set_io(m_ctx, nullptr);
     m_ctx->s = -1;
@@ -102,14 +112,20 @@ int MemoryLine::flush(modbus_t* ctx) {
 int MemoryLine::select(modbus_t* ctx, struct timeval* tv, int /*length_to_read*/) {
     MemoryLine* line = of(ctx);
     line->waits.push_back(micros(tv));
+    if (ctx->s == -1) {
+        errno = EBADF; // closed, as the terminal's wait reports it
+        return -1;
+    }
     if (line->m_incoming.empty() || line->m_incoming.front() == kGap) {
         if (!line->m_incoming.empty()) {
             line->m_incoming.pop_front();
         }
+        line->now += tv != nullptr ? micros(tv) : 0;
         errno = ETIMEDOUT;
         return -1;
     }
     if (tv != nullptr) {
+        line->now += line->elapsedPerWait;
         long left = micros(tv) - line->elapsedPerWait;
         left = left < 0 ? 0 : left;
         tv->tv_sec = left / 1000000;

@@ -2,8 +2,8 @@
 
 // Test stand-ins for the Modbus engine's surroundings: an in-memory serial
 // line that keeps a context's RTU or ASCII framing but reads, writes, flushes
-// and waits on scripted byte queues; a recorder of the engine's sleeps; and
-// reply hooks over plain arrays.
+// and waits on scripted byte queues, and drives the engine's clock; a
+// recorder of the engine's sleeps; and reply hooks over plain arrays.
 
 #include "modbus-private.h"
 
@@ -26,8 +26,11 @@ class MemoryLine {
     // Bytes that arrive on the line.
     void feed(const std::vector<uint8_t>& bytes);
     void feed(const std::string& text);
-    // The next wait ends in a timeout even if bytes follow.
+    // The next wait ends in a timeout even if bytes follow; the wait's
+    // whole timeout passes on the engine's clock.
     void feedGap();
+    // Time passes on the engine's clock (µs) without a byte on the line.
+    void pass(long long us) { now += us; }
     // Bytes still unread (up to the next gap).
     size_t pending() const;
 
@@ -36,6 +39,7 @@ class MemoryLine {
     std::deque<int> sendErrors; // errno of the next writes (0: success)
     int connectResult = 0;      // what connect returns
     long elapsedPerWait = 0;    // µs each wait takes off its timeout
+    long long now = 0;          // the engine's clock in µs while the line lives
     int flushes = 0;
     int connects = 0;
     int closes = 0;
@@ -48,6 +52,7 @@ class MemoryLine {
     static int select(modbus_t* ctx, struct timeval* tv, int length_to_read);
     static ssize_t write(modbus_t* ctx, const uint8_t* data, size_t length);
     static ssize_t read(modbus_t* ctx, uint8_t* data, size_t length);
+    static long long clock();
 
     static constexpr int kGap = -1;
     modbus_t* m_ctx;

@@ -29,19 +29,46 @@ std::string describe(const uint8_t* req, int headerLength) {
 
 } // namespace
 
-PanelLine::PanelLine() {
+namespace {
+
+// A raw pseudo-terminal pair; false when none can be opened.
+bool openRawPair(int* peerFd, int* panelFd, std::string* ttyName) {
     char name[128] = {};
-    if (openpty(&peerFd, &panelFd, name, nullptr, nullptr) != 0) {
-        return;
+    if (openpty(peerFd, panelFd, name, nullptr, nullptr) != 0) {
+        return false;
     }
     struct termios tios = {};
-    tcgetattr(panelFd, &tios);
+    tcgetattr(*panelFd, &tios);
     cfmakeraw(&tios);
-    tcsetattr(panelFd, TCSANOW, &tios);
-    ttyName = name;
+    tcsetattr(*panelFd, TCSANOW, &tios);
+    *ttyName = name;
+    return true;
+}
+
+constexpr char kBoardTty[] = "/dev/ttyS1";
+
+} // namespace
+
+PanelLine::PanelLine() {
+    if (!openRawPair(&peerFd, &panelFd, &ttyName)) {
+        return;
+    }
     m_board = new TestBoardRoot("factory", ttyName);
     setenv("QOR_BOARD_ROOT", m_board->path().c_str(), 1);
     bspPathReload();
+}
+
+void PanelLine::unplug() {
+    close(panelFd);
+    close(peerFd);
+    panelFd = peerFd = -1;
+    unlink(m_board->file(kBoardTty).c_str());
+}
+
+void PanelLine::plugIn() {
+    if (openRawPair(&peerFd, &panelFd, &ttyName)) {
+        (void)symlink(ttyName.c_str(), m_board->file(kBoardTty).c_str());
+    }
 }
 
 PanelLine::~PanelLine() {

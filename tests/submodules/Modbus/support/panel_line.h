@@ -33,6 +33,10 @@ class PanelLine {
     unsigned panelSpeed() const;
     // Bytes the panel wrote that nobody read yet are thrown away.
     void drain() const;
+    // The device goes away: both ends close and the board's dev/ttyS1 is
+    // removed. plugIn makes a new pseudo-terminal the board's dev/ttyS1.
+    void unplug();
+    void plugIn();
 
     int peerFd = -1;
     int panelFd = -1; // kept open so the line never hangs up

@@ -58,6 +58,9 @@ struct _modbus {
     void* backend_data;
     get_meta_len_t fp_meta_len;
     get_data_len_t fp_data_len;
+    // Pause after the last failed reconnect of link recovery (µs); 0 while
+    // the line is there.
+    long link_backoff_us;
 };
 
 void _modbus_init_common(modbus_t* ctx);
@@ -66,6 +69,18 @@ void _error_print(modbus_t* ctx, const char* context);
 void _modbus_sleep(long usec);
 void _sleep_response_timeout(modbus_t* ctx);
 int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type);
+// Receives the next frame a server sees: a request, unless is_answer says
+// (once the header and function code are in) that it is another slave's
+// answer, which is then read as one. *answer tells which it was.
+int _modbus_receive_request_or_answer(modbus_t* ctx, uint8_t* msg,
+                                      bool (*is_answer)(modbus_t* ctx, const uint8_t* msg),
+                                      bool* answer);
+
+// Monotonic microseconds of the engine's clock; tests replace it. Null
+// restores the system's monotonic clock.
+typedef long long (*modbus_clock_t)(void);
+void _modbus_set_clock(modbus_clock_t clock);
+long long _modbus_now_us(void);
 
 // The allocator of mappings; tests make it fail. Null restores calloc.
 typedef void* (*modbus_calloc_t)(size_t count, size_t size);

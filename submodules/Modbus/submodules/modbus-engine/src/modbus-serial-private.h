@@ -25,7 +25,10 @@ typedef struct _modbus_serial {
     int rts_delay;
     int onebyte_time;
     void (*set_rts)(modbus_t* ctx, int on);
+    // The last frame was a request to another slave: its answer may follow.
     int confirmation_to_ignore;
+    int foreign_slave;        // the slave that request addressed
+    long long foreign_end_us; // when that request was in (engine clock)
     const modbus_serial_io_t* io;
 } modbus_serial_t;
 
@@ -54,5 +57,6 @@ int _modbus_serial_flush(modbus_t* ctx);
 int _modbus_serial_select(modbus_t* ctx, struct timeval* tv, int length_to_read);
 void _modbus_serial_free(modbus_t* ctx);
 // The slave filter of a received frame: true when an indication is for
-// another slave (neither this context's slave nor a broadcast).
+// another slave (neither this context's slave nor a broadcast); that slave's
+// answer is then expected.
 bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_type);

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int kMicrosPerSecond = 1000000;
+// Character sizes the terminal knows.
+constexpr int kMinDataBits = 5;
+constexpr int kMaxDataBits = 8;
 // Baud rate used for any rate the terminal does not know.
 constexpr speed_t kFallbackSpeed = B9600;
 
@@ -101,8 +104,24 @@ modbus_t* _modbus_serial_new(const modbus_backend_t* backend, const char* device
         errno = EINVAL;
         return nullptr;
     }
+    if (baud < 0) {
+        // A negative rate would make every character time negative.
+        fprintf(stderr, "The baud rate %d is invalid\n", baud);
+        errno = EINVAL;
+        return nullptr;
+    }
     if (parity != 'N' && parity != 'E' && parity != 'O') {
         fprintf(stderr, "The parity '%c' is invalid (not 'N', 'E' or 'O')\n", parity);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (data_bit < kMinDataBits || data_bit > kMaxDataBits) {
+        fprintf(stderr, "The data bits %d are invalid (not 5 to 8)\n", data_bit);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (stop_bit != 1 && stop_bit != 2) {
+        fprintf(stderr, "The stop bits %d are invalid (not 1 or 2)\n", stop_bit);
         errno = EINVAL;
         return nullptr;
     }
@@ -255,25 +274,37 @@ ssize_t _modbus_serial_recv(modbus_t* ctx, uint8_t* rsp, int rsp_length) {
     return serialOf(ctx)->io->read(ctx, rsp, static_cast<size_t>(rsp_length));
 }
 
-int _modbus_serial_receive(modbus_t* ctx, uint8_t* req) {
+namespace {
+
+long long microsOf(const struct timeval& tv) {
+    return static_cast<long long>(tv.tv_sec) * kMicrosPerSecond + tv.tv_usec;
+}
+
+// After a request to another slave, a frame is that slave's answer when it
+// comes from the slave just addressed and starts within the response timeout
+// after the request was in. Any other frame is a request. Asked once per
+// frame: the expectation ends with it.
+bool isForeignAnswer(modbus_t* ctx, const uint8_t* msg) {
     modbus_serial_t* ctx_serial = serialOf(ctx);
-    if (ctx_serial->confirmation_to_ignore) {
-        ctx_serial->confirmation_to_ignore = 0;
-        // Only a frame that starts within the response timeout can be the
-        // other slave's answer; a later one is the next request.
-        struct timeval tv = ctx->response_timeout;
-        if (ctx->backend->select(ctx, &tv, 1) != -1) {
-            _modbus_receive_msg(ctx, req, MSG_CONFIRMATION);
-            if (ctx->debug) {
-                printf("Confirmation to ignore\n");
-            }
-            return 0;
-        }
+    if (!ctx_serial->confirmation_to_ignore) {
+        return false;
     }
-    int rc = _modbus_receive_msg(ctx, req, MSG_INDICATION);
-    if (rc == 0) {
-        // Another slave was asked: its answer follows and is skipped.
-        ctx_serial->confirmation_to_ignore = 1;
+    ctx_serial->confirmation_to_ignore = 0;
+    int slave = msg[ctx->backend->header_length - 1];
+    long long since_request = _modbus_now_us() - ctx_serial->foreign_end_us;
+    return slave == ctx_serial->foreign_slave && since_request <= microsOf(ctx->response_timeout);
+}
+
+} // namespace
+
+int _modbus_serial_receive(modbus_t* ctx, uint8_t* req) {
+    bool answer = false;
+    int rc = _modbus_receive_request_or_answer(ctx, req, isForeignAnswer, &answer);
+    if (answer) {
+        if (ctx->debug) {
+            printf("Confirmation to ignore\n");
+        }
+        return 0;
     }
     return rc;
 }
@@ -285,6 +316,11 @@ bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_typ
     if (ctx->debug) {
         printf("Request for slave %d ignored (not %d)\n", slave, ctx->slave);
     }
+    // That slave's answer may follow.
+    modbus_serial_t* ctx_serial = serialOf(ctx);
+    ctx_serial->confirmation_to_ignore = 1;
+    ctx_serial->foreign_slave = slave;
+    ctx_serial->foreign_end_us = _modbus_now_us();
     return true;
 }
 

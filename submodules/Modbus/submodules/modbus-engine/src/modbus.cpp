@@ -24,6 +24,10 @@ constexpr int kCoilOn = 0xFF00;
 constexpr int kCoilOff = 0x0000;
 // Reconnect rounds of link recovery for one send.
 constexpr int kMaxLinkRecoveryRounds = 10;
+// Pauses between reconnects while the device stays absent: doubling from
+// the first to the longest.
+constexpr long kFirstLinkBackoffUs = 100000;
+constexpr long kMaxLinkBackoffUs = 5000000;
 // Answer of function code 17: run indicator, then the engine's identifier.
 constexpr uint8_t kSlaveIdByte = 0xB4;
 constexpr uint8_t kRunIndicatorOn = 0xFF;
@@ -53,6 +57,14 @@ modbus_reply_hooks_t g_hooks = {defaultReadHook, defaultWriteHook};
 
 modbus_calloc_t g_calloc = calloc;
 
+long long monotonicClock() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * kMicrosPerSecond + now.tv_nsec / 1000;
+}
+
+modbus_clock_t g_clock = monotonicClock;
+
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 int putU16(uint8_t* p, int pos, int value) {
@@ -80,23 +92,30 @@ void protocolRecovery(modbus_t* ctx) {
     }
 }
 
+// Bytes after the function code that a request's fixed fields take, which
+// the meta step of a request reads: address and count or value, and the byte
+// count of function codes 15 and 16.
+int fixedFieldsLength(int function) {
+    if (function <= MODBUS_FC_WRITE_SINGLE_REGISTER) {
+        return 4;
+    }
+    switch (function) {
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        return 5;
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+        return 6;
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
 // Bytes after the function code that the meta step reads.
 int metaLengthAfterFunction(modbus_t* ctx, int function, msg_type_t msg_type) {
     if (msg_type == MSG_INDICATION) {
-        if (function <= MODBUS_FC_WRITE_SINGLE_REGISTER) {
-            return 4;
-        }
-        switch (function) {
-        case MODBUS_FC_WRITE_MULTIPLE_COILS:
-        case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
-            return 5;
-        case MODBUS_FC_MASK_WRITE_REGISTER:
-            return 6;
-        case MODBUS_FC_WRITE_AND_READ_REGISTERS:
-            return 9;
-        default:
-            return 0;
-        }
+        return fixedFieldsLength(function);
     }
     switch (function) {
     case MODBUS_FC_WRITE_SINGLE_COIL:
@@ -138,6 +157,20 @@ int dataLengthAfterMeta(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
     return length + static_cast<int>(ctx->backend->checksum_length);
 }
 
+// Opens the line anew. While the device stays absent every failed attempt
+// is followed by a longer pause, so that a loop retrying at once does not
+// spin; a successful one ends the back-off.
+void reconnectLink(modbus_t* ctx) {
+    modbus_close(ctx);
+    if (modbus_connect(ctx) == 0) {
+        ctx->link_backoff_us = 0;
+        return;
+    }
+    long pause = ctx->link_backoff_us == 0 ? kFirstLinkBackoffUs : 2 * ctx->link_backoff_us;
+    ctx->link_backoff_us = pause < kMaxLinkBackoffUs ? pause : kMaxLinkBackoffUs;
+    _modbus_sleep(ctx->link_backoff_us);
+}
+
 // Link recovery after a failed wait or read; errno is kept.
 void recoverLink(modbus_t* ctx, bool reconnect) {
     if (!(ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK)) {
@@ -145,8 +178,7 @@ void recoverLink(modbus_t* ctx, bool reconnect) {
     }
     int saved = errno;
     if (reconnect) {
-        modbus_close(ctx);
-        modbus_connect(ctx);
+        reconnectLink(ctx);
     } else {
         _sleep_response_timeout(ctx);
         modbus_flush(ctx);
@@ -434,6 +466,7 @@ void _modbus_init_common(modbus_t* ctx) {
     ctx->indication_timeout.tv_usec = 0;
     ctx->fp_meta_len = nullptr;
     ctx->fp_data_len = nullptr;
+    ctx->link_backoff_us = 0;
 }
 
 const char* modbus_strerror(int errnum) {
@@ -473,7 +506,13 @@ const char* modbus_strerror(int errnum) {
     }
 }
 
-int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
+namespace {
+
+// Reads one frame in three length-driven steps. A server that may be
+// listening to another slave's answer passes is_answer: once the header and
+// function code are in, it decides whether the rest is read as an answer.
+int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type,
+                 bool (*is_answer)(modbus_t* ctx, const uint8_t* msg), bool* answer) {
     enum { STEP_FUNCTION, STEP_META, STEP_DATA } step = STEP_FUNCTION;
     if (ctx->debug) {
         printf(msg_type == MSG_INDICATION ? "Waiting for an indication...\n"
@@ -521,6 +560,10 @@ int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
         length_to_read -= static_cast<int>(n);
         if (length_to_read == 0) {
             if (step == STEP_FUNCTION) {
+                if (is_answer != nullptr && is_answer(ctx, msg)) {
+                    msg_type = MSG_CONFIRMATION;
+                    *answer = true;
+                }
                 int function = msg[ctx->backend->header_length];
                 length_to_read = metaLengthAfterFunction(ctx, function, msg_type);
                 step = STEP_META;
@@ -543,8 +586,35 @@ int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
     if (ctx->debug) {
         printf("\n");
     }
-    return ctx->backend->check_integrity(ctx, msg, msg_length, msg_type);
+    int rc = ctx->backend->check_integrity(ctx, msg, msg_length, msg_type);
+    if (rc > 0 && msg_type == MSG_INDICATION &&
+        (msg[ctx->backend->header_length] & kExceptionBit) != 0) {
+        // An exception answer is no request: nothing to answer.
+        errno = EMBBADDATA;
+        _error_print(ctx, "exception bit in a request");
+        return -1;
+    }
+    return rc;
 }
+
+} // namespace
+
+int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
+    return receiveFrame(ctx, msg, msg_type, nullptr, nullptr);
+}
+
+int _modbus_receive_request_or_answer(modbus_t* ctx, uint8_t* msg,
+                                      bool (*is_answer)(modbus_t* ctx, const uint8_t* msg),
+                                      bool* answer) {
+    *answer = false;
+    return receiveFrame(ctx, msg, MSG_INDICATION, is_answer, answer);
+}
+
+void _modbus_set_clock(modbus_clock_t clock) {
+    g_clock = clock != nullptr ? clock : monotonicClock;
+}
+
+long long _modbus_now_us(void) { return g_clock(); }
 
 int modbus_receive(modbus_t* ctx, uint8_t* req) {
     if (ctx == nullptr) {
@@ -927,20 +997,20 @@ int replyWriteMultiple(modbus_t* ctx, Request& r, const modbus_mapping_t* map, u
         return responseException(ctx, &r.sft, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE, rsp, FLUSH,
                                  "Illegal number of values %d in %s (max %d)\n", nb, name, max);
     }
-    int start = bits ? map->start_bits : map->start_registers;
-    int size = bits ? map->nb_bits : map->nb_registers;
-    if (!rangeInside(r.address - start, nb, size)) {
-        return responseException(ctx, &r.sft, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS, rsp, NO_FLUSH,
-                                 "Illegal data address 0x%0X in %s\n", r.address, name);
-    }
-    // The byte count must match the quantity and the data must be in the
-    // frame, or the hooks would store bytes that are no values.
+    // The byte count belongs to the quantity: it must match, and the data
+    // must be in the frame, or the hooks would store bytes that are no values.
     int byte_count = r.req[r.offset + 5];
     int expected = bits ? bytesForBits(nb) : 2 * nb;
     if (byte_count != expected || r.offset + 6 + byte_count > r.req_length) {
         return responseException(ctx, &r.sft, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE, rsp, NO_FLUSH,
                                  "Illegal byte count %d in %s (expected %d)\n", byte_count, name,
                                  expected);
+    }
+    int start = bits ? map->start_bits : map->start_registers;
+    int size = bits ? map->nb_bits : map->nb_registers;
+    if (!rangeInside(r.address - start, nb, size)) {
+        return responseException(ctx, &r.sft, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS, rsp, NO_FLUSH,
+                                 "Illegal data address 0x%0X in %s\n", r.address, name);
     }
     const uint8_t* data = r.req + r.offset + 6;
     for (int i = 0; i < nb; i++) {
@@ -966,6 +1036,19 @@ int replyReportSlaveId(modbus_t* ctx, Request& r, uint8_t* rsp) {
     return rsp_length + kIdentifierLength;
 }
 
+// A frame that is no request gets no reply: an exception answer, or one
+// too short for its function code's fixed fields.
+bool isRequest(modbus_t* ctx, const Request& r) {
+    if ((r.function & kExceptionBit) != 0 ||
+        r.req_length < r.offset + 1 + fixedFieldsLength(r.function)) {
+        if (ctx->debug) {
+            fprintf(stderr, "Frame with function code 0x%0X is no request\n", r.function);
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int modbus_reply(modbus_t* ctx, const uint8_t* req, int req_length, modbus_mapping_t* mb_mapping) {
@@ -986,10 +1069,14 @@ int modbus_reply(modbus_t* ctx, const uint8_t* req, int req_length, modbus_mappi
     r.offset = static_cast<int>(ctx->backend->header_length);
     r.slave = req[r.offset - 1];
     r.function = req[r.offset];
-    r.address = readU16(req + r.offset + 1);
     r.sft.slave = r.slave;
     r.sft.function = r.function;
     r.sft.t_id = ctx->backend->prepare_response_tid(req, &r.req_length);
+    if (!isRequest(ctx, r)) {
+        errno = EMBBADDATA;
+        return -1;
+    }
+    r.address = fixedFieldsLength(r.function) >= 2 ? readU16(req + r.offset + 1) : 0;
 
     uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
     int rsp_length;

@@ -173,10 +173,13 @@ int modbus_send_raw_request(modbus_t* ctx, const uint8_t* raw_req, int raw_req_l
 int modbus_receive_confirmation(modbus_t* ctx, uint8_t* rsp);
 
 // Server side. req must hold MODBUS_MAX_ADU_LENGTH bytes. The request's
-// length, 0 for a frame to ignore, or -1.
+// length, 0 for a frame to ignore (for another slave, or its answer), or -1
+// (EMBBADDATA also for a frame with the exception bit, which is no request).
 int modbus_receive(modbus_t* ctx, uint8_t* req);
-// Answers a request of req_length bytes (what modbus_receive returned): bytes
-// sent, 0 when no reply is due (broadcast), -1 (EINVAL for an impossible length).
+// Answers a request of req_length bytes (what modbus_receive returned; only
+// those bytes are read): bytes sent, 0 when no reply is due (broadcast), -1
+// (EINVAL for an impossible length, EMBBADDATA for a frame that is no request:
+// an exception bit, or too short for its function code's fields).
 int modbus_reply(modbus_t* ctx, const uint8_t* req, int req_length, modbus_mapping_t* mb_mapping);
 // Answers a request with an exception (codes above 11: EINVAL).
 int modbus_reply_exception(modbus_t* ctx, const uint8_t* req, unsigned int exception_code);
