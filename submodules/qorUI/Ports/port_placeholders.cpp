@@ -2,10 +2,8 @@
 
 #include "port_placeholders.h"
 
-#include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
-#include "MESSAGEBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
 #include "SLIDER.h"
@@ -37,27 +35,6 @@ QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 // ---------------------------------------------------------------------------
 // None, so callers use their fallback texts.
 QOR_PLACEHOLDER int ui_getLDString(uint8_t, uint16_t, char*, int) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Message box
-// ---------------------------------------------------------------------------
-// Shows nothing and declines, so nothing is ever reset silently.
-QOR_PLACEHOLDER int GUI_MessageBoxEx(const char*, const char*, const char*, const char*, int) {
-    return 1;
-}
-QOR_PLACEHOLDER void MESSAGEBOX_SetDefaultBkColor(GUI_COLOR) {}
-
-// ---------------------------------------------------------------------------
-// Button widget: the defaults keep nothing, the flex painter draws nothing.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void BUTTON_SetSkinFlexProps(const BUTTON_SKINFLEX_PROPS*, int) {}
-QOR_PLACEHOLDER void BUTTON_SetDefaultTextColor(GUI_COLOR, unsigned) {}
-QOR_PLACEHOLDER void BUTTON_SetDefaultBkColor(GUI_COLOR, unsigned) {}
-QOR_PLACEHOLDER void BUTTON_SetDefaultFont(const GUI_FONT*) {}
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
 
 // ---------------------------------------------------------------------------
 // Progress bar and gauge widget

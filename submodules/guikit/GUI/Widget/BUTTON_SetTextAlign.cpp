@@ -1,0 +1,47 @@
+// BUTTON widget: font, alignment, offsets, wrap mode, face inset and the
+// stored separators of the upper text.
+
+#include "BUTTON_Private.h"
+
+void BUTTON_SetFont(BUTTON_Handle hObj, const GUI_FONT* pFont) {
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::pFont, pFont);
+}
+
+const GUI_FONT* BUTTON_GetFont(BUTTON_Handle hObj) {
+    GUI_LockGuard lock;
+    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
+    return b != nullptr ? b->Props.pFont : nullptr;
+}
+
+void BUTTON_SetTextAlign(BUTTON_Handle hObj, int Align) {
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::Align, static_cast<I16>(Align));
+}
+
+int BUTTON_GetTextAlign(BUTTON_Handle hObj) {
+    GUI_LockGuard lock;
+    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
+    return b != nullptr ? b->Props.Align : -1;
+}
+
+void BUTTON_SetTextOffset(BUTTON_Handle hObj, int xPos, int yPos) {
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::xPosText, static_cast<I16>(xPos));
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::yPosText, static_cast<I16>(yPos));
+}
+
+void BUTTON_SetWrapMode(BUTTON_Handle hObj, GUI_WRAPMODE WrapMode) {
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::WrapMode, WrapMode);
+}
+
+void BUTTON_SetClickArea(BUTTON_Handle hObj, int xDiff, int yDiff) {
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::clickDiffX, static_cast<I16>(xDiff));
+    BUTTON__SetProp(hObj, &BUTTON_PROPS::clickDiffY, static_cast<I16>(yDiff));
+}
+
+void BUTTON_SetSeparator(BUTTON_Handle hObj, char Separator, U8 NumberOfFont) {
+    GUI_LockGuard lock;
+    BUTTON_Obj* b = BUTTON__GetObj(hObj);
+    if (b != nullptr) {
+        b->Props.separator = Separator;
+        b->Props.numberOfFont = NumberOfFont;
+    }
+}
