@@ -37,15 +37,6 @@ void BUTTON_SetLowerTextColor(BUTTON_Handle hObj, unsigned Index, GUI_COLOR Colo
     }
 }
 
-void BUTTON_SetLowerSeparator(BUTTON_Handle hObj, char Separator, U8 NumberOfFont) {
-    GUI_LockGuard lock;
-    BUTTON_Obj* b = BUTTON__GetObj(hObj);
-    if (b != nullptr) {
-        b->Props.lowerseperator = Separator;
-        b->Props.numberOfLowerFont = NumberOfFont;
-    }
-}
-
 int BUTTON_GetLowerText(BUTTON_Handle hObj, char* pBuffer, int MaxLen) {
     (void)hObj, (void)pBuffer, (void)MaxLen;
     notImplemented();

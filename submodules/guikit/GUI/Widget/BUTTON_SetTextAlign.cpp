@@ -1,5 +1,5 @@
 // BUTTON widget: font, alignment, offsets, wrap mode, face inset and the
-// stored separators of the upper text.
+// stored separators of both text lines.
 
 #include "BUTTON_Private.h"
 
@@ -37,11 +37,26 @@ void BUTTON_SetClickArea(BUTTON_Handle hObj, int xDiff, int yDiff) {
     BUTTON__SetProp(hObj, &BUTTON_PROPS::clickDiffY, static_cast<I16>(yDiff));
 }
 
-void BUTTON_SetSeparator(BUTTON_Handle hObj, char Separator, U8 NumberOfFont) {
+namespace {
+
+void storeSeparator(BUTTON_Handle hObj, char BUTTON_PROPS::*Separator, U8 BUTTON_PROPS::*Number,
+                    char Value, U8 NumberOfFont) {
     GUI_LockGuard lock;
     BUTTON_Obj* b = BUTTON__GetObj(hObj);
     if (b != nullptr) {
-        b->Props.separator = Separator;
-        b->Props.numberOfFont = NumberOfFont;
+        b->Props.*Separator = Value;
+        b->Props.*Number = NumberOfFont;
     }
+}
+
+} // namespace
+
+void BUTTON_SetSeparator(BUTTON_Handle hObj, char Separator, U8 NumberOfFont) {
+    storeSeparator(hObj, &BUTTON_PROPS::separator, &BUTTON_PROPS::numberOfFont, Separator,
+                   NumberOfFont);
+}
+
+void BUTTON_SetLowerSeparator(BUTTON_Handle hObj, char Separator, U8 NumberOfFont) {
+    storeSeparator(hObj, &BUTTON_PROPS::lowerseperator, &BUTTON_PROPS::numberOfLowerFont, Separator,
+                   NumberOfFont);
 }

@@ -45,16 +45,6 @@ std::vector<TraceCall> TraceRecorder::Of(const std::string& Name) const {
 
 const std::vector<TraceCall>& TraceRecorder::All() const { return trace(); }
 
-std::vector<int> ButtonTest_Notifications(WM_HWIN hSrc) {
-    std::vector<int> codes;
-    for (const WMRecord& r : WMRecorder_Filter(WM_NOTIFY_PARENT)) {
-        if (r.hWinSrc == hSrc) {
-            codes.push_back(r.v);
-        }
-    }
-    return codes;
-}
-
 void ButtonTest::SetUp() {
     WMTest::SetUp();
     SavedDefaults& s = saved();

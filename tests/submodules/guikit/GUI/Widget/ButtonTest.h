@@ -29,9 +29,6 @@ class TraceRecorder {
     const std::vector<TraceCall>& All() const;
 };
 
-// The notification codes hSrc sent its parent, in order.
-std::vector<int> ButtonTest_Notifications(WM_HWIN hSrc);
-
 // Starts the kit on the 480 x 272 test display; the button defaults and the
 // shared flex sets come back after each test.
 class ButtonTest : public WMTest {
