@@ -11,7 +11,10 @@
 //   the screen, the window manager's clip area and GUI_SetClipRect.
 // - Without a display device (headless) every drawing call is accepted and
 //   changes nothing; memory devices still work off-screen.
-// - The kit is not thread-safe by itself: only the UI task calls it.
+// - Every public function takes the kit lock (recursive per task); callbacks
+//   run with it held. A sequence of calls that relies on the drawing context
+//   staying as set (select a memory device, set a colour, draw) holds
+//   GUI_Lock around the whole sequence.
 // Values marked "ours" are this kit's choice; all others are fixed.
 
 #include "GUI_Type.h"
@@ -72,6 +75,18 @@ int GUI_Init(void);
 // again (ours; for tests and orderly shutdown).
 void GUI_Exit(void);
 int GUI_IsInitialized(void);
+
+// Recursive per task through GUI_X_Lock; a no-op before the kit is set up.
+void GUI_Lock(void);
+void GUI_Unlock(void);
+// Scoped kit lock.
+class GUI_LockGuard {
+  public:
+    GUI_LockGuard() { GUI_Lock(); }
+    ~GUI_LockGuard() { GUI_Unlock(); }
+    GUI_LockGuard(const GUI_LockGuard&) = delete;
+    GUI_LockGuard& operator=(const GUI_LockGuard&) = delete;
+};
 
 // ---------------------------------------------------------------------------
 // Drawing context. Setters return the previous value.

@@ -27,6 +27,7 @@ void fillPath(const GUI_PATH& path) {
 } // namespace
 
 void GUI_AA_DrawLine(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_DrawLine", {x0, y0, x1, y1});
     int f = hiResFactor();
     GUI_PATH path;
@@ -36,6 +37,7 @@ void GUI_AA_DrawLine(int x0, int y0, int x1, int y1) {
 }
 
 void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_DrawArc", {x0, y0, rx, ry, a0, a1});
     if (a0 > a1 || rx < 0 || ry < 0) {
         return;
@@ -48,6 +50,7 @@ void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
 }
 
 void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_FillPolygon", {NumPoints, x0, y0});
     if (pPoints == nullptr || NumPoints < 3) {
         return;
@@ -55,8 +58,8 @@ void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0)
     int f = hiResFactor();
     GUI_CONTOUR c;
     for (int i = 0; i < NumPoints; ++i) {
-        long x = static_cast<long>(pPoints[i].x) + x0;
-        long y = static_cast<long>(pPoints[i].y) + y0;
+        long long x = static_cast<long long>(pPoints[i].x) + x0;
+        long long y = static_cast<long long>(pPoints[i].y) + y0;
         c.push_back(GUI__PlanePoint(GUI__ToPlaneX(GUI__ClampI16(x), f),
                                     GUI__ToPlaneY(GUI__ClampI16(y), f)));
     }
@@ -64,6 +67,7 @@ void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0)
 }
 
 void GUI_AA_DrawPolyOutline(const GUI_POINT* pPoints, int NumPoints, int Thickness, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_DrawPolyOutline", {NumPoints, Thickness, x, y});
     if (pPoints == nullptr || NumPoints < 2 || Thickness <= 0) {
         return;
@@ -74,10 +78,10 @@ void GUI_AA_DrawPolyOutline(const GUI_POINT* pPoints, int NumPoints, int Thickne
     for (int i = 0; i < NumPoints; ++i) {
         const GUI_POINT& a = pPoints[i];
         const GUI_POINT& b = pPoints[(i + 1) % NumPoints];
-        double ax = GUI__ToPlaneX(GUI__ClampI16(static_cast<long>(a.x) + x), f);
-        double ay = GUI__ToPlaneY(GUI__ClampI16(static_cast<long>(a.y) + y), f);
-        double bx = GUI__ToPlaneX(GUI__ClampI16(static_cast<long>(b.x) + x), f);
-        double by = GUI__ToPlaneY(GUI__ClampI16(static_cast<long>(b.y) + y), f);
+        double ax = GUI__ToPlaneX(GUI__ClampI16(static_cast<long long>(a.x) + x), f);
+        double ay = GUI__ToPlaneY(GUI__ClampI16(static_cast<long long>(a.y) + y), f);
+        double bx = GUI__ToPlaneX(GUI__ClampI16(static_cast<long long>(b.x) + x), f);
+        double by = GUI__ToPlaneY(GUI__ClampI16(static_cast<long long>(b.y) + y), f);
         GUI__ShapeAddStroke(&path, ax, ay, bx, by, w, GUI_PS_FLAT);
         // Round joins close the gaps between the edges' bands.
         GUI__ShapeAddEllipse(&path, ax, ay, w / 2, w / 2, 0);
@@ -86,6 +90,7 @@ void GUI_AA_DrawPolyOutline(const GUI_POINT* pPoints, int NumPoints, int Thickne
 }
 
 void GUI_AA_FillCircle(int x0, int y0, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_AA_FillCircle", {x0, y0, r});
     if (r < 0) {
         return;

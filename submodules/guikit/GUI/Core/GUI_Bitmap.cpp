@@ -209,11 +209,13 @@ bool parseStreamed(const void* pStream, Streamed* s) {
 } // namespace
 
 void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawBitmap", {x, y});
     drawIndexed(pBM, x, y);
 }
 
 void GUI_BMP_Draw(const void* pFile, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_BMP_Draw", {x, y});
     BmpInfo info;
     GUI_RECT clip;
@@ -237,16 +239,19 @@ void GUI_BMP_Draw(const void* pFile, int x, int y) {
 }
 
 int GUI_BMP_GetXSize(const void* pFile) {
+    GUI_LockGuard lock;
     BmpInfo info;
     return parseBmp(pFile, &info) ? info.width : 0;
 }
 
 int GUI_BMP_GetYSize(const void* pFile) {
+    GUI_LockGuard lock;
     BmpInfo info;
     return parseBmp(pFile, &info) ? info.height : 0;
 }
 
 void GUI_DrawStreamedBitmap(const void* p, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawStreamedBitmap", {x, y});
     Streamed s;
     if (parseStreamed(p, &s)) {
@@ -255,11 +260,13 @@ void GUI_DrawStreamedBitmap(const void* p, int x, int y) {
 }
 
 int GUI_GetStreamedBitmapXSize(const void* p) {
+    GUI_LockGuard lock;
     Streamed s;
     return parseStreamed(p, &s) ? s.bitmap.XSize : 0;
 }
 
 int GUI_GetStreamedBitmapYSize(const void* p) {
+    GUI_LockGuard lock;
     Streamed s;
     return parseStreamed(p, &s) ? s.bitmap.YSize : 0;
 }

@@ -73,6 +73,8 @@ void GUI__AssertFailed(const char* pFile, const char* pFunc, const char* pCond) 
 // Start-up
 // ---------------------------------------------------------------------------
 int GUI_Init(void) {
+    // Before the first set-up the guard locks nothing: the lock is enabled below.
+    GUI_LockGuard lock;
     CoreState& s = core();
     if (s.initialized) {
         return 0;
@@ -89,76 +91,106 @@ int GUI_Init(void) {
 }
 
 void GUI_Exit(void) {
-    WM__Exit();
+    {
+        // Released before the lock is disabled, or its mutex would stay held.
+        GUI_LockGuard lock;
+        WM__Exit();
+        GUI__MEMDEV_Reset();
+        GUI__DEVICE_Reset();
+        CoreState& s = core();
+        s.initialized = 0;
+        s.alphaOn = 0;
+        s.xOrg = 0;
+        s.yOrg = 0;
+        s.pDefaultFont = &GUI_Font6x8;
+        GUI__InitContext(&s.context);
+    }
     GUI__EnableLock(0);
-    GUI__MEMDEV_Reset();
-    GUI__DEVICE_Reset();
-    CoreState& s = core();
-    s.initialized = 0;
-    s.alphaOn = 0;
-    s.xOrg = 0;
-    s.yOrg = 0;
-    s.pDefaultFont = &GUI_Font6x8;
-    GUI__InitContext(&s.context);
 }
 
-int GUI_IsInitialized(void) { return core().initialized; }
+int GUI_IsInitialized(void) {
+    GUI_LockGuard lock;
+    return core().initialized;
+}
 
 // ---------------------------------------------------------------------------
 // Context
 // ---------------------------------------------------------------------------
 GUI_COLOR GUI_SetColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
     GUI_COLOR prev = core().context.Color;
     core().context.Color = Color;
     return prev;
 }
 
-GUI_COLOR GUI_GetColor(void) { return core().context.Color; }
+GUI_COLOR GUI_GetColor(void) {
+    GUI_LockGuard lock;
+    return core().context.Color;
+}
 
 GUI_COLOR GUI_SetBkColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
     GUI_COLOR prev = core().context.BkColor;
     core().context.BkColor = Color;
     return prev;
 }
 
-GUI_COLOR GUI_GetBkColor(void) { return core().context.BkColor; }
+GUI_COLOR GUI_GetBkColor(void) {
+    GUI_LockGuard lock;
+    return core().context.BkColor;
+}
 
 const GUI_FONT* GUI_SetFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
     const GUI_FONT* prev = GUI_GetFont();
     core().context.pFont = pFont;
     return prev;
 }
 
 const GUI_FONT* GUI_GetFont(void) {
+    GUI_LockGuard lock;
     const GUI_FONT* f = core().context.pFont;
     return f != nullptr ? f : core().pDefaultFont;
 }
 
 const GUI_FONT* GUI_SetDefaultFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
     const GUI_FONT* prev = core().pDefaultFont;
     core().pDefaultFont = pFont != nullptr ? pFont : &GUI_Font6x8;
     return prev;
 }
 
-const GUI_FONT* GUI_GetDefaultFont(void) { return core().pDefaultFont; }
+const GUI_FONT* GUI_GetDefaultFont(void) {
+    GUI_LockGuard lock;
+    return core().pDefaultFont;
+}
 
 int GUI_SetTextMode(int Mode) {
+    GUI_LockGuard lock;
     int prev = core().context.TextMode;
     core().context.TextMode = Mode;
     return prev;
 }
 
-int GUI_GetTextMode(void) { return core().context.TextMode; }
+int GUI_GetTextMode(void) {
+    GUI_LockGuard lock;
+    return core().context.TextMode;
+}
 
 int GUI_SetPenSize(int PenSize) {
+    GUI_LockGuard lock;
     int prev = core().context.PenSize;
     core().context.PenSize = clampInt(PenSize, GUI_PEN_SIZE_MIN, GUI_PEN_SIZE_MAX);
     return prev;
 }
 
-int GUI_GetPenSize(void) { return core().context.PenSize; }
+int GUI_GetPenSize(void) {
+    GUI_LockGuard lock;
+    return core().context.PenSize;
+}
 
 int GUI_SetPenShape(int Shape) {
+    GUI_LockGuard lock;
     int prev = core().context.PenShape;
     if (Shape == GUI_PS_ROUND || Shape == GUI_PS_FLAT || Shape == GUI_PS_SQUARE) {
         core().context.PenShape = Shape;
@@ -166,15 +198,20 @@ int GUI_SetPenShape(int Shape) {
     return prev;
 }
 
-int GUI_GetPenShape(void) { return core().context.PenShape; }
+int GUI_GetPenShape(void) {
+    GUI_LockGuard lock;
+    return core().context.PenShape;
+}
 
 int GUI_EnableAlpha(int OnOff) {
+    GUI_LockGuard lock;
     int prev = core().alphaOn;
     core().alphaOn = OnOff != 0;
     return prev;
 }
 
 const GUI_RECT* GUI_SetClipRect(const GUI_RECT* pRect) {
+    GUI_LockGuard lock;
     CoreState& s = core();
     int had = s.context.HasClipRect;
     s.prevClip = s.context.ClipRect;
@@ -188,6 +225,7 @@ const GUI_RECT* GUI_SetClipRect(const GUI_RECT* pRect) {
 }
 
 void GUI_SetOrg(int x, int y) {
+    GUI_LockGuard lock;
     CoreState& s = core();
     s.xOrg = x;
     s.yOrg = y;
@@ -195,45 +233,66 @@ void GUI_SetOrg(int x, int y) {
     LCD_X_DisplayDriver(0, LCD_X_SETORG, &info);
 }
 
-int GUI_OrgX(void) { return core().xOrg; }
+int GUI_OrgX(void) {
+    GUI_LockGuard lock;
+    return core().xOrg;
+}
 
-int GUI_OrgY(void) { return core().yOrg; }
+int GUI_OrgY(void) {
+    GUI_LockGuard lock;
+    return core().yOrg;
+}
 
 char GUI_GotoXY(int x, int y) {
+    GUI_LockGuard lock;
     core().context.DispPosX = x;
     core().context.DispPosY = y;
     return 0;
 }
 
 char GUI_GotoX(int x) {
+    GUI_LockGuard lock;
     core().context.DispPosX = x;
     return 0;
 }
 
 char GUI_GotoY(int y) {
+    GUI_LockGuard lock;
     core().context.DispPosY = y;
     return 0;
 }
 
-int GUI_GetDispPosX(void) { return core().context.DispPosX; }
+int GUI_GetDispPosX(void) {
+    GUI_LockGuard lock;
+    return core().context.DispPosX;
+}
 
-int GUI_GetDispPosY(void) { return core().context.DispPosY; }
+int GUI_GetDispPosY(void) {
+    GUI_LockGuard lock;
+    return core().context.DispPosY;
+}
 
 int GUI_AA_SetFactor(int Factor) {
+    GUI_LockGuard lock;
     int prev = core().context.AAFactor;
     core().context.AAFactor = clampInt(Factor, GUI_AA_FACTOR_MIN, GUI_AA_FACTOR_MAX);
     return prev;
 }
 
-int GUI_AA_GetFactor(void) { return core().context.AAFactor; }
+int GUI_AA_GetFactor(void) {
+    GUI_LockGuard lock;
+    return core().context.AAFactor;
+}
 
 int GUI_AA_EnableHiRes(void) {
+    GUI_LockGuard lock;
     int prev = core().context.AAHiRes;
     core().context.AAHiRes = 1;
     return prev;
 }
 
 int GUI_AA_DisableHiRes(void) {
+    GUI_LockGuard lock;
     int prev = core().context.AAHiRes;
     core().context.AAHiRes = 0;
     return prev;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 void GUI_MoveRect(GUI_RECT* pRect, int dx, int dy) {
+    GUI_LockGuard lock;
     if (pRect == nullptr) {
         return;
     }
@@ -15,6 +16,7 @@ void GUI_MoveRect(GUI_RECT* pRect, int dx, int dy) {
 }
 
 void GUI_MagnifyPolygon(GUI_POINT* pDest, const GUI_POINT* pSrc, int NumPoints, int Mag) {
+    GUI_LockGuard lock;
     if (pDest == nullptr || pSrc == nullptr) {
         return;
     }
@@ -25,6 +27,7 @@ void GUI_MagnifyPolygon(GUI_POINT* pDest, const GUI_POINT* pSrc, int NumPoints, 
 }
 
 void GUI_RotatePolygon(GUI_POINT* pDest, const GUI_POINT* pSrc, int NumPoints, float Angle) {
+    GUI_LockGuard lock;
     if (pDest == nullptr || pSrc == nullptr || !std::isfinite(Angle)) {
         return;
     }

@@ -85,6 +85,7 @@ void GUI__MEMDEV_Reset(void) {
 }
 
 GUI_MEMDEV_Handle GUI_MEMDEV_Create(int x0, int y0, int xSize, int ySize) {
+    GUI_LockGuard lock;
     if (xSize <= 0 || ySize <= 0 || xSize > GUI_MAX_SCREEN_SIZE || ySize > GUI_MAX_SCREEN_SIZE) {
         return 0;
     }
@@ -124,6 +125,7 @@ GUI_MEMDEV_Handle GUI_MEMDEV_Create(int x0, int y0, int xSize, int ySize) {
 }
 
 GUI_MEMDEV_Handle GUI_MEMDEV_Select(GUI_MEMDEV_Handle hMem) {
+    GUI_LockGuard lock;
     MemdevState& s = state();
     GUI_MEMDEV_Handle prev = s.pSelected != nullptr ? handleOf(s.pSelected) : 0;
     Memdev* m = lookup(hMem);
@@ -137,6 +139,7 @@ GUI_MEMDEV_Handle GUI_MEMDEV_Select(GUI_MEMDEV_Handle hMem) {
 }
 
 void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle hMem) {
+    GUI_LockGuard lock;
     const Memdev* m = lookup(hMem);
     GUI_DEVICE* display = GUI_DEVICE_GetDisplay();
     if (m == nullptr || display == nullptr) {
@@ -151,6 +154,7 @@ void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle hMem) {
 }
 
 void GUI_MEMDEV_Delete(GUI_MEMDEV_Handle hMem) {
+    GUI_LockGuard lock;
     Memdev* m = lookup(hMem);
     if (m == nullptr) {
         return;

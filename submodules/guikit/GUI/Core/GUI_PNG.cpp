@@ -41,6 +41,7 @@ int writeRows(FILE* fp, int w, int h, png_bytep* rows) {
 } // namespace
 
 int GUI_PNG_WriteScreen(const char* pPath) {
+    GUI_LockGuard lock;
     const GUI_DEVICE* d = GUI_DEVICE_GetDisplay();
     int w = LCD_GetXSize();
     int h = LCD_GetYSize();

@@ -23,7 +23,7 @@ LCD_PIXELINDEX toIndex(const GUI_DEVICE* d, GUI_COLOR c) {
 
 GUI_DEVICE* GUI__GetDrawDevice(void) {
     GUI_DEVICE* m = GUI__MEMDEV_GetSelected();
-    return m != nullptr ? m : GUI_DEVICE_GetDisplay();
+    return m != nullptr ? m : GUI__DEVICE_GetDisplay();
 }
 
 int GUI__GetClip(GUI_RECT* pClip) {
@@ -201,6 +201,7 @@ void GUI__FillRectColor(int x0, int y0, int x1, int y1, GUI_COLOR Color) {
 }
 
 GUI_COLOR GUI_GetPixelColor(int x, int y) {
+    GUI_LockGuard lock;
     return GUI__GetDevicePixel(GUI_DEVICE_GetDisplay(), x, y);
 }
 
@@ -210,6 +211,7 @@ GUI_COLOR GUI_GetPixelColor(int x, int y) {
 GUI_TRACE_HOOK* GUI__pfTraceHook = nullptr;
 
 GUI_TRACE_HOOK* GUI_TRACE_SetHook(GUI_TRACE_HOOK* pfHook) {
+    GUI_LockGuard lock;
     GUI_TRACE_HOOK* prev = GUI__pfTraceHook;
     GUI__pfTraceHook = pfHook;
     return prev;

@@ -11,17 +11,22 @@ namespace {
 
 constexpr int kFull = 255;
 
-int toScreenX(long x) { return GUI__ClampI16(x + GUI__GetContext()->xOff); }
-int toScreenY(long y) { return GUI__ClampI16(y + GUI__GetContext()->yOff); }
+int toScreenX(long long x) { return GUI__ClampI16(x + GUI__GetContext()->xOff); }
+int toScreenY(long long y) { return GUI__ClampI16(y + GUI__GetContext()->yOff); }
 
 GUI_PAINT currentPaint() { return GUI__ResolveColor(GUI_GetColor(), 0); }
 
-int isqrt(long v) {
+// Row shapes run in 64 bits: a circle's radius may be anything up to the
+// int range, far outside every screen.
+typedef long long Coord;
+
+// Integer square root of v < 2^62.
+Coord isqrt(Coord v) {
     if (v <= 0) {
         return 0;
     }
-    long r = 0;
-    long bit = 1L << 30;
+    Coord r = 0;
+    Coord bit = 1LL << 60;
     while (bit > v) {
         bit >>= 2;
     }
@@ -34,24 +39,24 @@ int isqrt(long v) {
         }
         bit >>= 2;
     }
-    return static_cast<int>(r);
+    return r;
 }
 
 // Half width of row dy of a disc of radius r: the pixels with x^2 + y^2 <= r^2 + r.
-int discHalfWidth(int r, int dy) {
-    long v = static_cast<long>(r) * r + r - static_cast<long>(dy) * dy;
+Coord discHalfWidth(Coord r, Coord dy) {
+    Coord v = r * r + r - dy * dy;
     return v < 0 ? -1 : isqrt(v);
 }
 
-// A shape made of one span per row, such as a rounded rectangle.
+// A shape made of one span per row, such as a rounded rectangle or a circle.
 struct RowShape {
-    int x0, y0, x1, y1, r;
+    Coord x0, y0, x1, y1, r;
     // Span of row y; false outside the shape.
-    bool span(int y, int* pL, int* pR) const {
+    bool span(Coord y, Coord* pL, Coord* pR) const {
         if (y < y0 || y > y1) {
             return false;
         }
-        int inset = 0;
+        Coord inset = 0;
         if (y < y0 + r) {
             inset = r - discHalfWidth(r, y0 + r - y);
         } else if (y > y1 - r) {
@@ -71,41 +76,79 @@ RowShape roundedShape(int x0, int y0, int x1, int y1, int r) {
     return RowShape{x0, y0, x1, y1, r};
 }
 
+RowShape circleShape(Coord cx, Coord cy, Coord r) {
+    return RowShape{cx - r, cy - r, cx + r, cy + r, r};
+}
+
+// The part of the shape's box inside the clip area; false when none. Rows and
+// columns outside it are never rasterised.
+bool visibleArea(const RowShape& s, GUI_RECT* pArea) {
+    GUI_RECT clip;
+    if (!GUI__GetClip(&clip) || s.x0 > clip.x1 || s.x1 < clip.x0 || s.y0 > clip.y1 ||
+        s.y1 < clip.y0) {
+        return false;
+    }
+    *pArea = GUI_RECT{GUI__ClampI16(s.x0 > clip.x0 ? s.x0 : clip.x0),
+                      GUI__ClampI16(s.y0 > clip.y0 ? s.y0 : clip.y0),
+                      GUI__ClampI16(s.x1 < clip.x1 ? s.x1 : clip.x1),
+                      GUI__ClampI16(s.y1 < clip.y1 ? s.y1 : clip.y1)};
+    return true;
+}
+
+// Span l..r limited to the area's columns; false when it misses them.
+bool clipSpan(Coord l, Coord r, const GUI_RECT& area, int* pL, int* pR) {
+    if (l > area.x1 || r < area.x0 || l > r) {
+        return false;
+    }
+    *pL = static_cast<int>(l > area.x0 ? l : area.x0);
+    *pR = static_cast<int>(r < area.x1 ? r : area.x1);
+    return true;
+}
+
 void fillRowShape(const RowShape& s) {
     GUI_PAINT p = currentPaint();
-    GUI_RECT clip;
-    if (p.Skip || !GUI__GetClip(&clip)) {
+    GUI_RECT area;
+    if (p.Skip || !visibleArea(s, &area)) {
         return;
     }
-    int ya = s.y0 > clip.y0 ? s.y0 : clip.y0;
-    int yb = s.y1 < clip.y1 ? s.y1 : clip.y1;
-    for (int y = ya; y <= yb; ++y) {
-        int l = 0, r = 0;
-        s.span(y, &l, &r);
-        GUI__FillRectPaint(l, y, r, y, &p);
+    for (int y = area.y0; y <= area.y1; ++y) {
+        Coord l = 0, r = 0;
+        int cl = 0, cr = 0;
+        if (s.span(y, &l, &r) && clipSpan(l, r, area, &cl, &cr)) {
+            GUI__FillRectPaint(cl, y, cr, y, &p);
+        }
     }
 }
 
 // The pixels of the shape that have a 4-neighbour outside it.
 void outlineRowShape(const RowShape& s) {
-    GUI_Mask mask(GUI_RECT{GUI__ClampI16(s.x0), GUI__ClampI16(s.y0), GUI__ClampI16(s.x1),
-                           GUI__ClampI16(s.y1)});
+    GUI_RECT area;
+    if (!visibleArea(s, &area)) {
+        return;
+    }
+    GUI_Mask mask(area);
     if (mask.IsEmpty()) {
         return;
     }
-    for (int y = s.y0; y <= s.y1; ++y) {
-        int l = 0, r = 0, pl = 0, pr = 0, nl = 0, nr = 0;
+    auto addRun = [&](int y, Coord l, Coord r) {
+        int cl = 0, cr = 0;
+        if (clipSpan(l, r, area, &cl, &cr)) {
+            mask.AddLine(cl, y, cr, y);
+        }
+    };
+    for (int y = area.y0; y <= area.y1; ++y) {
+        Coord l = 0, r = 0, pl = 0, pr = 0, nl = 0, nr = 0;
         s.span(y, &l, &r);
-        bool hasPrev = s.span(y - 1, &pl, &pr);
-        bool hasNext = s.span(y + 1, &nl, &nr);
+        bool hasPrev = s.span(y - 1LL, &pl, &pr);
+        bool hasNext = s.span(y + 1LL, &nl, &nr);
         if (!hasPrev || !hasNext) {
-            mask.AddLine(l, y, r, y);
+            addRun(y, l, r);
             continue;
         }
-        int innerL = pl > nl ? pl : nl;
-        int innerR = pr < nr ? pr : nr;
-        mask.AddLine(l, y, innerL - 1 > l ? innerL - 1 : l, y);
-        mask.AddLine(innerR + 1 < r ? innerR + 1 : r, y, r, y);
+        Coord innerL = pl > nl ? pl : nl;
+        Coord innerR = pr < nr ? pr : nr;
+        addRun(y, l, innerL - 1 > l ? innerL - 1 : l);
+        addRun(y, innerR + 1 < r ? innerR + 1 : r, r);
     }
     mask.Blend(currentPaint());
 }
@@ -145,6 +188,7 @@ GUI_RECT strokeBounds(int x0, int y0, int x1, int y1) {
 } // namespace
 
 void GUI_DrawPixel(int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawPixel", {x, y});
     int sx = toScreenX(x);
     int sy = toScreenY(y);
@@ -152,16 +196,19 @@ void GUI_DrawPixel(int x, int y) {
 }
 
 void GUI_DrawHLine(int y, int x0, int x1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawHLine", {y, x0, x1});
     GUI__FillRectColor(toScreenX(x0), toScreenY(y), toScreenX(x1), toScreenY(y), GUI_GetColor());
 }
 
 void GUI_DrawVLine(int x, int y0, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawVLine", {x, y0, y1});
     GUI__FillRectColor(toScreenX(x), toScreenY(y0), toScreenX(x), toScreenY(y1), GUI_GetColor());
 }
 
 void GUI_DrawLine(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawLine", {x0, y0, x1, y1});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     GUI_Mask mask(strokeBounds(ax, ay, bx, by));
@@ -175,6 +222,7 @@ void GUI_DrawLine(int x0, int y0, int x1, int y1) {
 }
 
 void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawPolygon", {NumPoints, x, y});
     if (pPoints == nullptr || NumPoints < 1) {
         return;
@@ -182,8 +230,8 @@ void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
     std::vector<int> px(static_cast<size_t>(NumPoints)), py(static_cast<size_t>(NumPoints));
     GUI_RECT bounds = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
     for (int i = 0; i < NumPoints; ++i) {
-        px[static_cast<size_t>(i)] = toScreenX(static_cast<long>(pPoints[i].x) + x);
-        py[static_cast<size_t>(i)] = toScreenY(static_cast<long>(pPoints[i].y) + y);
+        px[static_cast<size_t>(i)] = toScreenX(static_cast<long long>(pPoints[i].x) + x);
+        py[static_cast<size_t>(i)] = toScreenY(static_cast<long long>(pPoints[i].y) + y);
         GUI_RECT b = strokeBounds(px[static_cast<size_t>(i)], py[static_cast<size_t>(i)],
                                   px[static_cast<size_t>(i)], py[static_cast<size_t>(i)]);
         bounds = GUI_RECT{b.x0 < bounds.x0 ? b.x0 : bounds.x0, b.y0 < bounds.y0 ? b.y0 : bounds.y0,
@@ -203,6 +251,7 @@ void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
 }
 
 void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillPolygon", {NumPoints, x, y});
     if (pPoints == nullptr || NumPoints < 1) {
         return;
@@ -210,8 +259,8 @@ void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
     GUI_CONTOUR c;
     std::vector<GUI_POINT> screen;
     for (int i = 0; i < NumPoints; ++i) {
-        int sx = toScreenX(static_cast<long>(pPoints[i].x) + x);
-        int sy = toScreenY(static_cast<long>(pPoints[i].y) + y);
+        int sx = toScreenX(static_cast<long long>(pPoints[i].x) + x);
+        int sy = toScreenY(static_cast<long long>(pPoints[i].y) + y);
         screen.push_back(GUI_POINT{static_cast<I16>(sx), static_cast<I16>(sy)});
         c.push_back(GUI_QPOINT{sx * GUI_Q_ONE + GUI_Q_ONE / 2, sy * GUI_Q_ONE + GUI_Q_ONE / 2});
     }
@@ -231,6 +280,7 @@ void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x, int y) {
 }
 
 void GUI_DrawRect(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawRect", {x0, y0, x1, y1});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     if (ax > bx || ay > by) {
@@ -250,29 +300,34 @@ void GUI_DrawRect(int x0, int y0, int x1, int y1) {
 }
 
 void GUI_FillRect(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillRect", {x0, y0, x1, y1});
     GUI__FillRectColor(toScreenX(x0), toScreenY(y0), toScreenX(x1), toScreenY(y1), GUI_GetColor());
 }
 
 void GUI_FillRectEx(const GUI_RECT* pRect) {
+    GUI_LockGuard lock;
     if (pRect != nullptr) {
         GUI_FillRect(pRect->x0, pRect->y0, pRect->x1, pRect->y1);
     }
 }
 
 void GUI_ClearRect(int x0, int y0, int x1, int y1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_ClearRect", {x0, y0, x1, y1});
     GUI__FillRectColor(toScreenX(x0), toScreenY(y0), toScreenX(x1), toScreenY(y1),
                        GUI_GetBkColor());
 }
 
 void GUI_ClearRectEx(const GUI_RECT* pRect) {
+    GUI_LockGuard lock;
     if (pRect != nullptr) {
         GUI_ClearRect(pRect->x0, pRect->y0, pRect->x1, pRect->y1);
     }
 }
 
 void GUI_Clear(void) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_Clear", {});
     GUI_GotoXY(0, 0);
     GUI_RECT r = GUI__FullRect();
@@ -280,6 +335,7 @@ void GUI_Clear(void) {
 }
 
 void GUI_DrawRoundedRect(int x0, int y0, int x1, int y1, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawRoundedRect", {x0, y0, x1, y1, r});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     if (ax <= bx && ay <= by) {
@@ -288,6 +344,7 @@ void GUI_DrawRoundedRect(int x0, int y0, int x1, int y1, int r) {
 }
 
 void GUI_FillRoundedRect(int x0, int y0, int x1, int y1, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillRoundedRect", {x0, y0, x1, y1, r});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
     if (ax <= bx && ay <= by) {
@@ -296,26 +353,25 @@ void GUI_FillRoundedRect(int x0, int y0, int x1, int y1, int r) {
 }
 
 void GUI_DrawCircle(int x0, int y0, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawCircle", {x0, y0, r});
     if (r < 0) {
         return;
     }
-    long cx = toScreenX(x0), cy = toScreenY(y0);
-    outlineRowShape(RowShape{GUI__ClampI16(cx - r), GUI__ClampI16(cy - r), GUI__ClampI16(cx + r),
-                             GUI__ClampI16(cy + r), r});
+    outlineRowShape(circleShape(toScreenX(x0), toScreenY(y0), r));
 }
 
 void GUI_FillCircle(int x0, int y0, int r) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_FillCircle", {x0, y0, r});
     if (r < 0) {
         return;
     }
-    long cx = toScreenX(x0), cy = toScreenY(y0);
-    fillRowShape(RowShape{GUI__ClampI16(cx - r), GUI__ClampI16(cy - r), GUI__ClampI16(cx + r),
-                          GUI__ClampI16(cy + r), r});
+    fillRowShape(circleShape(toScreenX(x0), toScreenY(y0), r));
 }
 
 void GUI_DrawGradientH(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COLOR Color1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawGradientH",
                {x0, y0, x1, y1, static_cast<int>(Color0), static_cast<int>(Color1)});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
@@ -329,6 +385,7 @@ void GUI_DrawGradientH(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COL
 }
 
 void GUI_DrawGradientV(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COLOR Color1) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DrawGradientV",
                {x0, y0, x1, y1, static_cast<int>(Color0), static_cast<int>(Color1)});
     int ax = toScreenX(x0), ay = toScreenY(y0), bx = toScreenX(x1), by = toScreenY(y1);
@@ -342,14 +399,15 @@ void GUI_DrawGradientV(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COL
 }
 
 void GUI_DrawFocusRect(const GUI_RECT* pRect, int Dist) {
+    GUI_LockGuard lock;
     if (pRect == nullptr) {
         return;
     }
     GUI__Trace("GUI_DrawFocusRect", {pRect->x0, pRect->y0, pRect->x1, pRect->y1, Dist});
-    int ax = toScreenX(static_cast<long>(pRect->x0) + Dist);
-    int ay = toScreenY(static_cast<long>(pRect->y0) + Dist);
-    int bx = toScreenX(static_cast<long>(pRect->x1) - Dist);
-    int by = toScreenY(static_cast<long>(pRect->y1) - Dist);
+    int ax = toScreenX(static_cast<long long>(pRect->x0) + Dist);
+    int ay = toScreenY(static_cast<long long>(pRect->y0) + Dist);
+    int bx = toScreenX(static_cast<long long>(pRect->x1) - Dist);
+    int by = toScreenY(static_cast<long long>(pRect->y1) - Dist);
     if (ax > bx || ay > by) {
         return;
     }

@@ -264,9 +264,13 @@ void dispInRect(const char* s, const GUI_RECT* pRect, int Align, GUI_WRAPMODE mo
 
 } // namespace
 
-int GUI_UC_SetEncodeUTF8(void) { return 0; }
+int GUI_UC_SetEncodeUTF8(void) {
+    GUI_LockGuard lock;
+    return 0;
+}
 
 void GUI_DispString(const char* s) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DispString", {GUI_GetDispPosX(), GUI_GetDispPosY()}, s);
     if (s == nullptr) {
         return;
@@ -290,11 +294,13 @@ void GUI_DispString(const char* s) {
 }
 
 void GUI_DispStringAt(const char* s, int x, int y) {
+    GUI_LockGuard lock;
     GUI_GotoXY(x, y);
     GUI_DispString(s);
 }
 
 void GUI_DispStringHCenterAt(const char* s, int x, int y) {
+    GUI_LockGuard lock;
     GUI__Trace("GUI_DispStringHCenterAt", {x, y}, s);
     if (s == nullptr) {
         return;
@@ -314,6 +320,7 @@ void GUI_DispStringHCenterAt(const char* s, int x, int y) {
 }
 
 void GUI_DispStringInRect(const char* s, const GUI_RECT* pRect, int Align) {
+    GUI_LockGuard lock;
     if (pRect != nullptr) {
         GUI__Trace("GUI_DispStringInRect", {pRect->x0, pRect->y0, pRect->x1, pRect->y1, Align}, s);
     }
@@ -322,6 +329,7 @@ void GUI_DispStringInRect(const char* s, const GUI_RECT* pRect, int Align) {
 
 void GUI_DispStringInRectWrap(const char* s, const GUI_RECT* pRect, int Align,
                               GUI_WRAPMODE WrapMode) {
+    GUI_LockGuard lock;
     if (pRect != nullptr) {
         GUI__Trace("GUI_DispStringInRectWrap",
                    {pRect->x0, pRect->y0, pRect->x1, pRect->y1, Align, static_cast<int>(WrapMode)},
@@ -331,6 +339,7 @@ void GUI_DispStringInRectWrap(const char* s, const GUI_RECT* pRect, int Align,
 }
 
 void GUI_DispDec(I32 v, U8 Len) {
+    GUI_LockGuard lock;
     char buf[kDecBufferSize];
     long long mag = v < 0 ? -static_cast<long long>(v) : v;
     int digits = Len - (v < 0 ? 1 : 0);
@@ -339,21 +348,35 @@ void GUI_DispDec(I32 v, U8 Len) {
 }
 
 int GUI_GetStringDistX(const char* s) {
+    GUI_LockGuard lock;
     if (s == nullptr) {
         return 0;
     }
     return textWidth(GUI_GetFont(), s, endOfLine(s));
 }
 
-int GUI_GetCharDistX(U16 c) { return charWidth(GUI_GetFont(), c); }
+int GUI_GetCharDistX(U16 c) {
+    GUI_LockGuard lock;
+    return charWidth(GUI_GetFont(), c);
+}
 
-int GUI_GetFontDistY(void) { return GUI_GetFont()->YDist; }
+int GUI_GetFontDistY(void) {
+    GUI_LockGuard lock;
+    return GUI_GetFont()->YDist;
+}
 
-int GUI_GetYDistOfFont(const GUI_FONT* pFont) { return pFont != nullptr ? pFont->YDist : 0; }
+int GUI_GetYDistOfFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
+    return pFont != nullptr ? pFont->YDist : 0;
+}
 
-int GUI_GetYSizeOfFont(const GUI_FONT* pFont) { return pFont != nullptr ? pFont->YSize : 0; }
+int GUI_GetYSizeOfFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
+    return pFont != nullptr ? pFont->YSize : 0;
+}
 
 void GUI_GetTextExtend(GUI_RECT* pRect, const char* s, int MaxNumChars) {
+    GUI_LockGuard lock;
     if (pRect == nullptr) {
         return;
     }
@@ -382,5 +405,6 @@ void GUI_GetTextExtend(GUI_RECT* pRect, const char* s, int MaxNumChars) {
 }
 
 int GUI_WrapGetNumLines(const char* s, int xSize, GUI_WRAPMODE WrapMode) {
+    GUI_LockGuard lock;
     return s != nullptr ? countLines(GUI_GetFont(), s, xSize, WrapMode) : 0;
 }

@@ -94,6 +94,18 @@ void raise(Dialog* d) {
 // One pass of the modal loop; returns 0 once the dialog is done or gone.
 bool stillRunning(const Dialog* d) { return !d->State.Done && !d->Gone; }
 
+// Kit units until one reports no work, so that everything invalid (a new
+// dialog with all its widgets) is painted in one pass; bounded, so that a
+// window invalidating itself on every paint cannot starve the idle hook.
+// Returns whether any unit ran.
+bool runUnitsUntilIdle(const Dialog* d) {
+    int n = 0;
+    while (n < GUI_EXEC_MAX_UNITS && stillRunning(d) && GUI_Exec1()) {
+        n++;
+    }
+    return n > 0;
+}
+
 } // namespace
 
 WM_HWIN GUI_CreateDialogBox(const GUI_WIDGET_CREATE_INFO* paWidget, int NumWidgets, WM_CALLBACK* cb,
@@ -165,7 +177,7 @@ int GUI_ExecCreatedDialogEx(WM_HWIN hDialog, GUI_EXEC_IDLE_FUNC* pfIdle) {
                 break;
             }
         }
-        if (!GUI_Exec1()) {
+        if (!runUnitsUntilIdle(d)) {
             GUI_X_ExecIdle();
         }
     }

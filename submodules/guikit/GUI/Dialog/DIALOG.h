@@ -43,8 +43,9 @@ GUI_DIALOG_STATE* GUI_GetDialogStatusPtr(WM_HWIN hWin);
 // Modal, stay-on-top and topmost until done; returns the value given to
 // GUI_EndDialog, or -1 when the dialog disappeared without it.
 int GUI_ExecCreatedDialog(WM_HWIN hDialog);
-// As above; every pass waits 10 ms, calls pfIdle, runs one GUI_Exec1 unit and
-// GUI_X_ExecIdle when that did nothing.
+// As above; every pass waits 10 ms, calls pfIdle, then runs GUI_Exec1 units
+// until one reports no work (at most GUI_EXEC_MAX_UNITS), so a new dialog is
+// painted whole in one pass, and GUI_X_ExecIdle when none had work.
 int GUI_ExecCreatedDialogEx(WM_HWIN hDialog, GUI_EXEC_IDLE_FUNC* pfIdle);
 int GUI_ExecDialogBox(const GUI_WIDGET_CREATE_INFO* paWidget, int NumWidgets, WM_CALLBACK* cb,
                       WM_HWIN hParent, int x0, int y0);

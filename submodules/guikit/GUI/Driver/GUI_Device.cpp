@@ -44,6 +44,7 @@ int validSize(int xSize, int ySize) {
 GUI_DEVICE* GUI_DEVICE_CreateAndLink(const GUI_DEVICE_API* pDriverAPI,
                                      const LCD_API_COLOR_CONV* pColorConvAPI, int Flags,
                                      int LayerIndex) {
+    GUI_LockGuard lock;
     (void)Flags;
     if (LayerIndex != 0 || pDriverAPI == nullptr || pColorConvAPI == nullptr ||
         pDriverAPI->BitsPerPixel != pColorConvAPI->BitsPerPixel) {
@@ -60,6 +61,7 @@ GUI_DEVICE* GUI_DEVICE_CreateAndLink(const GUI_DEVICE_API* pDriverAPI,
 }
 
 int LCD_SetSizeEx(int LayerIndex, int xSize, int ySize) {
+    GUI_LockGuard lock;
     GUI_DEVICE* d = displayOfLayer(LayerIndex);
     if (d == nullptr || !validSize(xSize, ySize)) {
         return -1;
@@ -75,6 +77,7 @@ int LCD_SetSizeEx(int LayerIndex, int xSize, int ySize) {
 }
 
 int LCD_SetVSizeEx(int LayerIndex, int xSize, int ySize) {
+    GUI_LockGuard lock;
     GUI_DEVICE* d = displayOfLayer(LayerIndex);
     if (d == nullptr || !validSize(xSize, ySize)) {
         return -1;
@@ -87,6 +90,7 @@ int LCD_SetVSizeEx(int LayerIndex, int xSize, int ySize) {
 }
 
 int LCD_SetVRAMAddrEx(int LayerIndex, void* pVRAM) {
+    GUI_LockGuard lock;
     GUI_DEVICE* d = displayOfLayer(LayerIndex);
     if (d == nullptr) {
         return -1;
@@ -101,26 +105,48 @@ int LCD_SetVRAMAddrEx(int LayerIndex, void* pVRAM) {
 }
 
 int LCD_GetXSize(void) {
+    GUI_LockGuard lock;
     const GUI_DEVICE* d = displayOfLayer(0);
     return d != nullptr ? d->xSize : 0;
 }
 
 int LCD_GetYSize(void) {
+    GUI_LockGuard lock;
     const GUI_DEVICE* d = displayOfLayer(0);
     return d != nullptr ? d->ySize : 0;
 }
 
-int LCD_On(void) { return LCD_X_DisplayDriver(0, LCD_X_ON, nullptr); }
+int LCD_On(void) {
+    GUI_LockGuard lock;
+    return LCD_X_DisplayDriver(0, LCD_X_ON, nullptr);
+}
 
-int LCD_Off(void) { return LCD_X_DisplayDriver(0, LCD_X_OFF, nullptr); }
+int LCD_Off(void) {
+    GUI_LockGuard lock;
+    return LCD_X_DisplayDriver(0, LCD_X_OFF, nullptr);
+}
 
-GUI_DEVICE* GUI_DEVICE_GetDisplay(void) { return displayOfLayer(0); }
+GUI_DEVICE* GUI_DEVICE_GetDisplay(void) {
+    GUI_LockGuard lock;
+    return GUI__DEVICE_GetDisplay();
+}
 
-void GUI_MULTIBUF_Config(int NumBuffers) { state().numBuffers = NumBuffers; }
+GUI_DEVICE* GUI__DEVICE_GetDisplay(void) { return displayOfLayer(0); }
 
-int GUI_MULTIBUF_GetNumBuffers(void) { return state().numBuffers; }
+void GUI_MULTIBUF_Config(int NumBuffers) {
+    GUI_LockGuard lock;
+    state().numBuffers = NumBuffers;
+}
 
-void GUI_MULTIBUF_Confirm(int Index) { (void)Index; }
+int GUI_MULTIBUF_GetNumBuffers(void) {
+    GUI_LockGuard lock;
+    return state().numBuffers;
+}
+
+void GUI_MULTIBUF_Confirm(int Index) {
+    GUI_LockGuard lock;
+    (void)Index;
+}
 
 void GUI__DEVICE_Reset(void) { state() = DeviceState{}; }
 

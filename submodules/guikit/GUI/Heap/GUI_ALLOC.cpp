@@ -207,6 +207,7 @@ GUI_HMEM allocate(I32 Size, int Type, bool Zero) {
 } // namespace
 
 void GUI_ALLOC_AssignMemory(void* p, U32 NumBytes) {
+    GUI_LockGuard lock;
     Heap& h = heap();
     if (h.pBlock != nullptr) {
         GUI_UNPOISON(h.pBlock, h.BlockSize);
@@ -246,7 +247,10 @@ void GUI_ALLOC_AssignMemory(void* p, U32 NumBytes) {
 
 void GUI_ALLOC__Reset(void) { GUI_ALLOC_AssignMemory(nullptr, 0); }
 
-void GUI_ALLOC_SetAvBlockSize(U32 BlockSize) { heap().AvBlockSize = BlockSize; }
+void GUI_ALLOC_SetAvBlockSize(U32 BlockSize) {
+    GUI_LockGuard lock;
+    heap().AvBlockSize = BlockSize;
+}
 
 void GUI_ALLOC__Ensure(void) {
     if (heap().pBlock == nullptr) {
@@ -254,9 +258,15 @@ void GUI_ALLOC__Ensure(void) {
     }
 }
 
-GUI_HMEM GUI_ALLOC_AllocZero(I32 Size) { return allocate(Size, GUI_ALLOC_TYPE_BLOCK, true); }
+GUI_HMEM GUI_ALLOC_AllocZero(I32 Size) {
+    GUI_LockGuard lock;
+    return allocate(Size, GUI_ALLOC_TYPE_BLOCK, true);
+}
 
-GUI_HMEM GUI_ALLOC_AllocNoInit(I32 Size) { return allocate(Size, GUI_ALLOC_TYPE_BLOCK, false); }
+GUI_HMEM GUI_ALLOC_AllocNoInit(I32 Size) {
+    GUI_LockGuard lock;
+    return allocate(Size, GUI_ALLOC_TYPE_BLOCK, false);
+}
 
 GUI_HMEM GUI_ALLOC__AllocTyped(I32 Size, int Type) { return allocate(Size, Type, true); }
 
@@ -299,6 +309,7 @@ void GUI_ALLOC_Free(GUI_HMEM hMem) {
 }
 
 void GUI_ALLOC_FreePtr(GUI_HMEM* ph) {
+    GUI_LockGuard lock;
     if (ph != nullptr) {
         GUI_ALLOC_Free(*ph);
         *ph = 0;
@@ -312,6 +323,7 @@ void* GUI_ALLOC_LockH(GUI_HMEM hMem) {
 }
 
 void GUI_ALLOC_UnlockH(void** pp) {
+    GUI_LockGuard lock;
     if (pp != nullptr) {
         *pp = nullptr;
     }

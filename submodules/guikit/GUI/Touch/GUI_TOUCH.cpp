@@ -12,11 +12,19 @@ struct Axis {
     int Log0 = 0, Log1 = 1, Phys0 = 0, Phys1 = 1; // identity
 };
 
+// A queued pointer event; a tap holds a press and its release in one slot,
+// handed out one after the other.
+struct Event {
+    GUI_PID_STATE State;
+    bool IsTap;
+    GUI_PID_STATE Release; // when IsTap
+};
+
 struct Touch {
     std::mutex Lock;
     Axis aAxis[2];
     GUI_PID_STATE State{-1, -1, 0, 0};
-    GUI_PID_STATE Queue[GUI_TOUCH_QUEUE_SIZE];
+    Event Queue[GUI_TOUCH_QUEUE_SIZE];
     int Head = 0;
     int Count = 0;
     // Pressed state of the newest queued event, or of the last delivered one.
@@ -37,16 +45,40 @@ int clampTo(int v, int size) {
     return v < 0 ? 0 : (v >= size ? size - 1 : v);
 }
 
-GUI_PID_STATE& slot(Touch& t, int i) { return t.Queue[(t.Head + i) % GUI_TOUCH_QUEUE_SIZE]; }
+Event& slot(Touch& t, int i) { return t.Queue[(t.Head + i) % GUI_TOUCH_QUEUE_SIZE]; }
 
-// Removes the oldest move (a pressed event after a pressed one); false when none.
+bool isPress(const Event& e) { return e.State.Pressed && !e.IsTap; }
+bool isRelease(const Event& e) { return !e.State.Pressed; }
+// A pressed event after one that left the pointer pressed.
+bool isMove(Touch& t, int i) { return i > 0 && isPress(slot(t, i)) && isPress(slot(t, i - 1)); }
+
+void removeSlot(Touch& t, int i) {
+    for (int j = i; j + 1 < t.Count; j++) {
+        slot(t, j) = slot(t, j + 1);
+    }
+    t.Count--;
+}
+
+// Removes the oldest move; false when none.
 bool dropOldestMove(Touch& t) {
     for (int i = 1; i < t.Count; i++) {
-        if (slot(t, i).Pressed && slot(t, i - 1).Pressed) {
-            for (int j = i; j + 1 < t.Count; j++) {
-                slot(t, j) = slot(t, j + 1);
-            }
-            t.Count--;
+        if (isMove(t, i)) {
+            removeSlot(t, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Merges the oldest press and the release right after it into one tap; false
+// when there is no such pair.
+bool mergeOldestTap(Touch& t) {
+    for (int i = 0; i + 1 < t.Count; i++) {
+        if (isPress(slot(t, i)) && isRelease(slot(t, i + 1))) {
+            slot(t, i).IsTap = true;
+            slot(t, i).Release = slot(t, i + 1).State;
+            removeSlot(t, i + 1);
+            GUI_X_Warn("GUI_TOUCH: event queue full, oldest press and release merged into a tap");
             return true;
         }
     }
@@ -54,20 +86,22 @@ bool dropOldestMove(Touch& t) {
 }
 
 void enqueue(Touch& t, const GUI_PID_STATE& s) {
-    bool isMove = s.Pressed && t.TailPressed;
-    if (isMove && t.Count > 1 && slot(t, t.Count - 1).Pressed && slot(t, t.Count - 2).Pressed) {
-        slot(t, t.Count - 1) = s; // moves merge
+    bool move = s.Pressed && t.TailPressed;
+    if (move && isMove(t, t.Count - 1)) {
+        slot(t, t.Count - 1).State = s; // moves merge
         return;
     }
     if (t.Count == GUI_TOUCH_QUEUE_SIZE && !dropOldestMove(t)) {
-        if (isMove) {
-            slot(t, t.Count - 1) = s;
+        if (move) {
+            slot(t, t.Count - 1).State = s;
             return;
         }
-        GUI_X_Warn("GUI_TOUCH: event queue full");
-        return;
+        if (!mergeOldestTap(t)) {
+            GUI_X_Warn("GUI_TOUCH: event queue full");
+            return;
+        }
     }
-    slot(t, t.Count) = s;
+    slot(t, t.Count) = Event{s, false, {}};
     t.Count++;
     t.TailPressed = s.Pressed != 0;
 }
@@ -188,8 +222,13 @@ int GUI_TOUCH__GetEvent(GUI_PID_STATE* pState) {
     if (t.Count == 0) {
         return 0;
     }
+    Event& e = slot(t, 0);
     if (pState != nullptr) {
-        *pState = t.Queue[t.Head];
+        *pState = e.State;
+    }
+    if (e.IsTap) {
+        e = Event{e.Release, false, {}}; // the release comes next
+        return 1;
     }
     t.Head = (t.Head + 1) % GUI_TOUCH_QUEUE_SIZE;
     t.Count--;

@@ -14,9 +14,12 @@ typedef struct {
     U8 Layer;
 } GUI_PID_STATE;
 
-inline constexpr int GUI_COORD_X = 0;           // ours
-inline constexpr int GUI_COORD_Y = 1;           // ours
-inline constexpr int GUI_TOUCH_QUEUE_SIZE = 64; // pending pointer events (ours)
+inline constexpr int GUI_COORD_X = 0; // ours
+inline constexpr int GUI_COORD_Y = 1; // ours
+// Pending pointer events (ours). A full queue merges the oldest move into the
+// next one; with no move left it merges the oldest press and its release into
+// one tap (GUI_X_Warn says so), so no press or release is lost.
+inline constexpr int GUI_TOUCH_QUEUE_SIZE = 64;
 
 // Stores a pointer state; negative coordinates mean released.
 void GUI_TOUCH_StoreState(int x, int y);

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Only the owning task ever finds its own id in Owner, so the fields need no
+// ordering of their own: the port's mutex orders everything the lock guards
+// (relaxed accesses also leave ThreadSanitizer only that mutex to reason with).
 struct Lock {
     std::atomic<int> Enabled{0};
     std::atomic<U32> Owner{0};
@@ -17,32 +20,36 @@ Lock& lock() {
     return s;
 }
 
+constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+
 } // namespace
 
-void GUI__EnableLock(int OnOff) { lock().Enabled = OnOff != 0; }
+void GUI__EnableLock(int OnOff) { lock().Enabled.store(OnOff != 0, kRelaxed); }
 
 void GUI_Lock(void) {
     Lock& l = lock();
-    if (!l.Enabled) {
+    if (!l.Enabled.load(kRelaxed)) {
         return;
     }
     U32 id = GUI_X_GetTaskId();
-    if (l.Count > 0 && l.Owner == id) {
-        l.Count++;
+    if (l.Owner.load(kRelaxed) == id) {
+        l.Count.store(l.Count.load(kRelaxed) + 1, kRelaxed);
         return;
     }
     GUI_X_Lock();
-    l.Owner = id;
-    l.Count = 1;
+    l.Owner.store(id, kRelaxed);
+    l.Count.store(1, kRelaxed);
 }
 
 void GUI_Unlock(void) {
     Lock& l = lock();
-    if (!l.Enabled || l.Count == 0) {
+    if (!l.Enabled.load(kRelaxed) || l.Owner.load(kRelaxed) != GUI_X_GetTaskId()) {
         return;
     }
-    if (--l.Count == 0) {
-        l.Owner = 0;
+    int count = l.Count.load(kRelaxed) - 1;
+    l.Count.store(count, kRelaxed);
+    if (count == 0) {
+        l.Owner.store(0, kRelaxed);
         GUI_X_Unlock();
     }
 }

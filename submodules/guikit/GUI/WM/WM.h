@@ -275,9 +275,6 @@ int GUI_Exec1(void);
 // Units until idle, at most GUI_EXEC_MAX_UNITS; returns the number run.
 int GUI_Exec(void);
 void GUI_Delay(int ms);
-// Recursive per task through GUI_X_Lock; a no-op before the kit is set up.
-void GUI_Lock(void);
-void GUI_Unlock(void);
 
 // Kit-internal set-up and tear-down (GUI_Init and GUI_Exit call them).
 void WM__Init(void);
@@ -293,11 +290,3 @@ int WM__IsAncestorOrSelf(WM_HWIN hWin, WM_HWIN hAncestor);
 // Called for every window deleted (dialogs track their windows).
 typedef void WM_DELETE_HOOK(WM_HWIN hWin);
 void WM__SetDeleteHook(WM_DELETE_HOOK* pfHook);
-// RAII kit lock.
-class GUI_LockGuard {
-  public:
-    GUI_LockGuard() { GUI_Lock(); }
-    ~GUI_LockGuard() { GUI_Unlock(); }
-    GUI_LockGuard(const GUI_LockGuard&) = delete;
-    GUI_LockGuard& operator=(const GUI_LockGuard&) = delete;
-};

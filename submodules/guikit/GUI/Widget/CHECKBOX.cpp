@@ -71,12 +71,14 @@ void onDelete(WM_HWIN h) { GUI_ALLOC_FreePtr(&box(h)->hText); }
 } // namespace
 
 void CHECKBOX_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     static const WIDGET_CLASS kClass = {CHECKBOX_Callback, paint, onPointer, onDelete};
     WIDGET__Dispatch(pMsg, &kClass);
 }
 
 WM_HWIN CHECKBOX_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                             int ExFlags, int Id, int NumExtraBytes) {
+    GUI_LockGuard lock;
     (void)ExFlags;
     return WIDGET__Create(x0, y0, xSize, ySize, hParent, WinFlags, CHECKBOX_Callback,
                           static_cast<int>(sizeof(CHECKBOX_Obj)), NumExtraBytes, Id,
@@ -85,11 +87,13 @@ WM_HWIN CHECKBOX_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParen
 
 WM_HWIN CHECKBOX_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                           int ExFlags, int Id) {
+    GUI_LockGuard lock;
     return CHECKBOX_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, 0);
 }
 
 WM_HWIN CHECKBOX_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                 int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     (void)cb;
     WM_HWIN h = WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, CHECKBOX_CreateUser);
     CHECKBOX_SetText(h, pCreateInfo != nullptr ? pCreateInfo->pName : nullptr);
@@ -120,9 +124,11 @@ int CHECKBOX_GetState(WM_HWIN hObj) {
 }
 
 int CHECKBOX_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int CHECKBOX_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }

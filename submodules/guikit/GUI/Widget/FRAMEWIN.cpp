@@ -217,6 +217,7 @@ void onDelete(WM_HWIN h) { GUI_ALLOC_FreePtr(&frame(h)->hText); }
 } // namespace
 
 void FRAMEWIN_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     static const WIDGET_CLASS kClass = {FRAMEWIN_Callback, paint, onPointer, onDelete};
     FRAMEWIN_Obj* f = frame(pMsg->hWin);
     if (f != nullptr && pMsg->MsgId == WM_GET_CLIENT_WINDOW) {
@@ -260,12 +261,14 @@ WM_HWIN FRAMEWIN_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParen
 
 WM_HWIN FRAMEWIN_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                           int ExFlags, int Id, const char* pTitle, WM_CALLBACK* cbClient) {
+    GUI_LockGuard lock;
     return FRAMEWIN_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, pTitle,
                                cbClient, 0);
 }
 
 WM_HWIN FRAMEWIN_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                 int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     if (pCreateInfo == nullptr) {
         return 0;
     }
@@ -284,6 +287,7 @@ void FRAMEWIN_SetText(WM_HWIN hObj, const char* s) {
 }
 
 void FRAMEWIN_SetBorderSize(WM_HWIN hObj, unsigned Size) {
+    GUI_LockGuard lock;
     setField(hObj, &FRAMEWIN_Obj::BorderSize, static_cast<int>(Size));
 }
 
@@ -297,14 +301,17 @@ int FRAMEWIN_GetBorderSizeEx(WM_HWIN hObj, unsigned Edge) {
 }
 
 void FRAMEWIN_SetTitleVisibility(WM_HWIN hObj, int Show) {
+    GUI_LockGuard lock;
     setField(hObj, &FRAMEWIN_Obj::TitleVisible, Show != 0 ? 1 : 0);
 }
 
 void FRAMEWIN_SetMoveable(WM_HWIN hObj, int State) {
+    GUI_LockGuard lock;
     setField(hObj, &FRAMEWIN_Obj::Moveable, State != 0 ? 1 : 0);
 }
 
 void FRAMEWIN_SetResizeable(WM_HWIN hObj, int State) {
+    GUI_LockGuard lock;
     (void)hObj;
     (void)State;
 }
@@ -318,16 +325,22 @@ void FRAMEWIN_SetClientColor(WM_HWIN hObj, GUI_COLOR Color) {
 }
 
 void FRAMEWIN_SetFont(WM_HWIN hObj, const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
     setField(hObj, &FRAMEWIN_Obj::pFont, pFont);
 }
 
-void FRAMEWIN_SetTextAlign(WM_HWIN hObj, int Align) { setField(hObj, &FRAMEWIN_Obj::Align, Align); }
+void FRAMEWIN_SetTextAlign(WM_HWIN hObj, int Align) {
+    GUI_LockGuard lock;
+    setField(hObj, &FRAMEWIN_Obj::Align, Align);
+}
 
 WM_HWIN FRAMEWIN_AddCloseButton(WM_HWIN hObj, int Flags, int Off) {
+    GUI_LockGuard lock;
     return addButton(hObj, 1, Flags, Off);
 }
 
 WM_HWIN FRAMEWIN_AddMinButton(WM_HWIN hObj, int Flags, int Off) {
+    GUI_LockGuard lock;
     return addButton(hObj, 0, Flags, Off);
 }
 
@@ -356,39 +369,49 @@ int FRAMEWIN_IsMinimized(WM_HWIN hObj) {
 }
 
 void FRAMEWIN_SetDefaultBarColor(unsigned Index, GUI_COLOR Color) {
+    GUI_LockGuard lock;
     if (Index < 2) {
         s_defaults.aBarColor[Index] = Color;
     }
 }
 
 void FRAMEWIN_SetDefaultTextColor(unsigned Index, GUI_COLOR Color) {
+    GUI_LockGuard lock;
     if (Index < 2) {
         s_defaults.aTextColor[Index] = Color;
     }
 }
 
 const GUI_FONT* FRAMEWIN_SetDefaultFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
     const GUI_FONT* old = FRAMEWIN_GetDefaultFont();
     s_defaults.pFont = pFont;
     return old;
 }
 
 const GUI_FONT* FRAMEWIN_GetDefaultFont(void) {
+    GUI_LockGuard lock;
     return s_defaults.pFont != nullptr ? s_defaults.pFont : GUI_GetDefaultFont();
 }
 
-void FRAMEWIN_SetDefaultClientColor(GUI_COLOR Color) { s_defaults.ClientColor = Color; }
+void FRAMEWIN_SetDefaultClientColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
+    s_defaults.ClientColor = Color;
+}
 
 void FRAMEWIN_SetDefaultBorderSize(int Size) {
+    GUI_LockGuard lock;
     if (Size >= 0) {
         s_defaults.BorderSize = Size;
     }
 }
 
 int FRAMEWIN_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int FRAMEWIN_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }

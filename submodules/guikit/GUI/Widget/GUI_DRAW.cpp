@@ -55,18 +55,22 @@ int sizeOf(GUI_DRAW_HANDLE h, bool x) {
 } // namespace
 
 GUI_DRAW_HANDLE GUI_DRAW_BITMAP_Create(const GUI_BITMAP* pBitmap, int x, int y) {
+    GUI_LockGuard lock;
     return pBitmap != nullptr ? create(DrawObj{kBitmap, pBitmap, nullptr, x, y}) : 0;
 }
 
 GUI_DRAW_HANDLE GUI_DRAW_BMP_Create(const void* pBMP, int x, int y) {
+    GUI_LockGuard lock;
     return pBMP != nullptr ? create(DrawObj{kBmp, pBMP, nullptr, x, y}) : 0;
 }
 
 GUI_DRAW_HANDLE GUI_DRAW_STREAMED_Create(const void* pStreamed, int x, int y) {
+    GUI_LockGuard lock;
     return pStreamed != nullptr ? create(DrawObj{kStreamed, pStreamed, nullptr, x, y}) : 0;
 }
 
 GUI_DRAW_HANDLE GUI_DRAW_SELF_Create(GUI_DRAW_SELF_CB* pfDraw, int x, int y) {
+    GUI_LockGuard lock;
     return pfDraw != nullptr ? create(DrawObj{kSelf, nullptr, pfDraw, x, y}) : 0;
 }
 

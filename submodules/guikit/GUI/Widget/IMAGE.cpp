@@ -18,6 +18,7 @@ void paint(WM_HWIN h) { GUI_DrawBitmap(image(h)->pBitmap, 0, 0); }
 } // namespace
 
 void IMAGE_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     static const WIDGET_CLASS kClass = {IMAGE_Callback, paint, nullptr, nullptr};
     WIDGET__Dispatch(pMsg, &kClass);
 }
@@ -37,11 +38,13 @@ WM_HWIN IMAGE_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, 
 
 WM_HWIN IMAGE_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                        int ExFlags, int Id) {
+    GUI_LockGuard lock;
     return IMAGE_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, 0);
 }
 
 WM_HWIN IMAGE_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                              int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     (void)cb;
     return WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, IMAGE_CreateUser);
 }
@@ -56,9 +59,11 @@ void IMAGE_SetBitmap(WM_HWIN hObj, const GUI_BITMAP* pBitmap) {
 }
 
 int IMAGE_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int IMAGE_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }

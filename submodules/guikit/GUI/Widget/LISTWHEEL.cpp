@@ -94,6 +94,7 @@ void onDelete(WM_HWIN h) {
 } // namespace
 
 void LISTWHEEL_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     static const WIDGET_CLASS kClass = {LISTWHEEL_Callback, paint, onPointer, onDelete};
     WIDGET__Dispatch(pMsg, &kClass);
 }
@@ -122,11 +123,13 @@ WM_HWIN LISTWHEEL_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hPare
 
 WM_HWIN LISTWHEEL_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                            int ExFlags, int Id, const char* const* ppText) {
+    GUI_LockGuard lock;
     return LISTWHEEL_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, ppText, 0);
 }
 
 WM_HWIN LISTWHEEL_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                  int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     (void)cb;
     auto create = [](int x, int y, int xs, int ys, WM_HWIN hP, U32 WinFlags, int ExFlags, int Id,
                      int NumExtraBytes) {
@@ -190,9 +193,11 @@ void LISTWHEEL_SetSel(WM_HWIN hObj, int Sel) {
 }
 
 int LISTWHEEL_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int LISTWHEEL_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }

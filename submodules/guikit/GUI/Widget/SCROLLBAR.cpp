@@ -192,6 +192,7 @@ void setBar(WM_HWIN hWin, int OnOff, int Id) {
 } // namespace
 
 void SCROLLBAR_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     static const WIDGET_CLASS kClass = {SCROLLBAR_Callback, paint, onPointer, nullptr};
     WIDGET__Dispatch(pMsg, &kClass);
 }
@@ -212,11 +213,13 @@ WM_HWIN SCROLLBAR_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hPare
 
 WM_HWIN SCROLLBAR_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                            int ExFlags, int Id) {
+    GUI_LockGuard lock;
     return SCROLLBAR_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, 0);
 }
 
 WM_HWIN SCROLLBAR_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                                  int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     (void)cb;
     return WIDGET__CreateIndirect(pCreateInfo, hParent, x0, y0, SCROLLBAR_CreateUser);
 }
@@ -262,6 +265,7 @@ void SCROLLBAR_SetColor(WM_HWIN hObj, int Index, GUI_COLOR Color) {
 }
 
 GUI_COLOR SCROLLBAR_SetDefaultColor(GUI_COLOR Color, unsigned Index) {
+    GUI_LockGuard lock;
     if (Index >= SCROLLBAR_NUM_COLORS) {
         return 0;
     }
@@ -271,6 +275,7 @@ GUI_COLOR SCROLLBAR_SetDefaultColor(GUI_COLOR Color, unsigned Index) {
 }
 
 int SCROLLBAR_SetDefaultWidth(int Width) {
+    GUI_LockGuard lock;
     int old = s_defaultWidth;
     if (Width > 0) {
         s_defaultWidth = Width;
@@ -297,10 +302,12 @@ void SCROLLBAR_SetWidth(WM_HWIN hObj, int Width) {
 }
 
 int SCROLLBAR_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int SCROLLBAR_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }
 
@@ -337,6 +344,7 @@ void WM_GetScrollState(WM_HWIN hScrollbar, WM_SCROLL_STATE* pState) {
 }
 
 void WM_SetScrollState(WM_HWIN hScrollbar, const WM_SCROLL_STATE* pState) {
+    GUI_LockGuard lock;
     SCROLLBAR_SetState(hScrollbar, pState);
 }
 

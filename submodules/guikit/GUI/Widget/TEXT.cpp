@@ -61,6 +61,7 @@ void onDelete(WM_HWIN h) { GUI_ALLOC_FreePtr(&text(h)->hText); }
 } // namespace
 
 void TEXT_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     static const WIDGET_CLASS kClass = {TEXT_Callback, paint, nullptr, onDelete};
     WIDGET__Dispatch(pMsg, &kClass);
 }
@@ -89,11 +90,13 @@ WM_HWIN TEXT_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U
 
 WM_HWIN TEXT_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                       int ExFlags, int Id, const char* pText) {
+    GUI_LockGuard lock;
     return TEXT_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, pText, 0);
 }
 
 WM_HWIN TEXT_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                             int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     (void)cb;
     auto create = [](int x, int y, int xs, int ys, WM_HWIN hP, U32 WinFlags, int ExFlags, int Id,
                      int NumExtraBytes) {
@@ -141,7 +144,10 @@ int TEXT_GetNumLines(WM_HWIN hObj) {
     return n;
 }
 
-void TEXT_SetFont(WM_HWIN hObj, const GUI_FONT* pFont) { setField(hObj, &TEXT_Obj::pFont, pFont); }
+void TEXT_SetFont(WM_HWIN hObj, const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
+    setField(hObj, &TEXT_Obj::pFont, pFont);
+}
 
 const GUI_FONT* TEXT_GetFont(WM_HWIN hObj) {
     GUI_LockGuard lock;
@@ -150,43 +156,57 @@ const GUI_FONT* TEXT_GetFont(WM_HWIN hObj) {
 }
 
 void TEXT_SetTextColor(WM_HWIN hObj, GUI_COLOR Color) {
+    GUI_LockGuard lock;
     setField(hObj, &TEXT_Obj::TextColor, Color);
 }
 
-void TEXT_SetBkColor(WM_HWIN hObj, GUI_COLOR Color) { setField(hObj, &TEXT_Obj::BkColor, Color); }
+void TEXT_SetBkColor(WM_HWIN hObj, GUI_COLOR Color) {
+    GUI_LockGuard lock;
+    setField(hObj, &TEXT_Obj::BkColor, Color);
+}
 
-void TEXT_SetTextAlign(WM_HWIN hObj, int Align) { setField(hObj, &TEXT_Obj::Align, Align); }
+void TEXT_SetTextAlign(WM_HWIN hObj, int Align) {
+    GUI_LockGuard lock;
+    setField(hObj, &TEXT_Obj::Align, Align);
+}
 
 void TEXT_SetWrapMode(WM_HWIN hObj, GUI_WRAPMODE WrapMode) {
+    GUI_LockGuard lock;
     setField(hObj, &TEXT_Obj::WrapMode, WrapMode);
 }
 
 GUI_COLOR TEXT_SetDefaultTextColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
     GUI_COLOR old = s_defaults.TextColor;
     s_defaults.TextColor = Color;
     return old;
 }
 
 GUI_COLOR TEXT_SetDefaultBkColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
     GUI_COLOR old = s_defaults.BkColor;
     s_defaults.BkColor = Color;
     return old;
 }
 
 const GUI_FONT* TEXT_SetDefaultFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
     const GUI_FONT* old = TEXT_GetDefaultFont();
     s_defaults.pFont = pFont;
     return old;
 }
 
 const GUI_FONT* TEXT_GetDefaultFont(void) {
+    GUI_LockGuard lock;
     return s_defaults.pFont != nullptr ? s_defaults.pFont : GUI_GetDefaultFont();
 }
 
 int TEXT_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int TEXT_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }

@@ -127,10 +127,12 @@ int WIDGET_GetState(WM_HWIN hObj) {
 }
 
 void WIDGET_OrState(WM_HWIN hObj, int State) {
+    GUI_LockGuard lock;
     WIDGET_SetState(hObj, WIDGET_GetState(hObj) | State);
 }
 
 void WIDGET_AndState(WM_HWIN hObj, int State) {
+    GUI_LockGuard lock;
     WIDGET_SetState(hObj, WIDGET_GetState(hObj) & ~State);
 }
 
@@ -143,7 +145,10 @@ const WIDGET_EFFECT* WIDGET_SetDefaultEffect(const WIDGET_EFFECT* pEffect) {
     return old;
 }
 
-const WIDGET_EFFECT* WIDGET_GetDefaultEffect(void) { return s_pDefaultEffect; }
+const WIDGET_EFFECT* WIDGET_GetDefaultEffect(void) {
+    GUI_LockGuard lock;
+    return s_pDefaultEffect;
+}
 
 void WIDGET_SetEffect(WM_HWIN hObj, const WIDGET_EFFECT* pEffect) {
     GUI_LockGuard lock;
@@ -155,12 +160,14 @@ void WIDGET_SetEffect(WM_HWIN hObj, const WIDGET_EFFECT* pEffect) {
 }
 
 void WIDGET_SetEffectColor_Simple(unsigned Index, GUI_COLOR Color) {
+    GUI_LockGuard lock;
     if (Index < WIDGET_EFFECT_NUM_COLORS) {
         s_aSimpleColor[Index] = Color;
     }
 }
 
 void WIDGET_SetEffectColor_3D(unsigned Index, GUI_COLOR Color) {
+    GUI_LockGuard lock;
     if (Index < WIDGET_EFFECT_NUM_COLORS) {
         s_a3DColor[Index] = Color;
     }

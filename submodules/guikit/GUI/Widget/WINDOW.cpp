@@ -19,6 +19,7 @@ WINDOW_Obj* window(WM_HWIN h) {
 } // namespace
 
 void WINDOW_Callback(WM_MESSAGE* pMsg) {
+    GUI_LockGuard lock;
     const WINDOW_Obj* w = window(pMsg->hWin);
     if (w == nullptr) {
         return;
@@ -55,11 +56,13 @@ WM_HWIN WINDOW_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParent,
 
 WM_HWIN WINDOW_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,
                         int ExFlags, int Id, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     return WINDOW_CreateUser(x0, y0, xSize, ySize, hParent, WinFlags, ExFlags, Id, cb, 0);
 }
 
 WM_HWIN WINDOW_CreateIndirect(const GUI_WIDGET_CREATE_INFO* pCreateInfo, WM_HWIN hParent, int x0,
                               int y0, WM_CALLBACK* cb) {
+    GUI_LockGuard lock;
     if (pCreateInfo == nullptr) {
         return 0;
     }
@@ -78,15 +81,18 @@ void WINDOW_SetBkColor(WM_HWIN hObj, GUI_COLOR Color) {
 }
 
 GUI_COLOR WINDOW_SetDefaultBkColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
     GUI_COLOR old = s_defaultBkColor;
     s_defaultBkColor = Color;
     return old;
 }
 
 int WINDOW_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
 }
 
 int WINDOW_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes) {
+    GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
 }

@@ -145,6 +145,67 @@ TEST_F(GuikitPrim, EmptyInvertedAndHugeRectangles) {
     EXPECT_EQ(100 * 100, countColor(GUI_RED));
 }
 
+// Sizes near the int range: what can touch the screen is drawn, the rest
+// clipped away before rasterising (the sanitizer build fails on overflow).
+TEST_F(GuikitPrim, HugeAndNegativeSizesDrawWhatTouchesTheScreen) {
+    constexpr int kAll = 100 * 100;
+    struct SizeCase {
+        const char* name;
+        void (*draw)();
+        int expected; // red pixels
+    };
+    static const GUI_POINT kTriangle[] = {{0, 0}, {10, 0}, {0, 10}};
+    const SizeCase kCases[] = {
+        {"filled circle, radius INT_MAX", [] { GUI_FillCircle(50, 50, INT_MAX); }, kAll},
+        {"filled circle, radius 100000", [] { GUI_FillCircle(50, 50, 100000); }, kAll},
+        {"filled circle, radius INT_MIN", [] { GUI_FillCircle(50, 50, INT_MIN); }, 0},
+        {"circle, radius INT_MAX", [] { GUI_DrawCircle(50, 50, INT_MAX); }, 0},
+        {"circle, radius 10^9", [] { GUI_DrawCircle(50, 50, 1000000000); }, 0},
+        {"circle, radius -1", [] { GUI_DrawCircle(50, 50, -1); }, 0},
+        {"AA filled circle, radius INT_MAX", [] { GUI_AA_FillCircle(50, 50, INT_MAX); }, kAll},
+        {"AA filled circle, radius INT_MIN", [] { GUI_AA_FillCircle(50, 50, INT_MIN); }, 0},
+        {"filled rounded rect, all INT",
+         [] { GUI_FillRoundedRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX); }, kAll},
+        {"rounded rect, all INT",
+         [] { GUI_DrawRoundedRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX); }, 0},
+        {"filled rounded rect, radius INT_MIN", [] { GUI_FillRoundedRect(0, 0, 99, 99, INT_MIN); },
+         kAll},
+        {"AA ring, radii INT_MAX", [] { GUI_AA_DrawArc(50, 50, INT_MAX, INT_MAX, 0, 360); }, 0},
+        {"AA ring, radius -1", [] { GUI_AA_DrawArc(50, 50, -1, 5, 0, 360); }, 0},
+        {"focus rect, distance INT_MIN",
+         [] {
+             GUI_RECT r{0, 0, 99, 99};
+             GUI_DrawFocusRect(&r, INT_MIN);
+         },
+         0},
+        {"polygon moved by INT_MAX", [] { GUI_FillPolygon(kTriangle, 3, INT_MAX, INT_MAX); }, 0},
+        {"AA outline, thickness INT_MAX",
+         [] { GUI_AA_DrawPolyOutline(kTriangle, 3, INT_MAX, 50, 50); }, kAll},
+    };
+    for (const SizeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GUI_SetBkColor(GUI_BLACK);
+        GUI_Clear();
+        GUI_SetColor(GUI_RED);
+        c.draw();
+        EXPECT_EQ(c.expected, countColor(GUI_RED));
+    }
+}
+
+// A circle whose centre lies far off the screen keeps its geometry: its edge
+// crosses the screen where it should.
+TEST_F(GuikitPrim, HugeCircleCentredOffScreenKeepsItsEdge) {
+    GUI_SetColor(GUI_RED);
+    GUI_FillCircle(-30000, 50, 30050);
+    EXPECT_EQ(GUI_RED, GUI_GetPixelColor(50, 50));
+    EXPECT_EQ(GUI_BLACK, GUI_GetPixelColor(51, 50));
+    GUI_Clear();
+    GUI_DrawCircle(-30000, 50, 30050);
+    EXPECT_EQ(GUI_RED, GUI_GetPixelColor(50, 50));
+    EXPECT_EQ(GUI_BLACK, GUI_GetPixelColor(40, 50)); // inside the outline
+    EXPECT_EQ(GUI_BLACK, GUI_GetPixelColor(51, 50));
+}
+
 TEST_F(GuikitPrim, ClearFillsClipAreaAndHomesCursor) {
     GUI_GotoXY(40, 50);
     GUI_SetBkColor(GUI_BLUE);

@@ -99,6 +99,61 @@ TEST_F(DialogTest, ExecReturnsTheEndValueAndCallsTheIdleHookEveryPass) {
     EXPECT_EQ(nullptr, GUI_GetDialogStatusPtr(h));
 }
 
+// A dialog of 20 items: 4 rows of 5.
+std::vector<GUI_WIDGET_CREATE_INFO> twentyItemDialog() {
+    std::vector<GUI_WIDGET_CREATE_INFO> rows{
+        {createRow, "dialog", 0x800, 40, 20, 400, 230, 0, 0, 0}};
+    for (int i = 0; i < 20; i++) {
+        rows.push_back({createRow, "item", static_cast<I16>(kButtonId + i),
+                        static_cast<I16>(10 + (i % 5) * 75), static_cast<I16>(10 + (i / 5) * 55),
+                        70, 50, 0, 0, 0});
+    }
+    return rows;
+}
+
+// The windows of the dialog (itself and its items) that got no WM_PAINT yet.
+int unpaintedWindows(WM_HWIN hDialog) {
+    int n = WMRecorder_Filter(WM_PAINT, hDialog).empty() ? 1 : 0;
+    for (WM_HWIN h = WM_GetFirstChild(hDialog); h != 0; h = WM_GetNextSibling(h)) {
+        n += WMRecorder_Filter(WM_PAINT, h).empty() ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(DialogTest, ADialogIsPaintedWholeInTheFirstPass) {
+    std::vector<GUI_WIDGET_CREATE_INFO> rows = twentyItemDialog();
+    WM_HWIN h = GUI_CreateDialogBox(rows.data(), static_cast<int>(rows.size()), dialogCb, 0, 0, 0);
+    ASSERT_NE(0, h);
+    std::vector<int> unpaintedAtHook;
+    s_idle = [&] {
+        unpaintedAtHook.push_back(unpaintedWindows(h));
+        if (s_idleCount == 2) {
+            GUI_EndDialog(h, 4);
+        }
+    };
+    EXPECT_EQ(4, GUI_ExecCreatedDialogEx(h, idleHook));
+    EXPECT_EQ((std::vector<int>{21, 0}), unpaintedAtHook); // the hook still runs first
+}
+
+// Window callback that asks for another paint in every paint.
+void repaintForever(WM_MESSAGE* pMsg) {
+    if (pMsg->MsgId == WM_PAINT) {
+        WM_InvalidateWindow(pMsg->hWin);
+    }
+    dialogCb(pMsg);
+}
+
+TEST_F(DialogTest, AWindowThatAlwaysWantsPaintingDoesNotStarveTheIdleHook) {
+    WM_HWIN h = GUI_CreateDialogBox(kDialog, 2, repaintForever, 0, 0, 0);
+    s_idle = [&] {
+        if (s_idleCount == 3) {
+            GUI_EndDialog(h, 6);
+        }
+    };
+    EXPECT_EQ(6, GUI_ExecCreatedDialogEx(h, idleHook));
+    EXPECT_EQ(3, s_idleCount);
+}
+
 TEST_F(DialogTest, EndInsideDeleteOnlyMarksDone) {
     WM_HWIN h = GUI_CreateDialogBox(kDialog, 2, dialogCb, 0, 0, 0);
     int ends = 0;

@@ -90,4 +90,31 @@ TEST_F(TouchTest, MovesMergeButPressesAndReleasesStay) {
     EXPECT_EQ(0, events[4].Pressed);
 }
 
+TEST_F(TouchTest, AFullQueueMergesTheOldestPressAndReleaseIntoATap) {
+    constexpr int kTaps = GUI_TOUCH_QUEUE_SIZE / 2 + 3; // 64 events fill the queue
+    GUITestPort_ClearWarnings();
+    for (int i = 0; i < kTaps; i++) {
+        GUI_TOUCH_StoreState(10 + i, 20 + i);
+        GUI_TOUCH_StoreState(-1, -1);
+    }
+    std::vector<GUI_PID_STATE> events;
+    GUI_PID_STATE e;
+    while (GUI_TOUCH__GetEvent(&e)) {
+        events.push_back(e);
+    }
+    ASSERT_EQ(2u * kTaps, events.size()); // every press and every release, in order
+    for (int i = 0; i < kTaps; i++) {
+        SCOPED_TRACE(i);
+        const GUI_PID_STATE& press = events[2 * static_cast<size_t>(i)];
+        const GUI_PID_STATE& release = events[2 * static_cast<size_t>(i) + 1];
+        EXPECT_EQ(1, press.Pressed);
+        EXPECT_EQ(0, release.Pressed);
+        EXPECT_EQ(10 + i, press.x);
+        EXPECT_EQ(20 + i, release.y);
+    }
+    std::vector<std::string> warnings = GUITestPort_Warnings();
+    EXPECT_EQ(6u, warnings.size()); // one merge for each event beyond the 64
+    EXPECT_NE(std::string::npos, warnings.front().find("tap"));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "WMRecorder.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -60,6 +61,27 @@ TEST_F(WMPaint, OnlyTheInvalidChildIsRepaintedAndSiblingsAboveAreClipped) {
     }
     EXPECT_EQ(GUI_BLUE, px(45, 45)); // the sibling above stays on top
     (void)hAbove;
+}
+
+// The UI loop starts its next pass of kit steps at once while the kit reports
+// work, so a new screen is painted without a wait only if every step until
+// the last window reports work.
+TEST_F(WMPaint, ANewScreenReportsWorkUntilItsLastWindowIsPainted) {
+    constexpr int kWidgets = 40;
+    WM_HWIN hScreen = WMRecorder_Create(0, 0, kTestXSize, kTestYSize, 0);
+    for (int i = 0; i < kWidgets; i++) {
+        WMRecorder_Create((i % 8) * 60, (i / 8) * 54, 55, 50, hScreen);
+    }
+    int steps = 0;
+    while (steps <= kWidgets + 1 && GUI_Exec1()) {
+        steps++;
+    }
+    EXPECT_EQ(kWidgets + 1, steps); // one window each
+    std::set<WM_HWIN> painted;
+    for (const WMRecord& r : WMRecorder_Filter(WM_PAINT)) {
+        painted.insert(r.hWin);
+    }
+    EXPECT_EQ(static_cast<size_t>(kWidgets + 1), painted.size());
 }
 
 TEST_F(WMPaint, TransparentChildShowsItsParent) {

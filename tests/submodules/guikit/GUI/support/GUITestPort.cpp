@@ -19,6 +19,8 @@ struct PortState {
     int delayCalls = 0;
     int rawX = -1, rawY = -1;
     std::mutex kitLock; // GUI_X_Lock: a real lock, as the board's
+    std::mutex warningsLock;
+    std::vector<std::string> warnings;
 };
 
 PortState& port() {
@@ -63,6 +65,16 @@ void GUITestPort_SetRawTouch(int x, int y) {
     port().rawY = y;
 }
 
+std::vector<std::string> GUITestPort_Warnings(void) {
+    std::lock_guard<std::mutex> guard(port().warningsLock);
+    return port().warnings;
+}
+
+void GUITestPort_ClearWarnings(void) {
+    std::lock_guard<std::mutex> guard(port().warningsLock);
+    port().warnings.clear();
+}
+
 // ---------------------------------------------------------------------------
 // The kit's hooks
 // ---------------------------------------------------------------------------
@@ -91,7 +103,10 @@ void GUI_X_ExecIdle(void) {
     }
 }
 void GUI_X_Log(const char* s) { (void)s; }
-void GUI_X_Warn(const char* s) { (void)s; }
+void GUI_X_Warn(const char* s) {
+    std::lock_guard<std::mutex> guard(port().warningsLock);
+    port().warnings.emplace_back(s != nullptr ? s : "");
+}
 void GUI_X_ErrorOut(const char* s) { (void)s; }
 
 void LCD_X_Config(void) {

@@ -7,6 +7,7 @@
 #include "GUI.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 struct GUITestDisplay {
@@ -42,3 +43,7 @@ void GUITestPort_SetIdleHook(std::function<void()> Hook);
 int GUITestPort_IdleCalls(void);
 int GUITestPort_DelayCalls(void);
 void GUITestPort_SetRawTouch(int x, int y);
+
+// Texts the kit passed to GUI_X_Warn since the last clear (any thread).
+std::vector<std::string> GUITestPort_Warnings(void);
+void GUITestPort_ClearWarnings(void);

@@ -1,0 +1,106 @@
+// The kit lock: a second task that sets widget texts and values, takes and
+// frees kit memory and draws into a memory device while the UI task creates,
+// paints and deletes windows. The ThreadSanitizer tree runs it as well.
+
+#include "CHECKBOX.h"
+#include "SCROLLBAR.h"
+#include "TEXT.h"
+#include "WINDOW.h"
+#include "WMRecorder.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kUiRounds = 2000;
+constexpr int kMinHelperRounds = 100; // even when the UI task is done first
+constexpr int kScrollItems = 110;
+constexpr int kScrollPage = 10; // values 0..100
+
+struct StockWidgets {
+    WM_HWIN hText, hCheck, hScroll;
+};
+
+std::string textOfRound(int round) { return "round " + std::to_string(round); }
+
+// One drawing into a memory device. Creating it copies the screen that the UI
+// task paints; the lock is held over the drawing sequence, so neither the
+// device selection nor the colour reaches the UI task's paints.
+void drawIntoMemdev(int round) {
+    GUI_MEMDEV_Handle hMem = GUI_MEMDEV_Create(0, 0, 40, 20);
+    {
+        GUI_LockGuard lock;
+        GUI_MEMDEV_Handle hPrev = GUI_MEMDEV_Select(hMem);
+        GUI_COLOR oldColor = GUI_SetColor(static_cast<GUI_COLOR>(round) * 0x10101u);
+        GUI_FillRect(0, 0, 39, 19);
+        GUI_AA_DrawLine(0, 0, 39, 19);
+        GUI_DispStringAt("x", 2, 2);
+        GUI_SetColor(oldColor);
+        GUI_MEMDEV_Select(hPrev);
+    }
+    GUI_MEMDEV_Delete(hMem);
+}
+
+void helperRound(const StockWidgets& w, int round) {
+    TEXT_SetText(w.hText, textOfRound(round).c_str());
+    CHECKBOX_SetState(w.hCheck, static_cast<unsigned>(round & 1));
+    SCROLLBAR_SetValue(w.hScroll, round % (kScrollItems - kScrollPage + 1));
+    GUI_HMEM hMem = GUI_ALLOC_AllocZero(16 + round % 500);
+    GUI_ALLOC_Free(hMem);
+    drawIntoMemdev(round);
+    (void)GUI_GetPixelColor(round % kTestXSize, 110); // where the UI task paints
+}
+
+// A screen-like window with a few stock children, painted and deleted again.
+void uiRound(int round) {
+    WM_HWIN hWin = WINDOW_CreateEx((round % 8) * 20, 100, 200, 120, 0, WM_CF_SHOW, 0, 1, nullptr);
+    TEXT_CreateEx(5, 5, 150, 20, hWin, WM_CF_SHOW, 0, 2, "label");
+    CHECKBOX_CreateEx(5, 30, 100, 20, hWin, WM_CF_SHOW, 0, 3);
+    SCROLLBAR_CreateEx(5, 60, 150, 16, hWin, WM_CF_SHOW, 0, 4);
+    GUI_Exec();
+    WM_DeleteWindow(hWin);
+    GUI_Exec();
+}
+
+using KitLockRace = WMTest;
+
+TEST_F(KitLockRace, SecondTaskRacesTheUiTaskWithoutHarm) {
+    const I32 freeBefore = GUI_ALLOC_GetNumFreeBytes();
+    StockWidgets w{TEXT_CreateEx(0, 0, 200, 20, 0, WM_CF_SHOW, 0, 10, "start"),
+                   CHECKBOX_CreateEx(0, 30, 100, 20, 0, WM_CF_SHOW, 0, 11),
+                   SCROLLBAR_CreateEx(0, 60, 200, 16, 0, WM_CF_SHOW, 0, 12)};
+    WM_SCROLL_STATE range{kScrollItems, 0, kScrollPage};
+    SCROLLBAR_SetState(w.hScroll, &range);
+    GUI_Exec();
+
+    std::atomic<bool> uiDone{false};
+    int lastRound = -1;
+    std::thread helper([&] {
+        for (int round = 0; !uiDone.load() || round < kMinHelperRounds; ++round) {
+            helperRound(w, round);
+            lastRound = round;
+        }
+    });
+    for (int round = 0; round < kUiRounds; ++round) {
+        uiRound(round);
+    }
+    uiDone = true;
+    helper.join();
+    GUI_Exec();
+
+    char text[32] = {};
+    TEXT_GetText(w.hText, text, sizeof text);
+    EXPECT_EQ(textOfRound(lastRound), text);
+    EXPECT_EQ(lastRound & 1, CHECKBOX_GetState(w.hCheck));
+    EXPECT_EQ(lastRound % (kScrollItems - kScrollPage + 1), SCROLLBAR_GetValue(w.hScroll));
+    for (WM_HWIN h : {w.hText, w.hCheck, w.hScroll}) {
+        WM_DeleteWindow(h);
+    }
+    GUI_Exec();
+    EXPECT_EQ(freeBefore, GUI_ALLOC_GetNumFreeBytes()); // no block lost, all merged again
+}
+
+} // namespace
