@@ -209,14 +209,6 @@ int BUTTON_SetLowerText(BUTTON_Handle hObj, const char* s) {
     return setText(hObj, &BUTTON_Obj::hpLowerText, s);
 }
 
-void BUTTON_GetText(BUTTON_Handle hObj, char* pBuffer, int MaxLen) {
-    GUI_LockGuard lock;
-    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
-    if (b != nullptr) {
-        WIDGET__CopyText(pBuffer, MaxLen, BUTTON__Text(b->hpText));
-    }
-}
-
 void BUTTON_SetPressed(BUTTON_Handle hObj, int State) {
     GUI_LockGuard lock;
     if (BUTTON__GetObj(hObj) == nullptr) {
@@ -227,11 +219,6 @@ void BUTTON_SetPressed(BUTTON_Handle hObj, int State) {
     } else {
         WIDGET_AndState(hObj, BUTTON_STATE_PRESSED);
     }
-}
-
-int BUTTON_IsPressed(BUTTON_Handle hObj) {
-    GUI_LockGuard lock;
-    return BUTTON__GetObj(hObj) != nullptr && isPressed(hObj) ? 1 : 0;
 }
 
 void BUTTON_SetToggleMode(BUTTON_Handle hObj, int Mode) {

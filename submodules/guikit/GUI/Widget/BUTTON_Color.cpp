@@ -1,4 +1,4 @@
-// BUTTON widget: text, background, frame and focus colours.
+// BUTTON widget: text, background and frame colours.
 
 #include "BUTTON_Private.h"
 
@@ -47,16 +47,4 @@ GUI_COLOR BUTTON_GetFrameColor(BUTTON_Handle hObj) {
     GUI_LockGuard lock;
     const BUTTON_Obj* b = BUTTON__GetObj(hObj);
     return b != nullptr ? b->Props.FrameColor : 0;
-}
-
-GUI_COLOR BUTTON_SetFocusColor(BUTTON_Handle hObj, GUI_COLOR Color) {
-    GUI_LockGuard lock;
-    BUTTON_Obj* b = BUTTON__GetObj(hObj);
-    if (b == nullptr || b->Props.FocusColor == Color) {
-        return 0;
-    }
-    GUI_COLOR old = b->Props.FocusColor;
-    b->Props.FocusColor = Color;
-    WM_InvalidateWindow(hObj);
-    return old;
 }

@@ -1,4 +1,4 @@
-// BUTTON widget: font, alignment, offsets, wrap mode, face inset and the
+// BUTTON widget: setting the font, alignment, offsets, wrap mode, face inset and the
 // stored separators of both text lines.
 
 #include "BUTTON_Private.h"
@@ -7,20 +7,8 @@ void BUTTON_SetFont(BUTTON_Handle hObj, const GUI_FONT* pFont) {
     BUTTON__SetProp(hObj, &BUTTON_PROPS::pFont, pFont);
 }
 
-const GUI_FONT* BUTTON_GetFont(BUTTON_Handle hObj) {
-    GUI_LockGuard lock;
-    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
-    return b != nullptr ? b->Props.pFont : nullptr;
-}
-
 void BUTTON_SetTextAlign(BUTTON_Handle hObj, int Align) {
     BUTTON__SetProp(hObj, &BUTTON_PROPS::Align, static_cast<I16>(Align));
-}
-
-int BUTTON_GetTextAlign(BUTTON_Handle hObj) {
-    GUI_LockGuard lock;
-    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
-    return b != nullptr ? b->Props.Align : -1;
 }
 
 void BUTTON_SetTextOffset(BUTTON_Handle hObj, int xPos, int yPos) {

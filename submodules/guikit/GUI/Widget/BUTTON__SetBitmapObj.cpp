@@ -1,4 +1,4 @@
-// BUTTON widget: the draw objects of the three bitmap indexes.
+// BUTTON widget: storing the draw object of a bitmap index.
 
 #include "BUTTON_Private.h"
 
@@ -12,13 +12,4 @@ void BUTTON__SetDrawObj(BUTTON_Handle hObj, unsigned Index, GUI_DRAW_HANDLE hDra
     GUI_ALLOC_FreePtr(&b->ahDrawObj[Index]);
     b->ahDrawObj[Index] = hDrawObj;
     WM_InvalidateWindow(hObj);
-}
-
-const GUI_BITMAP* BUTTON_GetBitmap(BUTTON_Handle hObj, unsigned Index) {
-    GUI_LockGuard lock;
-    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
-    if (b == nullptr || Index >= BUTTON_NUM_DRAW_OBJ) {
-        return nullptr;
-    }
-    return static_cast<const GUI_BITMAP*>(GUI_DRAW__GetpData(b->ahDrawObj[Index]));
 }
