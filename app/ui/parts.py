@@ -1,29 +1,103 @@
-# Rows that many screens and popups share.
+# Rows that many screens and popups share: the navigation bar of the screens
+# and the close and help buttons of the popups.
 from uisource import Action, Widget
 
 DISPLAY_WIDTH = 480
-BUTTON_SIZE = 40  # the 32-pixel icons on a 40-pixel touch area
-HELP_ID = 8192  # the help button's control id on every screen
-POPUP_CONTROL_BASE = 8400  # popup n: close 8400 + 2n, help 8401 + 2n
+DISPLAY_HEIGHT = 272
+BAR_HEIGHT = 40  # the navigation bar along the bottom of a screen
+BAR_Y = DISPLAY_HEIGHT - BAR_HEIGHT
+NAV_WIDTH = 48  # ten buttons fill the bar
+MAX_TARGETS = 8  # between back and help
+POPUP_BUTTON_SIZE = 32  # close and help in a popup's top right corner
+SCREEN_CONTROL_BASE = 8192  # the navigation rows of a screen: 8192, 8193, ...
+POPUP_CONTROL_BASE = 16384  # popup n: 16384 + 64 n, 16384 + 64 n + 1
+POPUP_CONTROL_STRIDE = 64
+CALIBRATION = 250  # the touch calibration, opened like a screen
+ALARM_SUMMARY_POPUP = 7
+
+# Where each screen leads besides back and help, and the icon of each target.
+OUT_TO = {
+    13: [14, 12, 16, 0, 33, 34, 40, 48],
+    14: [15],
+    0: [1, 5, 6, 7, 9],
+    1: [2, 3, 4, 8, 10, 11],
+    34: [35, 36, 37, 38, 39, 41, 42, 46],
+    40: [45],
+    42: [CALIBRATION],
+    46: [47],
+    48: [46],
+}
+# The time-programme tables lead to the next channel and to their editor.
+TIME_TABLES = range(16, 24)
+for _table in TIME_TABLES:
+    OUT_TO[_table] = [16 + (_table - 16 + 1) % len(TIME_TABLES), _table + 8]
+
+TARGET_ICONS = {
+    0: "ACCOUNT", 1: "LIST", 2: "EDIT", 3: "EDIT", 4: "EDIT", 5: "CALCULATOR", 6: "CALCULATOR",
+    7: "SETTINGS", 8: "EDIT", 9: "TREND", 10: "EDIT", 11: "EDIT", 12: "MENU", 13: "HOME",
+    14: "NEXT", 15: "NEXT", 33: "TREND", 34: "SETTINGS", 35: "LANGUAGE", 36: "CLOCK",
+    37: "DISPLAY", 38: "SOUND", 39: "BUS", 40: "ALARMS", 41: "USERS", 42: "SERVICE",
+    45: "ACKNOWLEDGE", 46: "FUNCTIONS", 47: "LIST", 48: "LIVE_VALUES", CALIBRATION: "EDIT",
+}
+for _table in TIME_TABLES:
+    TARGET_ICONS[_table] = "NEXT"
+    TARGET_ICONS[_table + 8] = "TABLE"
 
 
-def screen_help():
-    """The help button in the screen's top right corner."""
-    return Widget("OBJ_BUTTON", DISPLAY_WIDTH - BUTTON_SIZE, 0, BUTTON_SIZE, BUTTON_SIZE, HELP_ID,
-                  bitmap="HELP", actions=[Action("CA_SCREENHELP")])
+def nav_button(x, y, w, h, id, bitmap, action):
+    return Widget("OBJ_BUTTON", x, y, w, h, id, bitmap=bitmap, actions=[action])
+
+
+def navigation_bar(screen_id):
+    """Back at the left, help at the right, the screen's targets between."""
+    targets = OUT_TO.get(screen_id, [])
+    assert len(targets) <= MAX_TARGETS, "screen %d: more than %d targets" % (screen_id, MAX_TARGETS)
+    rows = [nav_button(0, BAR_Y, NAV_WIDTH, BAR_HEIGHT, SCREEN_CONTROL_BASE, "BACK",
+                       Action("CA_PREVSCREEN"))]
+    for n, target in enumerate(targets):
+        rows.append(nav_button(NAV_WIDTH * (n + 1), BAR_Y, NAV_WIDTH, BAR_HEIGHT,
+                               SCREEN_CONTROL_BASE + 1 + n, TARGET_ICONS[target],
+                               Action("CA_SHOWSCREEN", target)))
+    rows.append(nav_button(DISPLAY_WIDTH - NAV_WIDTH, BAR_Y, NAV_WIDTH, BAR_HEIGHT,
+                           SCREEN_CONTROL_BASE + 1 + len(targets), "HELP", Action("CA_SCREENHELP")))
+    return rows
+
+
+def alarm_summary_button():
+    """Home's button to the alarm summary, in its top right corner."""
+    return nav_button(DISPLAY_WIDTH - POPUP_BUTTON_SIZE, 0, POPUP_BUTTON_SIZE, POPUP_BUTTON_SIZE,
+                      SCREEN_CONTROL_BASE + 1 + MAX_TARGETS + 1, "ALARMS",
+                      Action("CA_SHOWPOPUP", ALARM_SUMMARY_POPUP))
+
+
+def start_button(target):
+    """The welcome screen's start button, in the middle of the screen."""
+    return nav_button((DISPLAY_WIDTH - NAV_WIDTH) // 2, (DISPLAY_HEIGHT - BAR_HEIGHT) // 2,
+                      NAV_WIDTH, BAR_HEIGHT,
+                      SCREEN_CONTROL_BASE, "POWER", Action("CA_SHOWSCREEN", target))
+
+
+def wake_button(target):
+    """The standby screen: a touch anywhere leads to target."""
+    return nav_button(0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT, SCREEN_CONTROL_BASE, None,
+                      Action("CA_SHOWSCREEN", target))
 
 
 def popup_buttons(popup_id, width):
     """Close and help buttons in the popup's top right corner."""
-    close_id = POPUP_CONTROL_BASE + 2 * popup_id
+    close_id = POPUP_CONTROL_BASE + POPUP_CONTROL_STRIDE * popup_id
+    size = POPUP_BUTTON_SIZE
     return [
-        Widget("OBJ_BUTTON", width - BUTTON_SIZE, 0, BUTTON_SIZE, BUTTON_SIZE, close_id,
-               bitmap="CLOSE", actions=[Action("CA_ENDPOPUP", popup_id)]),
-        Widget("OBJ_BUTTON", width - 2 * BUTTON_SIZE, 0, BUTTON_SIZE, BUTTON_SIZE, close_id + 1,
-               bitmap="HELP", actions=[Action("CA_POPUPHELP", popup_id)]),
+        nav_button(width - size, 0, size, size, close_id, "CLOSE",
+                   Action("CA_ENDPOPUP", popup_id)),
+        nav_button(width - 2 * size, 0, size, size, close_id + 1, "HELP",
+                   Action("CA_POPUPHELP", popup_id)),
     ]
 
 
 def screen(cls, id, title, description, **kwargs):
-    """A screen with its help button (the welcome and standby screens have none)."""
-    return cls(id, title, description, widgets=[screen_help()], **kwargs)
+    """A screen with its navigation bar (the welcome and standby screens have none)."""
+    widgets = navigation_bar(id)
+    if id == 13:
+        widgets.append(alarm_summary_button())
+    return cls(id, title, description, widgets=widgets, **kwargs)

@@ -12,3 +12,8 @@ typedef struct {
     uint8_t typ;   // the error type; 255: the slot is empty
     uint32_t time; // Unix seconds of the appearance
 } AlarmData;
+
+// Sets up the alarm status of the UI.
+void initAlarmStat(void);
+// Takes one alarm update of the UI queue.
+void processAlarmInfo(const AlarmData* alarm);

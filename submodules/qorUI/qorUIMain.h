@@ -2,9 +2,12 @@
 // UI task: the one task that runs the GUI kit.
 
 #include "AlarmStatSync.h"
+#include "uiDefTypes.h"
+#include "vmcontext.h"
 #include "posixOs.h"
 #include "vmInterface.h"
 
+#include <atomic>
 #include <cstdint>
 
 // A remote unit's new status (update type 2).
@@ -36,8 +39,86 @@ typedef struct {
     } arguments;
 } updateCommand;
 
+// Capacity of the UI update queue.
+inline constexpr unsigned long UI_QUEUE_LENGTH = 250;
+
 // The UI update queue of updateCommand items (null until created: posts are refused).
 extern xQueueHandle vmQueue;
+// Items that producers could not post (a full queue).
+extern std::atomic<uint32_t> uiQueueOverflow;
+// The UI definition in use (set by the start sequence).
+extern const sQorApp* Application;
+// The UI's client context of the variable manager.
+extern vm_tContext uiContext;
+// The sender of the start sequence's write-backs; nothing sets it.
+extern xTaskHandle qorUITask;
+// Raised by other tasks, consumed by the UI task.
+extern std::atomic<uint8_t> hasListUpdate;
+extern std::atomic<uint8_t> hasSkinUpdate;
+extern std::atomic<uint8_t> hasLangUpdate;
+extern std::atomic<uint8_t> hasCommandUpdate;
 
-// Entry of the task "ui_main" (param is not looked at); never returns.
+// Functions the start sequence calls through this table, so that tests can
+// answer for them; qorUI_defaultServices() holds the real ones.
+typedef struct {
+    int (*loadUIDef)(const sQorApp** app);
+    int (*setLang)(uint8_t lang);
+    int (*setSkin)(uint8_t skin);
+    vm_eRet (*getListLength)(vm_tContext ctx, uint8_t listID, uint8_t type, int* length);
+    const char* (*buildDate)(void);
+    xQueueHandle (*createQueue)(unsigned long length, unsigned long itemSize);
+} sUiServices;
+extern sUiServices uiServices;
+const sUiServices& qorUI_defaultServices(void);
+
+// Entry of the task "ui_main" (param is not looked at): qorUI_start, then
+// qorUI_loopPass for ever.
 void qorUIMain(void* param);
+// The start sequence: 0 done; -1 after a fatal error requested the board
+// reset (which ends the process unless a test replaced the reset hook).
+int qorUI_start(void);
+// One pass of the GUI loop: kit steps and one batch of updates. 1 when the
+// pass slept because nothing was to do, else 0.
+int qorUI_loopPass(void);
+// Asks the UI task to re-read the user level and rebuild the active screen
+// at its next loop pass; callable from any task.
+void qorUI_requestRefresh(void);
+// 1 while a modal loop's idle hook handles updates: the screen must not be
+// deleted or rebuilt then.
+int qorUI_inNestedBatch(void);
+
+// One batch of at most 10 queued updates, for the idle hooks of modal loops:
+// 1 when at least one was handled, else 0.
+int execVMUpdate(void);
+// Handles one update.
+void processVMUpdate(updateCommand* newCommand);
+
+// Producers of the queue; each posts without waiting and drops what a full
+// queue refuses (counted in uiQueueOverflow, except window messages).
+void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, uint8_t force);
+// The list task has a value callback of the same name, hence the namespace.
+namespace ui {
+void vmVarCallback(const tDAP* tdap, uint8_t changed, void* sender);
+} // namespace ui
+void vmInfoCallback(const tDAP* tdap, uint8_t infoId, void* sender);
+void vmUnitCallback(uint16_t unitid, uint8_t status, void* sender);
+void listInfoCallback(void);
+void umListInfoCallback(vm_tUserId userId);
+void screensaverCBToQueue(xTimerHandle timer);
+void screensaver2CBToQueue(void);
+void sendWMMessageFromExtern(int32_t sourceID, int32_t targetID, int32_t message,
+                             int32_t arguments);
+
+// Full-screen message: type 1 "CRITICAL ERROR: ", else "WARNING: "; shown
+// for 10 s.
+void uiMessage(const char* error, int type);
+// uiMessage with type 1, then the board reset.
+void uiBailout(const char* error);
+// The boot text on the bare display.
+void showLoadingScreen(void);
+
+#ifdef QOR_TEST_BUILD
+// Deletes the queue and clears the task's state (flags, counters,
+// definition, services) so that the next qorUI_start begins afresh.
+void qorUI_testReset(void);
+#endif

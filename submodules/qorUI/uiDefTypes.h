@@ -131,7 +131,7 @@ typedef struct {
 } sVmEvent;
 
 // One control of a screen, popup, container or dialog.
-typedef struct {
+typedef struct sQorWidget {
     eWidgetType type;
     int16_t xPos;
     int16_t yPos;

@@ -1,5 +1,9 @@
-# The screen saver's screen (added; its clock and wake-up button come with
-# the controls).
+# The screen saver's screen (added; its clock comes with the controls): a
+# touch anywhere wakes the panel to the home screen.
+from parts import wake_button
 from uisource import Screen
 
-SCREENS = [Screen(44, "ui.title.standby", "ui.desc.standby", added=True)]
+HOME = 13
+
+SCREENS = [Screen(44, "ui.title.standby", "ui.desc.standby", widgets=[wake_button(HOME)],
+                  added=True)]

@@ -1,5 +1,8 @@
-# The welcome screen, shown after start-up (its fan logo and start button
-# come with the controls).
+# The welcome screen, shown after start-up (its fan logo comes with the
+# controls): a start button leads to the home screen.
+from parts import start_button
 from uisource import Screen
 
-SCREENS = [Screen(32, "ui.title.welcome", "ui.desc.welcome")]
+HOME = 13
+
+SCREENS = [Screen(32, "ui.title.welcome", "ui.desc.welcome", widgets=[start_button(HOME)])]

@@ -1,5 +1,7 @@
 #pragma once
-// Control kinds of the UI definition's widget rows.
+// Control kinds of the UI definition's widget rows and their registry.
+
+#include "WM.h"
 
 // Kind of one widget row; indexes the control registry.
 enum eWidgetType : int {
@@ -24,3 +26,17 @@ enum eWidgetType : int {
 
 // Number of control kinds (the length of the registry's tables).
 inline constexpr int OBJ_NUM_TYPES = 17;
+
+struct sQorWidget;
+
+// A factory creates the row's control as a child of parent; a destroyer gets
+// the window the control lives in. The result is not looked at.
+typedef GUI_HWIN (*tWidgetFunction)(const sQorWidget* widget, GUI_HWIN parent);
+// Called with WM_NOTIFY_PARENT messages of the row's control (OBJ_TIMER rows:
+// with every WM_TIMER of their window).
+typedef void (*tCallbackFunction)(const sQorWidget* widget, const WM_MESSAGE* pMsg);
+
+// The control registry, indexed by kind; null entries do nothing.
+extern const tWidgetFunction factories[OBJ_NUM_TYPES];
+extern const tWidgetFunction destroyer[OBJ_NUM_TYPES];
+extern const tCallbackFunction callbacks[OBJ_NUM_TYPES];

@@ -2,33 +2,115 @@
 
 #include "port_placeholders.h"
 
+#include "AlarmStatSync.h"
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
+#include "DevelScreen.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
+#include "UIaction.h"
 #include "calibration.h"
+#include "controls.h"
+#include "helpDLG.h"
+#include "hotlinkHelper.h"
 #include "qorUIMain.h"
+#include "uiutils.h"
+#include "vmEvent.h"
+#include "vmHelper.h"
+#include "vmSettings.h"
 #include "vmUiHelper.h"
 
 // ---------------------------------------------------------------------------
-// UI task
+// Click-action engine and VM events: run nothing.
 // ---------------------------------------------------------------------------
-// The UI update queue: not created, so every post is refused.
-QOR_PLACEHOLDER xQueueHandle vmQueue = nullptr;
+QOR_PLACEHOLDER int execCAs(int, const sClickInfo*, int, const sQorWidget*, GUI_HWIN, WM_MESSAGE*,
+                            int) {
+    return 0;
+}
+QOR_PLACEHOLDER int processAllCARecursive(const sQorWidget*, WM_MESSAGE*, const sClickInfo*, int,
+                                          int) {
+    return 0;
+}
+QOR_PLACEHOLDER int processAllCARecursiveCode(const sQorWidget*, GUI_HWIN, const sClickInfo*, int,
+                                              int) {
+    return 0;
+}
+QOR_PLACEHOLDER void configVMEvents(const sVmEvent*, int, int16_t) {}
+QOR_PLACEHOLDER void processVMEvents(const sVmEvent*, int, const tDAP*) {}
+
+// ---------------------------------------------------------------------------
+// Hotlink manager: keeps nothing.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void vmh_updateHotlinks(void) {}
+QOR_PLACEHOLDER sCallback* vmh_registerManagedCallback(const sDataSourceInfo*, managedCb,
+                                                       const void*, GUI_HWIN, void*) {
+    return nullptr;
+}
+QOR_PLACEHOLDER void vmh_unregisterAllWidgetCallbacks(GUI_HWIN) {}
+QOR_PLACEHOLDER void vmh_unregisterManagedDS(const sDataSourceInfo*) {}
+
+// ---------------------------------------------------------------------------
+// Permissions and UI VM callbacks: level 0, nothing registered.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER int vmh_getCurrentPermission(void) { return 0; }
+QOR_PLACEHOLDER void vmh_updatePermissions(const tDAP*) {}
+QOR_PLACEHOLDER void vmh_processVMUpdate(updateCommand*) {}
+QOR_PLACEHOLDER uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) { return 0; }
+QOR_PLACEHOLDER void vmh_unregisterVMCb(uint8_t) {}
+QOR_PLACEHOLDER void vmh_userAction(void) {}
+
+// ---------------------------------------------------------------------------
+// Click sound
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void initPiezoEnable(void) {}
+
+// ---------------------------------------------------------------------------
+// Settings of the UI: nothing to apply.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
+QOR_PLACEHOLDER void vmSkinVarHelper(void) {}
+QOR_PLACEHOLDER void vmLangVarHelper(void) {}
+QOR_PLACEHOLDER void setUIDefaultVars(void) {}
+
+// ---------------------------------------------------------------------------
+// Alarm status
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER void initAlarmStat(void) {}
+QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
+
+// ---------------------------------------------------------------------------
+// Control registry: no kind creates a control yet.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER extern const tWidgetFunction factories[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {};
+QOR_PLACEHOLDER extern const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {};
+
+// ---------------------------------------------------------------------------
+// System screens and help dialogs: none open.
+// ---------------------------------------------------------------------------
+QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
+QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
+QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Screen saver
 // ---------------------------------------------------------------------------
 // Always awake.
 QOR_PLACEHOLDER std::atomic<uint8_t> stdbyStatus{0};
+QOR_PLACEHOLDER void initScreenSaver(void) {}
+// Keeps the status, so that the touch port sees it.
+QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
+    stdbyStatus.store(static_cast<uint8_t>(status));
+}
 
 // ---------------------------------------------------------------------------
 // Touch calibration
 // ---------------------------------------------------------------------------
-// No calibration took place.
+// No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
+QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Value and language texts

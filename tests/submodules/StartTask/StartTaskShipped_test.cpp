@@ -47,8 +47,17 @@ uint8_t modbusState() {
     return state;
 }
 
+// The shipped table starts the UI task, whose display and touch open board
+// paths: they stay inside a board tree.
+void useBoard(const TestBoardRoot& board) {
+    setenv("QOR_BOARD_ROOT", board.path().c_str(), 1);
+    bspPathReload();
+}
+
 TEST(StartTaskShipped, InitStartsTheTableTasksAndPublishesNotRunning) {
-    ChildResult child = testRunInChild([] {
+    TestBoardRoot board;
+    ChildResult child = testRunInChild([&board] {
+        useBoard(board);
         ResetRecorder resets;
         EXPECT_EQ(0, StartTask_Init());
         // A task names its thread as it starts. (The timer thread that "CR"
@@ -71,8 +80,7 @@ TEST(StartTaskShipped, ModbusTaskStartsOnTheFirstTenSecondStep) {
     ASSERT_EQ(0, openpty(&lineMaster, &lineSlave, lineName, nullptr, nullptr));
     TestBoardRoot board("factory", lineName);
     ChildResult child = testRunInChild([&board] {
-        setenv("QOR_BOARD_ROOT", board.path().c_str(), 1);
-        bspPathReload();
+        useBoard(board);
         EXPECT_EQ(0, StartTask_Init());
         StartTask_tenSecondStep();
         EXPECT_NE(nullptr, vmTaskRuntime_testHandle(0));
@@ -95,7 +103,9 @@ bool frozenClock(uint32_t* now) {
 // The start-up hands the variable manager its texts, clock and alarm
 // bookkeeping, and the start task's second moves the clock variables.
 TEST(StartTaskShipped, InitWiresTheClockTextsAndAlarms) {
-    ChildResult child = testRunInChild([] {
+    TestBoardRoot board;
+    ChildResult child = testRunInChild([&board] {
+        useBoard(board);
         RTC_testSetHostTime(frozenClock);
         EXPECT_EQ(0, StartTask_Init());
         EXPECT_EQ(&timeSetCallback, g_vmHooks.timeSetCallback);

@@ -110,7 +110,7 @@ class GoodSources(GeneratorCase):
                 "Skin 1 Dark: 9 colours, 4 fonts, 84 bitmap ids, 6 button types, 4 graph types",
                 "button type 1 NAV:", "graph type 3:", "effect_colors:", "slider:",
                 "1 HOME U+F2DC 32x32 home screen", "45 FAN_LOGO U+F210 96x96",
-                "enforced: False", "screen 13: widgets 28/1, VM events 21/0",
+                "enforced: False", "screen 13: widgets 28/11, VM events 21/0",
                 "popup 3: widgets 9/2, VM events 4/0", "click actions 455/"):
             self.assertIn(line, ui)
         # The fixed parts of the light skin are not listed as authored.
@@ -315,7 +315,7 @@ class BadSources(GeneratorCase):
         ("ui-ids", "ui/popups.py", "\n]\n", "\n]\nPOPUPS.append(POPUPS[0])\n", "popup 0"),
         ("ui-navigation", "ui/screens/fixture.py", 'Action("CA_SHOWSCREEN", 2)',
          'Action("CA_SHOWSCREEN", 252)', "screen 1 widget 8195"),
-        ("ui-navigation", "ui/popups.py", 'Action("CA_ENDPOPUP", 0)', 'Action("CA_ENDPOPUP", 1)',
+        ("ui-navigation", "ui/popups.py", 'Action("CA_ENDPOPUP", 0)', 'Action("CA_ENDPOPUP", 9)',
          "popup 0 widget 8400"),
         ("ui-vm-events", "ui/screens/fixture.py", "VmList(2, [1],", "VmList(2, [1, 3],",
          "screen 1"),

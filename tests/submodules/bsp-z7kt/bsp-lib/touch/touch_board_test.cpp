@@ -3,6 +3,7 @@
 // read back by qor_fbshot.
 
 #include "BoardRoot.h"
+#include "ScreenShot.h"
 #include "GUI.h"
 #include "WM.h"
 #include "WaitUntil.h"
@@ -17,14 +18,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
-#include <png.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -64,39 +60,6 @@ void writeFifo(const std::string& path, const std::string& text) {
     close(fd);
 }
 
-int runFbshot(const std::string& root, const std::string& out) {
-    std::vector<std::string> args = {QOR_FBSHOT_PROGRAM, "--root", root, "--out", out};
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, QOR_FBSHOT_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The RGB pixel (x, y) of an 8-bit RGB PNG, or -1.
-long pngPixel(const std::string& path, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return -1;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) ||
-        x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height)) {
-        return -1;
-    }
-    const png_byte* p = &pixels[(static_cast<size_t>(y) * image.width + x) * 3];
-    return (static_cast<long>(p[0]) << 16) | (p[1] << 8) | p[2];
-}
-
 TEST(TouchOnTheSimulatedBoard, ReachesAWindowWhereTheOperatorSeesIt) {
     TestBoardRoot root;
     ASSERT_FALSE(root.path().empty());
@@ -132,9 +95,9 @@ TEST(TouchOnTheSimulatedBoard, ReachesAWindowWhereTheOperatorSeesIt) {
 
     GUI_Exec();
     std::string png = root.path() + "/screen.png";
-    ASSERT_EQ(0, runFbshot(root.path(), png));
-    EXPECT_EQ(0xFF0000, pngPixel(png, 120, 70));
-    EXPECT_EQ(0x000000, pngPixel(png, 99, 70)); // outside the window
+    ASSERT_EQ(0, testRunFbshot(QOR_FBSHOT_PROGRAM, root.path(), png));
+    EXPECT_EQ(0xFF0000, testPngPixel(png, 120, 70));
+    EXPECT_EQ(0x000000, testPngPixel(png, 99, 70)); // outside the window
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+#include "UiServiceFakes.h"
+
+#include "AlarmStatSync.h"
+#include "DevelScreen.h"
+#include "ScreenSaver.h"
+#include "UIaction.h"
+#include "calibration.h"
+#include "helpDLG.h"
+#include "hotlinkHelper.h"
+#include "uiutils.h"
+#include "vmEvent.h"
+#include "vmHelper.h"
+#include "vmSettings.h"
+
+#include <algorithm>
+
+UiServiceFakes& uiFakes() {
+    static UiServiceFakes fakes;
+    return fakes;
+}
+
+void uiFakesReset() { uiFakes() = UiServiceFakes{}; }
+
+int uiFakesCount(const std::string& call) {
+    const auto& calls = uiFakes().calls;
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+namespace {
+
+void record(const std::string& call) { uiFakes().calls.push_back(call); }
+
+ActionRun run(const sQorWidget* widget, int call, const WM_MESSAGE* msg, const sClickInfo* list) {
+    return {widget != nullptr ? widget->ID : -1, call, msg != nullptr ? msg->Data.v : -1,
+            list != nullptr ? list->action : 0, list != nullptr ? list->args : nullptr};
+}
+
+} // namespace
+
+int execCAs(int, const sClickInfo*, int, const sQorWidget*, GUI_HWIN, WM_MESSAGE*, int) {
+    return 0;
+}
+
+int processAllCARecursive(const sQorWidget* widget, WM_MESSAGE* pMsg, const sClickInfo* caArray,
+                          int, int repeatCount) {
+    uiFakes().notified.push_back(run(widget, repeatCount, pMsg, caArray));
+    return 0;
+}
+
+int processAllCARecursiveCode(const sQorWidget* widget, GUI_HWIN, const sClickInfo* caArray, int,
+                              int code) {
+    uiFakes().coded.push_back(run(widget, code, nullptr, caArray));
+    return code == CA_CALL_NO_TOUCH ? uiFakes().busConfigResult : 0;
+}
+
+void configVMEvents(const sVmEvent*, int, int16_t call) {
+    record("configVMEvents " + std::to_string(call));
+}
+
+void processVMEvents(const sVmEvent*, int, const tDAP* eventdap) {
+    record(eventdap != nullptr ? "processVMEvents dap" : "processVMEvents all");
+    if (uiFakes().onVmEvents) {
+        uiFakes().onVmEvents(eventdap);
+    }
+}
+
+void vmh_updateHotlinks(void) { record("vmh_updateHotlinks"); }
+sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb, const void*, GUI_HWIN,
+                                       void*) {
+    const tDAP* dap = static_cast<const tDAP*>(ds->arg);
+    record("managed " + std::to_string(dap->FunctionNr) + "/" + std::to_string(dap->VariableId));
+    return nullptr;
+}
+void vmh_unregisterAllWidgetCallbacks(GUI_HWIN) { record("unregisterAllWidgetCallbacks"); }
+void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
+    const tDAP* dap = static_cast<const tDAP*>(ds->arg);
+    record("release " + std::to_string(dap->FunctionNr) + "/" + std::to_string(dap->VariableId));
+}
+
+int vmh_getCurrentPermission(void) { return uiFakes().permission; }
+void vmh_updatePermissions(const tDAP* dap) {
+    record("updatePermissions " + std::to_string(dap->FunctionGroup) + "/" +
+           std::to_string(dap->VariableId));
+}
+void vmh_processVMUpdate(updateCommand* cmd) {
+    record("vmh_processVMUpdate " + std::to_string(cmd->commandType));
+}
+uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) {
+    record("registerVMCb");
+    return 7;
+}
+void vmh_unregisterVMCb(uint8_t index) { record("unregisterVMCb " + std::to_string(index)); }
+void vmh_userAction(void) { record("userAction"); }
+
+void initPiezoEnable(void) { record("initPiezoEnable"); }
+void initScreenSaver(void) { record("initScreenSaver"); }
+void setScreenSaverStatus(int status) { uiFakes().screenSaver.push_back(status); }
+void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
+void vmSkinVarHelper(void) {
+    record("vmSkinVarHelper");
+    if (uiFakes().onSkin) {
+        uiFakes().onSkin();
+    }
+}
+void vmLangVarHelper(void) { record("vmLangVarHelper"); }
+void setUIDefaultVars(void) { record("setUIDefaultVars"); }
+void initAlarmStat(void) { record("initAlarmStat"); }
+void processAlarmInfo(const AlarmData*) { record("processAlarmInfo"); }
+GUI_HWIN openCalibrateScreen(void) {
+    record("openCalibrateScreen");
+    return uiFakes().calibrateAnswer;
+}
+GUI_HWIN openDevelScreen(void) {
+    uiFakes().develScreens++;
+    return 0;
+}
+int CreateScreenHelpDialog(uint8_t) { return -1; }
+int CreatePopupHelpDialog(uint8_t) { return -1; }

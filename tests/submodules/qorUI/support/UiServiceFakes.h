@@ -1,0 +1,43 @@
+#pragma once
+// Recording fakes of the services later modules provide (click-action
+// engine, VM events, hotlink manager, permissions, screen saver, settings,
+// alarms, calibration, system screens, help dialogs), in place of the weak
+// stand-ins.
+
+#include "WM.h"
+#include "vmInterface.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One run of an action list: the row's id (-1 none), the call code or
+// repeat count, the notification code (-1 no message), the first entry's
+// action and argument.
+struct ActionRun {
+    int widgetId;
+    int call;
+    int notification;
+    uintptr_t action;
+    const void* args;
+};
+
+struct UiServiceFakes {
+    int permission = 0;              // vmh_getCurrentPermission's answer
+    int calibrateAnswer = -1;        // openCalibrateScreen's answer
+    std::vector<std::string> calls;  // service calls in order ("configVMEvents -2", ...)
+    std::vector<ActionRun> notified; // processAllCARecursive
+    std::vector<ActionRun> coded;    // processAllCARecursiveCode
+    std::vector<int> screenSaver;    // setScreenSaverStatus
+    int develScreens = 0;
+    int busConfigResult = 0; // processAllCARecursiveCode's answer for code -3
+    // Runs inside processVMEvents when set (a VM event's actions).
+    std::function<void(const tDAP*)> onVmEvents;
+    // Runs inside vmSkinVarHelper when set.
+    std::function<void()> onSkin;
+};
+
+UiServiceFakes& uiFakes();
+void uiFakesReset();
+// How often a call was recorded.
+int uiFakesCount(const std::string& call);
