@@ -10,61 +10,11 @@
 #include "DevelScreen.h"
 #include "SLIDER.h"
 #include "ScreenSaver.h"
-#include "UIaction.h"
 #include "calibration.h"
 #include "controls.h"
 #include "helpDLG.h"
-#include "hotlinkHelper.h"
 #include "qorUIMain.h"
-#include "uiutils.h"
-#include "vmEvent.h"
-#include "vmHelper.h"
 #include "vmSettings.h"
-#include "vmUiHelper.h"
-
-// ---------------------------------------------------------------------------
-// Click-action engine and VM events: run nothing.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER int execCAs(int, const sClickInfo*, int, const sQorWidget*, GUI_HWIN, WM_MESSAGE*,
-                            int) {
-    return 0;
-}
-QOR_PLACEHOLDER int processAllCARecursive(const sQorWidget*, WM_MESSAGE*, const sClickInfo*, int,
-                                          int) {
-    return 0;
-}
-QOR_PLACEHOLDER int processAllCARecursiveCode(const sQorWidget*, GUI_HWIN, const sClickInfo*, int,
-                                              int) {
-    return 0;
-}
-QOR_PLACEHOLDER void configVMEvents(const sVmEvent*, int, int16_t) {}
-QOR_PLACEHOLDER void processVMEvents(const sVmEvent*, int, const tDAP*) {}
-
-// ---------------------------------------------------------------------------
-// Hotlink manager: keeps nothing.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void vmh_updateHotlinks(void) {}
-QOR_PLACEHOLDER sCallback* vmh_registerManagedCallback(const sDataSourceInfo*, managedCb,
-                                                       const void*, GUI_HWIN, void*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER void vmh_unregisterAllWidgetCallbacks(GUI_HWIN) {}
-QOR_PLACEHOLDER void vmh_unregisterManagedDS(const sDataSourceInfo*) {}
-
-// ---------------------------------------------------------------------------
-// Permissions and UI VM callbacks: level 0, nothing registered.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER int vmh_getCurrentPermission(void) { return 0; }
-QOR_PLACEHOLDER void vmh_updatePermissions(const tDAP*) {}
-QOR_PLACEHOLDER void vmh_processVMUpdate(updateCommand*) {}
-QOR_PLACEHOLDER uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) { return 0; }
-QOR_PLACEHOLDER void vmh_unregisterVMCb(uint8_t) {}
-QOR_PLACEHOLDER void vmh_userAction(void) {}
-
-// ---------------------------------------------------------------------------
-// Click sound
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void initPiezoEnable(void) {}
 
 // ---------------------------------------------------------------------------
 // Settings of the UI: nothing to apply.
@@ -111,12 +61,6 @@ QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
 // No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Value and language texts
-// ---------------------------------------------------------------------------
-// None, so callers use their fallback texts.
-QOR_PLACEHOLDER int ui_getLDString(uint8_t, uint16_t, char*, int) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Progress bar and gauge widget

@@ -1,0 +1,867 @@
+#include "hotlinkHelper.h"
+
+#include "listTask.h"
+#include "listhelper.h"
+#include "qorUIMain.h"
+#include "screenVariable.h"
+#include "vmAssert.h"
+#include "vmHelper.h"
+#include "vmHelperTask_extern.h"
+#include "vmProperties.h"
+#include "vmcontext.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct DapMap;
+struct SvMap;
+struct WidgetList;
+struct Callback;
+
+// One registered source.
+struct DsMap {
+    DapMap* dapParent = nullptr; // null while unresolved
+    SvMap* svParent = nullptr;   // the screen variable that selects it
+    int flags = 0;
+    int count = 0; // registrations
+    const sDataSourceInfo* ds = nullptr;
+    std::vector<Callback*> callbacks; // in registration order
+};
+
+// One DAP in use, with its sources in attach order.
+struct DapMap {
+    tDAP dap{};
+    std::vector<DsMap*> sources;
+};
+
+// A window whose enabled state follows a screen variable.
+struct SvWidget {
+    GUI_HWIN handle;
+    uint8_t action;
+};
+
+// One screen variable in use: its cached value and what it selects.
+struct SvMap {
+    uint16_t svID = 0;
+    VariableType type = VMT_NOTYPE;
+    union {
+        uint32_t full;
+        int16_t index;
+    } value{};
+    std::vector<SvWidget> widgets;
+    std::vector<DsMap*> sources; // in attach order
+};
+
+// A window that owns managed callbacks.
+struct WidgetList {
+    GUI_HWIN handle = 0;
+    const void* widget = nullptr;
+    std::vector<Callback*> callbacks;
+};
+
+struct Callback {
+    DsMap* parent = nullptr;
+    WidgetList* parentWidget = nullptr;
+    void* args = nullptr;
+    managedCb callback = nullptr;
+    const void* widget = nullptr;
+};
+
+struct InnerSv {
+    uint16_t svID;
+    DsMap* element; // null: free
+};
+
+struct Manager {
+    std::vector<DsMap*> all; // registration order
+    std::unordered_map<const sDataSourceInfo*, DsMap*> byDs;
+    std::map<uint64_t, DapMap*> daps;
+    std::map<uint16_t, SvMap*> svs;
+    std::map<GUI_HWIN, WidgetList*> windows;
+    InnerSv* innerSVs = nullptr; // HL_NUM_INNER_SVS entries once used
+};
+
+Manager& manager() {
+    static Manager* instance = new Manager();
+    return *instance;
+}
+
+void* (*recordAllocator)(size_t, size_t) = std::calloc;
+
+// A new record; running out of memory ends the program naming the record.
+template <class T> T* newRecord(const char* what) {
+    void* memory = recordAllocator(1, sizeof(T));
+    VM_ASSERT(memory != nullptr, what);
+    return new (memory) T();
+}
+
+template <class T> void freeRecord(T* record) {
+    record->~T();
+    std::free(record);
+}
+
+template <class T> void eraseFrom(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+uint64_t dapKey(const tDAP& dap) {
+    return static_cast<uint64_t>(dap.UnitId) << 32 |
+           static_cast<uint64_t>(dap.FunctionGroup) << 24 |
+           static_cast<uint64_t>(dap.FunctionNr) << 16 | dap.VariableId;
+}
+
+uint8_t kindOf(const sDataSourceInfo* ds) { return ds->dataSourceType & DS_KIND_MASK; }
+
+bool isSingleDap(const sDataSourceInfo* ds) {
+    return kindOf(ds) == DS_DAP_ARRAY && ds->numElements == 1;
+}
+
+const sListData* listOf(const sDataSourceInfo* ds) {
+    return kindOf(ds) == DS_VM_LIST ? static_cast<const sListData*>(ds->arg) : nullptr;
+}
+
+uint8_t entryTypeOf(const sDataSourceInfo* ds) {
+    return (ds->dataSourceType & DS_ACCESSIBLE_ENTRIES) != 0 ? LIST_TYPE_ACTIVE : LIST_TYPE_SHOWN;
+}
+
+DsMap* findSource(const sDataSourceInfo* ds) {
+    auto found = manager().byDs.find(ds);
+    return found != manager().byDs.end() ? found->second : nullptr;
+}
+
+SvMap* findSv(uint16_t svID) {
+    auto found = manager().svs.find(svID);
+    return found != manager().svs.end() ? found->second : nullptr;
+}
+
+bool readSvValue(SvMap* sv) {
+    if (sv->type == VMT_INT) {
+        return getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv->svID, &sv->value.index,
+                               sizeof(sv->value.index)) == 0;
+    }
+    return getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv->svID, &sv->value.full,
+                           sizeof(sv->value.full)) == 0;
+}
+
+// The screen variable's cache entry, created by reading it; null for a
+// variable that is neither VMT_INT nor VMT_DWORD or cannot be read.
+SvMap* getOrCreateSv(uint16_t svID) {
+    if (SvMap* sv = findSv(svID)) {
+        return sv;
+    }
+    const VariableType type = getVMVariableType(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID);
+    if (type != VMT_INT && type != VMT_DWORD) {
+        return nullptr;
+    }
+    SvMap probe;
+    probe.svID = svID;
+    probe.type = type;
+    if (!readSvValue(&probe)) {
+        return nullptr;
+    }
+    SvMap* sv = newRecord<SvMap>("svElement != NULL");
+    sv->svID = svID;
+    sv->type = type;
+    sv->value = probe.value;
+    manager().svs[svID] = sv;
+    return sv;
+}
+
+void freeSvWhenUnused(SvMap* sv) {
+    if (sv->sources.empty() && sv->widgets.empty()) {
+        manager().svs.erase(sv->svID);
+        freeRecord(sv);
+    }
+}
+
+void callCallbacks(DsMap* element, uint8_t command, tDAP* dap, DataInfo* info) {
+    const std::vector<Callback*> callbacks = element->callbacks;
+    for (Callback* cb : callbacks) {
+        if (cb->callback == nullptr) {
+            continue;
+        }
+        cb->callback(command, dap, info, cb->parentWidget->handle, cb->parentWidget->widget,
+                     cb->args, element->ds);
+    }
+}
+
+DapMap* addOrGetDAP(const tDAP& dap) {
+    auto found = manager().daps.find(dapKey(dap));
+    if (found != manager().daps.end()) {
+        return found->second;
+    }
+    DapMap* record = newRecord<DapMap>("dapElement != NULL");
+    record->dap = dap;
+    manager().daps[dapKey(dap)] = record;
+    return record;
+}
+
+void insertIntoDapList(DapMap* record, DsMap* element) {
+    VM_ASSERT(element->dapParent == nullptr, "element->nextInDAPList == NULL");
+    if (record->sources.empty()) {
+        element->flags |= HL_FLAG_VALUE_AWAITED;
+    }
+    record->sources.push_back(element);
+    element->dapParent = record;
+    const tDAP& dap = record->dap;
+    vmh_addHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr);
+}
+
+void removeFromDapList(DsMap* element) {
+    DapMap* record = element->dapParent;
+    VM_ASSERT(record != nullptr, "element->dapParent != NULL");
+    eraseFrom(record->sources, element);
+    element->dapParent = nullptr;
+    const tDAP dap = record->dap;
+    if (record->sources.empty()) {
+        manager().daps.erase(dapKey(dap));
+        freeRecord(record);
+    }
+    vmh_remHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr);
+}
+
+uint16_t getVarIDFromSource(const sDataSourceInfo* ds) {
+    if (ds->numElements == 0 || ds->arg == nullptr) {
+        return HL_NO_UNIT;
+    }
+    if (kindOf(ds) == DS_DAP_ARRAY) {
+        const auto* daps = static_cast<const tDAP*>(ds->arg);
+        const tDAP* selected = getDAPFromDAPs(ds->numElements, getScreenVar(ds->svID), daps);
+        return (selected != nullptr ? selected : &daps[0])->VariableId;
+    }
+    if (const sListData* list = listOf(ds)) {
+        return getVarID(ds->numElements, list);
+    }
+    return HL_NO_UNIT;
+}
+
+void updateResolvedElement(DsMap* element, uint16_t unit, uint8_t fg, uint8_t func) {
+    const tDAP dap{unit, fg, func, getVarIDFromSource(element->ds)};
+    if (unit == HL_NO_UNIT && fg == HL_NO_FG && func == HL_NO_FUNC) {
+        callCallbacks(element, 0, nullptr, nullptr);
+    }
+    DapMap* record = addOrGetDAP(dap);
+    if (element->dapParent != nullptr && element->dapParent != record) {
+        removeFromDapList(element);
+    }
+    if (element->dapParent == nullptr) {
+        insertIntoDapList(record, element);
+    }
+}
+
+bool sameFunction(const tDAP& dap, uint16_t unit, uint8_t fg, uint8_t func) {
+    return dap.UnitId == unit && dap.FunctionGroup == fg && dap.FunctionNr == func;
+}
+
+// Moves every source of the screen variable to the new target, except those
+// that already point there or cannot move.
+void updateResolvedDS(SvMap* sv, uint16_t unit, uint8_t fg, uint8_t func) {
+    std::vector<DsMap*> moved;
+    for (DsMap* element : sv->sources) {
+        const bool listAtTarget = kindOf(element->ds) == DS_VM_LIST &&
+                                  element->dapParent != nullptr &&
+                                  sameFunction(element->dapParent->dap, unit, fg, func);
+        if (listAtTarget || isSingleDap(element->ds)) {
+            continue;
+        }
+        if (element->dapParent != nullptr) {
+            removeFromDapList(element);
+        }
+        moved.push_back(element);
+    }
+    for (DsMap* element : moved) {
+        updateResolvedElement(element, unit, fg, func);
+    }
+}
+
+InnerSv* innerSVs() {
+    if (manager().innerSVs == nullptr) {
+        auto* table = static_cast<InnerSv*>(recordAllocator(HL_NUM_INNER_SVS, sizeof(InnerSv)));
+        VM_ASSERT(table != nullptr, "innerSVs != NULL");
+        manager().innerSVs = table;
+    }
+    return manager().innerSVs;
+}
+
+void enterInnerSv(uint16_t svID, DsMap* element) {
+    InnerSv* table = innerSVs();
+    InnerSv* freeEntry = nullptr;
+    for (int i = 0; i < HL_NUM_INNER_SVS; i++) {
+        if (table[i].element == element) {
+            return;
+        }
+        if (table[i].element == nullptr && freeEntry == nullptr) {
+            freeEntry = &table[i];
+        }
+    }
+    if (freeEntry != nullptr) {
+        *freeEntry = InnerSv{svID, element};
+    }
+}
+
+void leaveInnerSv(DsMap* element) {
+    if (manager().innerSVs == nullptr) {
+        return;
+    }
+    for (int i = 0; i < HL_NUM_INNER_SVS; i++) {
+        if (manager().innerSVs[i].element == element) {
+            manager().innerSVs[i] = InnerSv{0, nullptr};
+        }
+    }
+}
+
+// Sources whose variable id this screen variable selects follow it, in
+// table order until the first one that needs no move.
+void followInnerSvs(uint16_t svID) {
+    if (manager().innerSVs == nullptr) {
+        return;
+    }
+    for (int i = 0; i < HL_NUM_INNER_SVS; i++) {
+        const InnerSv& entry = manager().innerSVs[i];
+        if (entry.element == nullptr || entry.svID != svID) {
+            continue;
+        }
+        DsMap* element = entry.element;
+        const sListData* list = listOf(element->ds);
+        if (list == nullptr || list->svID != svID || element->dapParent == nullptr) {
+            return;
+        }
+        tDAP dap = element->dapParent->dap;
+        const uint16_t varID = getVarID(element->ds->numElements, list);
+        if (dap.VariableId == varID) {
+            return;
+        }
+        dap.VariableId = varID;
+        removeFromDapList(element);
+        insertIntoDapList(addOrGetDAP(dap), element);
+    }
+}
+
+DsMap* registerManagedDSEx(const sDataSourceInfo* ds) {
+    if (DsMap* element = findSource(ds)) {
+        element->count++;
+        if ((element->flags & HL_FLAG_VALUE_AWAITED) == 0 && element->dapParent != nullptr) {
+            // The new user gets the current value through the queue.
+            sendDAPCbToQueue(&element->dapParent->dap, 0, 1);
+            element->flags |= HL_FLAG_VALUE_AWAITED;
+        }
+        return element;
+    }
+    DsMap* element = newRecord<DsMap>("current != NULL");
+    element->ds = ds;
+    element->count = 1;
+    manager().all.push_back(element);
+    manager().byDs[ds] = element;
+    if (!isSingleDap(ds)) {
+        if (SvMap* sv = getOrCreateSv(ds->svID)) {
+            sv->sources.push_back(element);
+            element->svParent = sv;
+        }
+    }
+    setSvLimitByDS(ds->svID, ds, 0);
+    const sListData* list = listOf(ds);
+    if (list != nullptr && ds->numElements >= 2) {
+        enterInnerSv(list->svID, element);
+    }
+    tDAP dap{};
+    if (getDAPFromSource(ds, &dap) == 0) {
+        updateResolvedElement(element, dap.UnitId, dap.FunctionGroup, dap.FunctionNr);
+    }
+    return element;
+}
+
+void removeCallback(Callback* cb) {
+    eraseFrom(cb->parent->callbacks, cb);
+    eraseFrom(cb->parentWidget->callbacks, cb);
+    freeRecord(cb);
+}
+
+void releaseRecord(DsMap* element) {
+    if (element->dapParent != nullptr) {
+        removeFromDapList(element);
+    }
+    if (SvMap* sv = element->svParent) {
+        eraseFrom(sv->sources, element);
+        freeSvWhenUnused(sv);
+    }
+    eraseFrom(manager().all, element);
+    manager().byDs.erase(element->ds);
+    leaveInnerSv(element);
+    freeRecord(element);
+}
+
+// A target of (unit, group, function) for a full screen variable's value.
+tDAP fullTarget(uint32_t value) {
+    return tDAP{static_cast<uint16_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value), 0};
+}
+
+const tDAP kNoTarget{HL_NO_UNIT, HL_NO_FG, HL_NO_FUNC, 0};
+
+void followFullSv(SvMap* sv) {
+    tDAP target = fullTarget(sv->value.full);
+    const DsMap* first = sv->sources.front();
+    if (const sListData* list = listOf(first->ds)) {
+        const uint8_t mode = getListMode(list->listID);
+        if (mode == LIST_MODE_NONE_SHOWN) {
+            sv->value.full = SV_FULL_NONE;
+            target = kNoTarget;
+        } else if (mode == LIST_MODE_FIXED_ENTRY &&
+                   (first->ds->dataSourceType & DS_ACCESSIBLE_ENTRIES) == 0) {
+            tDAP entry{};
+            if (vm_getListElement(uiContext, list->listID, 0, LIST_TYPE_SHOWN, 0, &entry) !=
+                VMR_OKAY) {
+                return;
+            }
+            sv->value.full = static_cast<uint32_t>(entry.UnitId) << 16 |
+                             static_cast<uint32_t>(entry.FunctionGroup) << 8 | entry.FunctionNr;
+            target = entry;
+        }
+    }
+    updateResolvedDS(sv, target.UnitId, target.FunctionGroup, target.FunctionNr);
+}
+
+void followIndexSv(SvMap* sv) {
+    tDAP target = kNoTarget;
+    const sDataSourceInfo* ds = sv->sources.front()->ds;
+    if (kindOf(ds) == DS_DAP_ARRAY) {
+        const tDAP* element =
+            getDAPFromDAPs(ds->numElements, sv->value.index, static_cast<const tDAP*>(ds->arg));
+        if (element != nullptr) {
+            target = *element;
+        }
+    } else if (const sListData* list = listOf(ds)) {
+        tDAP entry{};
+        if (sv->value.index >= 0 &&
+            vm_getListElement(uiContext, list->listID, static_cast<uint16_t>(sv->value.index),
+                              entryTypeOf(ds), 0, &entry) == VMR_OKAY) {
+            target = entry;
+        }
+    }
+    updateResolvedDS(sv, target.UnitId, target.FunctionGroup, target.FunctionNr);
+    followInnerSvs(sv->svID);
+}
+
+// Status bits of a value between its limits: bit 0 it can go down, bit 1 up.
+int limitStatus(const void* value, size_t size, const DataInfo* info, VariableType type) {
+    bool atMin = info->Min != nullptr && std::memcmp(value, info->Min, size) == 0;
+    const bool atMax = info->Max != nullptr && std::memcmp(value, info->Max, size) == 0;
+    if (type == VMT_INT && info->Min != nullptr) {
+        int16_t min = 0;
+        std::memcpy(&min, info->Min, sizeof(min));
+        if (min == -1) {
+            int16_t zero = 0;
+            atMin = std::memcmp(value, &zero, size) == 0;
+        }
+    }
+    return (atMin ? 0 : 1) | (atMax ? 0 : 2);
+}
+
+void updateSvWidgets(uint16_t svID, const void* value, size_t size, const DataInfo* info,
+                     VariableType type) {
+    setSvWidgetStatus(svID, limitStatus(value, size, info, type));
+}
+
+void updateSvWidgetsForSv(uint16_t svID, DataInfo* info) {
+    DataInfo own{};
+    if (info == nullptr) {
+        if (getVMInfo(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID, AllProperties, &own) != 0) {
+            return;
+        }
+        info = &own;
+    }
+    const auto type = static_cast<VariableType>(info->Type);
+    if (type == VMT_INT) {
+        int16_t value = 0;
+        if (getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID, &value, sizeof(value)) ==
+            0) {
+            updateSvWidgets(svID, &value, sizeof(value), info, type);
+        }
+    } else if (type == VMT_DWORD) {
+        uint32_t value = 0;
+        if (getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID, &value, sizeof(value)) ==
+            0) {
+            updateSvWidgets(svID, &value, sizeof(value), info, type);
+        }
+    }
+}
+
+void screenVariableChanged(uint16_t svID, DataInfo* info) {
+    const VariableType type = getVMVariableType(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID);
+    if (type != VMT_INT && type != VMT_DWORD) {
+        return;
+    }
+    SvMap* sv = getOrCreateSv(svID);
+    if (sv == nullptr || !readSvValue(sv)) {
+        return;
+    }
+    if (!sv->sources.empty()) {
+        if (type == VMT_DWORD) {
+            followFullSv(sv);
+        } else {
+            followIndexSv(sv);
+        }
+    }
+    if (info != nullptr) {
+        if (type == VMT_INT) {
+            updateSvWidgets(svID, &sv->value.index, sizeof(sv->value.index), info, type);
+        } else {
+            updateSvWidgets(svID, &sv->value.full, sizeof(sv->value.full), info, type);
+        }
+    } else {
+        updateSvWidgetsForSv(svID, nullptr);
+    }
+}
+
+int getSelection(const DsMap* element) {
+    const sDataSourceInfo* ds = element->ds;
+    if (kindOf(ds) == DS_DAP_ARRAY) {
+        const auto* daps = static_cast<const tDAP*>(ds->arg);
+        if (element->dapParent == nullptr || daps == nullptr) {
+            return -1;
+        }
+        const tDAP& current = element->dapParent->dap;
+        for (int i = 0; i < ds->numElements; i++) {
+            if (sameFunction(daps[i], current.UnitId, current.FunctionGroup, current.FunctionNr)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    if (const sListData* list = listOf(ds)) {
+        if (element->dapParent == nullptr) {
+            return 0;
+        }
+        const tDAP& current = element->dapParent->dap;
+        return vm_findListElement(uiContext, list->listID, current.UnitId, current.FunctionGroup,
+                                  current.FunctionNr, LIST_TYPE_ACTIVE);
+    }
+    return -1;
+}
+
+void refreshSelection(uint16_t svID, int forceDisable) {
+    SvMap* sv = findSv(svID);
+    if (sv == nullptr) {
+        return;
+    }
+    const std::vector<DsMap*> sources = sv->sources;
+    for (DsMap* element : sources) {
+        if (element->dapParent == nullptr) {
+            continue;
+        }
+        tDAP dap = element->dapParent->dap;
+        DataInfo info{};
+        if (getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, AllProperties,
+                      &info) != 0) {
+            continue;
+        }
+        if (forceDisable) {
+            info.Active = 0;
+        }
+        callCallbacks(element, 0, &dap, &info);
+        updateCommand command{};
+        command.commandType = 0;
+        command.arguments.dap = dap;
+        const int status = forceDisable ? 0 : vmh_hasPermission(info.Active, info.AccessLevelRead);
+        vmh_processAllInCallbacks(&dap, status, &command);
+    }
+}
+
+} // namespace
+
+void vmh_registerManagedDS(const sDataSourceInfo* ds) {
+    if (ds != nullptr) {
+        (void)registerManagedDSEx(ds);
+    }
+}
+
+void* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
+                                  GUI_HWIN handle, void* args) {
+    if (ds == nullptr) {
+        return nullptr;
+    }
+    DsMap* element = registerManagedDSEx(ds);
+    if (cb == nullptr) {
+        return nullptr; // the dispatch would have nothing to call
+    }
+    for (Callback* existing : element->callbacks) {
+        if (existing->callback == cb && existing->args == args && existing->widget == widget &&
+            existing->parentWidget->handle == handle) {
+            return existing;
+        }
+    }
+    WidgetList*& window = manager().windows[handle];
+    if (window == nullptr) {
+        window = newRecord<WidgetList>("widgetElement != NULL");
+        window->handle = handle;
+        window->widget = widget;
+    }
+    Callback* record = newRecord<Callback>("wElement->next != NULL");
+    record->parent = element;
+    record->parentWidget = window;
+    record->args = args;
+    record->callback = cb;
+    record->widget = widget;
+    element->callbacks.push_back(record);
+    window->callbacks.push_back(record);
+    return record;
+}
+
+void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
+    DsMap* element = findSource(ds);
+    if (element == nullptr) {
+        return;
+    }
+    if (element->count == 1) {
+        // The window records stay until vmh_unregisterAllWidgetCallbacks.
+        while (!element->callbacks.empty()) {
+            removeCallback(element->callbacks.back());
+        }
+    }
+    if (--element->count <= 0) {
+        releaseRecord(element);
+    }
+}
+
+void vmh_unregisterManagedCallback(void* cb) {
+    auto* record = static_cast<Callback*>(cb);
+    if (record == nullptr) {
+        return;
+    }
+    WidgetList* window = record->parentWidget;
+    const sDataSourceInfo* ds = record->parent->ds;
+    removeCallback(record);
+    if (window->callbacks.empty()) {
+        manager().windows.erase(window->handle);
+        freeRecord(window);
+    }
+    vmh_unregisterManagedDS(ds);
+}
+
+void vmh_unregisterAllWidgetCallbacks(GUI_HWIN handle) {
+    auto found = manager().windows.find(handle);
+    if (found == manager().windows.end()) {
+        return;
+    }
+    WidgetList* window = found->second;
+    while (!window->callbacks.empty()) {
+        removeCallback(window->callbacks.back());
+    }
+    manager().windows.erase(found);
+    freeRecord(window);
+    // Controls keep their state pointer first in the user data; the kit
+    // copies no more than the window reserved.
+    void* cleared = nullptr;
+    (void)WM_SetUserData(handle, &cleared, sizeof(cleared));
+}
+
+int vmh_getResolvedDS(const sDataSourceInfo* ds, tDAP* dap) {
+    const DsMap* element = findSource(ds);
+    if (element == nullptr) {
+        return -1;
+    }
+    if (element->dapParent == nullptr) {
+        return 1;
+    }
+    if (dap != nullptr) {
+        *dap = element->dapParent->dap;
+    }
+    return 0;
+}
+
+int getDAPFromCallback(void* callback, tDAP* dap) {
+    const auto* record = static_cast<const Callback*>(callback);
+    if (record == nullptr || record->parent->dapParent == nullptr || dap == nullptr) {
+        return -1;
+    }
+    *dap = record->parent->dapParent->dap;
+    return 0;
+}
+
+void vmh_managedCallback(uint8_t commandType, tDAP* dap, DataInfo* info) {
+    if (commandType == 2 || dap == nullptr) {
+        return;
+    }
+    if (isScreenVarCb(dap)) {
+        if (commandType == 0) {
+            screenVariableChanged(dap->VariableId, info);
+        } else if (commandType == 1) {
+            updateSvWidgetsForSv(dap->VariableId, info);
+        }
+    }
+    auto found = manager().daps.find(dapKey(*dap));
+    if (found == manager().daps.end()) {
+        return;
+    }
+    const std::vector<DsMap*> sources = found->second->sources;
+    for (DsMap* element : sources) {
+        element->flags &= ~HL_FLAG_VALUE_AWAITED;
+        callCallbacks(element, commandType, dap, info);
+    }
+}
+
+void vmh_updateHotlinks() {
+    const std::vector<DsMap*> all = manager().all;
+    for (DsMap* element : all) {
+        tDAP dap{};
+        if (getDAPFromSource(element->ds, &dap) == 0) {
+            updateResolvedElement(element, dap.UnitId, dap.FunctionGroup, dap.FunctionNr);
+        }
+    }
+}
+
+void vmh_refreshSource(const sDataSourceInfo* source) {
+    DsMap* element = findSource(source);
+    if (element != nullptr && element->dapParent != nullptr) {
+        removeFromDapList(element);
+    }
+}
+
+int vmh_getCurrentSelection(uint16_t svID) {
+    const SvMap* sv = findSv(svID);
+    if (sv == nullptr || sv->sources.empty()) {
+        return -1;
+    }
+    return getSelection(sv->sources.front());
+}
+
+int vmh_getCurrentSourceSelection(const sDataSourceInfo* source) {
+    const DsMap* element = findSource(source);
+    return element != nullptr ? getSelection(element) : -1;
+}
+
+void vmh_refreshSelection(uint16_t svID) { refreshSelection(svID, 0); }
+
+void vmh_clearSelection(uint16_t svID) { refreshSelection(svID, 1); }
+
+int16_t vmh_getSvValue(uint16_t svID) {
+    const SvMap* sv = getOrCreateSv(svID);
+    if (sv == nullptr) {
+        return -1;
+    }
+    return sv->type == VMT_INT ? sv->value.index : static_cast<int16_t>(sv->value.full);
+}
+
+uint32_t vmh_getFullSvValue(uint16_t svID) {
+    const SvMap* sv = getOrCreateSv(svID);
+    if (sv == nullptr) {
+        return SV_FULL_NONE;
+    }
+    return sv->type == VMT_DWORD ? sv->value.full
+                                 : static_cast<uint32_t>(static_cast<int32_t>(sv->value.index));
+}
+
+void setSvLimit(uint16_t svID, int ignoreFixed) {
+    const SvMap* sv = findSv(svID);
+    if (sv != nullptr && !sv->sources.empty()) {
+        setSvLimitByDS(svID, sv->sources.front()->ds, ignoreFixed);
+    }
+}
+
+void setSvLimitByDS(uint16_t targetSv, const sDataSourceInfo* ds, int ignoreFixed) {
+    if (hasVMAdjustablePropLimits(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, targetSv) <= 0) {
+        return;
+    }
+    const int count = getNumElementsInSource(ds, ignoreFixed);
+    if (count < 0) {
+        return;
+    }
+    const int32_t highest = count > 0 ? count - 1 : 0;
+    const VariableType type = getVMVariableType(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, targetSv);
+    uint8_t limit[8] = {};
+    if (setValueFromValuePtr(limit, type, 0, &highest, VMT_DINT, 1) != 0) {
+        return;
+    }
+    (void)setVMInfo(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, targetSv, Max, limit, nullptr);
+}
+
+void registerWidgetForSv(uint16_t svID, GUI_HWIN handle, uint8_t action) {
+    SvMap* sv = getOrCreateSv(svID);
+    if (sv == nullptr) {
+        return;
+    }
+    const bool listed = std::any_of(sv->widgets.begin(), sv->widgets.end(),
+                                    [handle](const SvWidget& w) { return w.handle == handle; });
+    if (!listed) {
+        sv->widgets.push_back(SvWidget{handle, action});
+    }
+    updateSvWidgetsForSv(svID, nullptr);
+}
+
+void removeWidgetForSv(uint16_t svID, GUI_HWIN handle) {
+    SvMap* sv = findSv(svID);
+    if (sv != nullptr) {
+        std::erase_if(sv->widgets, [handle](const SvWidget& w) { return w.handle == handle; });
+    }
+}
+
+void setSvWidgetStatus(uint16_t svID, int status) {
+    // Action byte: low 4 bits the kind, bits 5-7 flags; in flag mode bit 5
+    // admits an increment at status 1 and bit 6 a decrement at status 2.
+    constexpr uint8_t kKindMask = 0x0F;
+    constexpr int kFlagShift = 5;
+    constexpr uint8_t kIncrementBit = 0x20;
+    constexpr uint8_t kDecrementBit = 0x40;
+    constexpr int kIncrement = 2;
+    constexpr int kDecrement = 1;
+    const SvMap* sv = findSv(svID);
+    if (sv == nullptr) {
+        return;
+    }
+    for (const SvWidget& w : sv->widgets) {
+        const int kind = w.action & kKindMask;
+        bool enabled = false;
+        if ((w.action >> kFlagShift) == 0) {
+            enabled = (kind & status) != 0;
+        } else if (kind == kIncrement) {
+            enabled = status == 1 && (w.action & kIncrementBit) != 0;
+        } else if (kind == kDecrement) {
+            enabled = status == 2 && (w.action & kDecrementBit) != 0;
+        }
+        if (enabled) {
+            WM_EnableWindow(w.handle);
+        } else {
+            WM_DisableWindow(w.handle);
+        }
+    }
+}
+
+#ifdef QOR_TEST_BUILD
+void vmh_testReset() {
+    Manager& m = manager();
+    for (auto& [handle, window] : m.windows) {
+        for (Callback* cb : window->callbacks) {
+            freeRecord(cb);
+        }
+        freeRecord(window);
+    }
+    for (DsMap* element : m.all) {
+        freeRecord(element);
+    }
+    for (auto& [key, record] : m.daps) {
+        freeRecord(record);
+    }
+    for (auto& [id, sv] : m.svs) {
+        freeRecord(sv);
+    }
+    std::free(m.innerSVs);
+    m.windows.clear();
+    m.all.clear();
+    m.byDs.clear();
+    m.daps.clear();
+    m.svs.clear();
+    m.innerSVs = nullptr;
+    recordAllocator = std::calloc;
+}
+
+void vmh_setRecordAllocatorForTest(void* (*allocator)(size_t count, size_t size)) {
+    recordAllocator = allocator != nullptr ? allocator : std::calloc;
+}
+#endif
