@@ -10,6 +10,7 @@
 #include "vmtime.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -28,8 +29,8 @@ constexpr uint8_t kCyclesPerMinute = 6;
 constexpr portTickType kSecondMs = 1000;
 constexpr unsigned kSecondsPerCycle = 10;
 
-// A unit id is 16 bits wide; higher bits of the option are dropped.
-constexpr unsigned long kUnitIdMask = 0xFFFF;
+// The highest unit id (16 bits).
+constexpr unsigned long kUnitIdMax = 0xFFFF;
 
 const char kOptions[] = "hu:i:w";
 
@@ -49,15 +50,39 @@ void printUsage(const char* program) {
                 "-u <unit id>    Use unit id\n");
 }
 
-// The parser's '?': a missing argument or an unknown option character.
+// The parser's '?': a missing argument or an unknown option character (the
+// parser keeps the byte in a char, which may be signed).
 void reportBadOption(int option) {
-    if (option == 'u' || option == 'i') {
-        std::fprintf(stderr, "Option -%c requires an argument.\n", option);
-    } else if (std::isprint(option)) {
-        std::fprintf(stderr, "Unknown option `-%c'.\n", option);
+    const unsigned byte = static_cast<unsigned char>(option);
+    if (byte == 'u' || byte == 'i') {
+        std::fprintf(stderr, "Option -%c requires an argument.\n", byte);
+    } else if (std::isprint(byte)) {
+        std::fprintf(stderr, "Unknown option `-%c'.\n", byte);
     } else {
-        std::fprintf(stderr, "Unknown option character `\\x%x'.\n", static_cast<unsigned>(option));
+        std::fprintf(stderr, "Unknown option character `\\x%x'.\n", byte);
     }
+}
+
+// Reads a unit id in C notation (decimal, 0x hexadecimal, leading-0 octal).
+// True with *unitId set when the whole text is such a number within the id
+// range.
+bool parseUnitId(const char* text, uint16_t* unitId) {
+    if (!std::isdigit(static_cast<unsigned char>(text[0]))) {
+        return false; // no sign, no white space
+    }
+    char* end = nullptr;
+    errno = 0;
+    unsigned long value = std::strtoul(text, &end, 0);
+    if (*end != '\0' || errno == ERANGE || value > kUnitIdMax) {
+        return false;
+    }
+    *unitId = static_cast<uint16_t>(value);
+    return true;
+}
+
+eStartTaskCommandLine commandLineError(const char* program) {
+    printUsage(program);
+    return STARTTASK_CMDLINE_EXIT_1;
 }
 
 // Points the variable manager at the services built on top of it (texts,
@@ -91,10 +116,16 @@ void operatingMinuteStep() {
 
 eStartTaskCommandLine StartTask_parseCommandLine(int argc, char* argv[]) {
     int option = 0;
+    uint16_t unitId = 0;
+    opterr = 0; // the panel reports a bad option itself, once
     while ((option = getopt(argc, argv, kOptions)) != -1) {
         switch (option) {
         case 'u':
-            setMyUnitId(static_cast<uint16_t>(std::strtoul(optarg, nullptr, 0) & kUnitIdMask));
+            if (!parseUnitId(optarg, &unitId)) {
+                std::fprintf(stderr, "Invalid unit id `%s'.\n", optarg);
+                return commandLineError(argv[0]);
+            }
+            setMyUnitId(unitId);
             break;
         case 'w':
             BSP_Ioctl(BSP_WDENABLE, nullptr);
@@ -107,9 +138,12 @@ eStartTaskCommandLine StartTask_parseCommandLine(int argc, char* argv[]) {
             break;
         default:
             reportBadOption(optopt);
-            printUsage(argv[0]);
-            return STARTTASK_CMDLINE_EXIT_1;
+            return commandLineError(argv[0]);
         }
+    }
+    if (optind < argc) {
+        std::fprintf(stderr, "Unexpected argument `%s'.\n", argv[optind]);
+        return commandLineError(argv[0]);
     }
     return STARTTASK_CMDLINE_GO_ON;
 }

@@ -27,7 +27,9 @@ enum eStartTaskCommandLine {
 
 // Reads the options "-u <unit id>", "-w", "-h" and "-i <ip address>" in
 // command-line order, acting on each at once (unit id, hardware watchdog,
-// usage). Errors are reported on standard error, followed by the usage.
+// usage). Errors (an unknown option, a missing argument, a unit id that is
+// not a number from 0 to 65535, a word after the options) are reported on
+// standard error, followed by the usage.
 eStartTaskCommandLine StartTask_parseCommandLine(int argc, char* argv[]);
 
 // Brings up the variable manager, the software watchdog, the runtime of the

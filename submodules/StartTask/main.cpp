@@ -2,6 +2,7 @@
 
 #include "StartTask.h"
 #include "bsp.h"
+#include "bspPath.h"
 #include "display.h"
 #include "posixOs.h"
 #include "version.h"
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
         return 1;
     case STARTTASK_CMDLINE_GO_ON:
         break;
+    }
+    if (!bspCheckBoardRoot()) {
+        return 1;
     }
     if (BSP_Init() != 0) {
         return -1;

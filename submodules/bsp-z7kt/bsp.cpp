@@ -62,12 +62,23 @@ const strAreaDefinition s_areas[] = {
 }
 
 std::atomic<tBspResetHook> resetHook{defaultResetHook};
+std::atomic<tBspResetFlush> resetFlush{nullptr};
+#ifdef QOR_TEST_BUILD
 std::atomic<tBspGethostname> gethostnameQuery{gethostname};
 std::array<std::atomic<int>, 256> callCounts{};
 
+int queryHostname(char* name, size_t len) { return gethostnameQuery.load()(name, len); }
+#else
+int queryHostname(char* name, size_t len) { return gethostname(name, len); }
+#endif
+
 int reset(const char* reason) {
     if (reason != nullptr) {
-        std::printf("Exiting because of %s\n.", reason);
+        std::printf("Exiting because of %s.\n", reason);
+    }
+    tBspResetFlush flush = resetFlush.load();
+    if (flush != nullptr) {
+        flush();
     }
     std::fflush(stdout);
     resetHook.load()(reason);
@@ -109,7 +120,7 @@ int getHostname(char* name) {
     if (name == nullptr) {
         return 1;
     }
-    int result = gethostnameQuery.load()(name, BSP_HOSTNAME_SIZE);
+    int result = queryHostname(name, BSP_HOSTNAME_SIZE);
     name[BSP_HOSTNAME_SIZE - 1] = '\0'; // a name that fills the buffer comes back unterminated
     return result;
 }
@@ -206,7 +217,9 @@ int BSP_Init() {
 }
 
 int BSP_Ioctl(uint8_t command, void* args) {
+#ifdef QOR_TEST_BUILD
     ++callCounts[command];
+#endif
     switch (command) {
     case BSP_RESET:
         return reset(static_cast<const char*>(args));
@@ -240,6 +253,9 @@ void BSP_SetResetHook(tBspResetHook hook) {
     resetHook.store(hook != nullptr ? hook : defaultResetHook);
 }
 
+void BSP_SetResetFlush(tBspResetFlush flush) { resetFlush.store(flush); }
+
+#ifdef QOR_TEST_BUILD
 int BSP_TestCallCount(uint8_t request) { return callCounts[request].load(); }
 
 void BSP_TestResetCallCounts() {
@@ -251,3 +267,4 @@ void BSP_TestResetCallCounts() {
 void BSP_TestSetGethostname(tBspGethostname query) {
     gethostnameQuery.store(query != nullptr ? query : gethostname);
 }
+#endif

@@ -122,9 +122,17 @@ typedef void (*tBspResetHook)(const char* reason);
 // default, which ends the process with status 1 at once.
 void BSP_SetResetHook(tBspResetHook hook);
 
+// What BSP_RESET runs before the process ends, on the resetting thread:
+// stores what must survive the restart (persistence installs it). Null:
+// nothing.
+typedef void (*tBspResetFlush)(void);
+void BSP_SetResetFlush(tBspResetFlush flush);
+
+#ifdef QOR_TEST_BUILD
 // Test seams: the number of BSP_Ioctl calls per request since the last
 // reset of the counters, and the host-name query BSP_GETHOSTNAME uses.
 int BSP_TestCallCount(uint8_t request);
 void BSP_TestResetCallCounts();
 typedef int (*tBspGethostname)(char* name, size_t len);
 void BSP_TestSetGethostname(tBspGethostname query); // null restores gethostname
+#endif

@@ -11,6 +11,7 @@
 #include "vmTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,15 +41,30 @@ constexpr unsigned long kTaskPriority = 4;
 constexpr uint8_t kHeaderValid = 2;
 constexpr uint8_t kHeaderInvalid = 1;
 
-// getSizeOfType: the size of a value, not of a limit.
+// getSizeOfType: the size of a value, or of a limit.
 constexpr uint8_t kAsValue = 1;
+constexpr uint8_t kAsLimit = 0;
+// Room for a limit of every numeric type.
+constexpr uint16_t kLimitSize = 8;
+// Choices a list's mask can allow.
+constexpr uint8_t kListChoices = 32;
 // Slots up to this size use the static buffer.
 constexpr uint16_t kStaticSlotSize = 50;
 
 // A storage error code for a missing queue or buffer.
 constexpr int kFailed = 1;
 
+// How long a reset waits for the queued requests to be stored, and how
+// often it looks whether they are.
+constexpr portTickType kFlushLimitMs = 2000;
+constexpr portTickType kFlushPollMs = 5;
+
 xQueueHandle persistenceQueue = nullptr;
+// Requests queued and not yet completely served; a reset waits for them.
+std::atomic<unsigned> g_unserved{0};
+// True on the thread while it serves a request: a reset it causes must not
+// wait for that request.
+thread_local bool t_serving = false;
 char sValueBuffer[kStaticSlotSize];
 
 void* ownSender() { return reinterpret_cast<void*>(&persistenceTask); }
@@ -137,6 +153,20 @@ int writeHeader(const strPersistenceHeader& header, tValidBytes stored) {
     return result;
 }
 
+// As writeHeader, but writes only the parts that differ from stored, the
+// header read from the device (EEPROM cells wear out).
+int updateHeader(const strPersistenceHeader& header, const strPersistenceHeader& stored) {
+    int result = 0;
+    if (std::memcmp(header.version, stored.version, PERSISTENCE_VERSION_SIZE) != 0) {
+        result |=
+            STORAGE_WriteArea(STORAGE_USER, kVersionAt, PERSISTENCE_VERSION_SIZE, header.version);
+    }
+    if (header.validBytes != stored.validBytes) {
+        result |= writeValidBytes(stored.validBytes, header.validBytes);
+    }
+    return result;
+}
+
 // The application version of unit 0; null (and a note, once) when the
 // definition has none.
 const char* appVersion() {
@@ -163,13 +193,36 @@ void setVersion(strPersistenceHeader* header, const char* app) {
 
 uint32_t slotAt(const ST_PersistenceDefinition& row) { return kSlotsAt + row.Addr; }
 
+// True when value lies within the variable's limits: a list index among
+// the choices its mask allows, a number between its minimum and maximum. A
+// variable without limits, of a type without an order, or whose limits are
+// set while the panel runs (the languages the UI offers), takes any value.
+bool withinLimits(const ST_PersistenceDefinition& row, const void* value) {
+    VariableType type = getVMVariableType(0, row.FunctionGroup, row.FunctionNr, row.VariableId);
+    if (type == VMT_STRING || getSizeOfType(type, kAsLimit) > kLimitSize ||
+        hasVMAdjustablePropLimits(0, row.FunctionGroup, row.FunctionNr, row.VariableId) > 0) {
+        return true;
+    }
+    uint8_t min[kLimitSize] = {};
+    uint8_t max[kLimitSize] = {};
+    bool hasMin = getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, Min, min) == 0;
+    bool hasMax = getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, Max, max) == 0;
+    if (type == VMT_LIST) {
+        uint8_t index = *static_cast<const uint8_t*>(value);
+        return !hasMin || (index < kListChoices && ((decodeLe32(min) >> index) & 1U) != 0);
+    }
+    return (!hasMin || compareValues(type, value, min, VMCMP_GTE, nullptr) != 0) &&
+           (!hasMax || compareValues(type, value, max, VMCMP_LTE, nullptr) != 0);
+}
+
 void setFromSlot(const ST_PersistenceDefinition& row, const void* value) {
     (void)setVMValue(0, row.FunctionGroup, row.FunctionNr, row.VariableId, value, ownSender());
 }
 
-// Restores one row from its slot when the slot lies within valid, else
-// writes the default into the slot and the variable. The end of the slot,
-// or 0 for a row of an unknown variable.
+// Restores one row from its slot when the slot lies within valid and its
+// value within the variable's limits, else writes the default into the slot
+// and the variable. The end of the slot, or 0 for a row of an unknown
+// variable.
 uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
     SlotBuffer buffer(row.FunctionGroup, row.FunctionNr, row.VariableId);
     if (buffer.data() == nullptr) {
@@ -177,10 +230,15 @@ uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
     }
     uint32_t end = static_cast<uint32_t>(row.Addr) + buffer.size();
     if (end <= valid) {
-        if (STORAGE_ReadArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) == 0) {
-            setFromSlot(row, buffer.data());
+        if (STORAGE_ReadArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) != 0) {
+            return end;
         }
-        return end;
+        if (withinLimits(row, buffer.data())) {
+            setFromSlot(row, buffer.data());
+            return end;
+        }
+        std::printf("persistence: stored value of %u/%u/%u outside its limits, default used\n",
+                    row.FunctionGroup, row.FunctionNr, row.VariableId);
     }
     if (getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, DefaultValue,
                   buffer.data()) == 0 &&
@@ -199,8 +257,8 @@ void storeValue(const tDAP& dap) {
             continue;
         }
         SlotBuffer buffer(row.FunctionGroup, row.FunctionNr, row.VariableId);
-        if (buffer.data() != nullptr &&
-            getVMValue(0, row.FunctionGroup, row.FunctionNr, row.VariableId, buffer.data()) == 0) {
+        if (buffer.data() != nullptr && getVMValueNoBlock(0, row.FunctionGroup, row.FunctionNr,
+                                                          row.VariableId, buffer.data()) == 0) {
             (void)STORAGE_WriteArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data());
         }
     }
@@ -254,9 +312,45 @@ int queueRequest(const persistenceCommand& request) {
     if (persistenceQueue == nullptr) {
         return kFailed;
     }
-    return posixOs_queue_send(persistenceQueue, &request, portMAX_DELAY, queueSEND_TO_BACK) == 1
-               ? 0
-               : kFailed;
+    ++g_unserved; // before the send: the task may serve it at once
+    if (posixOs_queue_send(persistenceQueue, &request, portMAX_DELAY, queueSEND_TO_BACK) != 1) {
+        --g_unserved;
+        return kFailed;
+    }
+    return 0;
+}
+
+// Takes the next request off the queue (waiting at most wait ms) and serves
+// it. True when one was served.
+bool serveNext(portTickType wait) {
+    persistenceCommand request{};
+    if (persistenceQueue == nullptr ||
+        posixOs_queue_receive(persistenceQueue, &request, wait, 0) != 1) {
+        return false;
+    }
+    t_serving = true;
+    persistenceServe(&request);
+    t_serving = false;
+    --g_unserved;
+    return true;
+}
+
+// Names what a reset leaves unstored: the settings still queued (taken off
+// the queue, the process ends anyway) and a write still in progress.
+void reportUnserved() {
+    persistenceCommand request{};
+    unsigned named = 0;
+    while (posixOs_queue_receive(persistenceQueue, &request, 0, 0) == 1) {
+        ++named;
+        if (request.command == CMD_SET) {
+            std::printf("persistence: setting %u/%u/%u not stored before the reset\n",
+                        request.argument.dap.FunctionGroup, request.argument.dap.FunctionNr,
+                        request.argument.dap.VariableId);
+        }
+    }
+    if (g_unserved.load() > named) {
+        std::printf("persistence: a write still in progress at the reset\n");
+    }
 }
 
 void queueReset(uint8_t doReset) {
@@ -284,7 +378,7 @@ int persistenceInit() {
     const char* app = appVersion();
     strPersistenceHeader header{};
     int read = readHeader(&header);
-    tValidBytes stored = header.validBytes;
+    const strPersistenceHeader stored = header;
     tValidBytes valid = 0;
     if (read == 0 && versionMatches(header.version, app)) {
         valid = header.validBytes;
@@ -298,7 +392,8 @@ int persistenceInit() {
     header.validBytes = end;
     persistenceQueue =
         posixOs_queue_create(kQueueLength, sizeof(persistenceCommand), kQueueTypeBase);
-    return writeHeader(header, read == 0 ? stored : header.validBytes);
+    g_unserved = 0;
+    return read == 0 ? updateHeader(header, stored) : writeHeader(header, header.validBytes);
 }
 
 void persistenceServe(const persistenceCommand* request) {
@@ -328,10 +423,7 @@ void persistenceTask(void* /*argument*/) {
         return;
     }
     for (;;) {
-        persistenceCommand request{};
-        if (posixOs_queue_receive(persistenceQueue, &request, portMAX_DELAY, 0) == 1) {
-            persistenceServe(&request);
-        }
+        (void)serveNext(portMAX_DELAY);
     }
 }
 
@@ -365,10 +457,24 @@ void testPersistenceHeader(const tDAP* resultDap) {
     (void)queueRequest(request);
 }
 
+void persistenceFlush() {
+    if (t_serving || persistenceQueue == nullptr) {
+        return;
+    }
+    const portTickType start = xTaskGetTickCount();
+    while (g_unserved.load() != 0 && xTaskGetTickCount() - start < kFlushLimitMs) {
+        vTaskDelay(kFlushPollMs);
+    }
+    if (g_unserved.load() != 0) {
+        reportUnserved();
+    }
+}
+
 void vmPersistence_installHooks() {
     g_vmHooks.persistenceInit = persistenceInit;
     g_vmHooks.persistenceCreateTask = persistenceCreateTask;
     g_vmHooks.persistenceStoreValue = persistenceStoreValue;
+    BSP_SetResetFlush(persistenceFlush);
 }
 
 #ifdef QOR_TEST_BUILD
@@ -376,10 +482,7 @@ void persistence_testRegisterCallback() { (void)registerVarchangedCB(commandVarC
 
 unsigned persistence_testServeWaiting() {
     unsigned served = 0;
-    persistenceCommand request{};
-    while (persistenceQueue != nullptr &&
-           posixOs_queue_receive(persistenceQueue, &request, 0, 0) == 1) {
-        persistenceServe(&request);
+    while (serveNext(0)) {
         ++served;
     }
     return served;
@@ -388,5 +491,6 @@ unsigned persistence_testServeWaiting() {
 void persistence_testReset() {
     posixOs_queue_delete(persistenceQueue);
     persistenceQueue = nullptr;
+    g_unserved = 0;
 }
 #endif

@@ -73,7 +73,14 @@ void testPersistenceHeader(const tDAP* resultDap);
 // Serves one request as the task does.
 void persistenceServe(const persistenceCommand* request);
 
-// Sets the variable manager's persistence entries to this module.
+// Waits until the task has stored every queued request, for at most 2 s,
+// then names what is left unstored. Called by the board's reset before the
+// process ends; returns at once on the thread that serves a request (its
+// own reset) and when persistence has not started.
+void persistenceFlush();
+
+// Sets the variable manager's persistence entries to this module and makes
+// a board reset store the queued settings first.
 void vmPersistence_installHooks();
 
 #ifdef QOR_TEST_BUILD

@@ -40,6 +40,11 @@ inline constexpr int CA_CALL_NO_TOUCH = -3;
 inline constexpr int CA_CALL_MOVED_OUT = -4;
 inline constexpr int CA_CALL_DELETE = -5;
 
+// The low byte of an integer argument, which travels in the pointer.
+inline uint8_t caArgByte(const void* arg) {
+    return static_cast<uint8_t>(reinterpret_cast<uintptr_t>(arg));
+}
+
 // A table of actions by code and column; a null cell does nothing.
 typedef const clickActionFp (*ClickActionTable)[CA_NUM_STEPS];
 
@@ -68,11 +73,6 @@ int processAllCARecursiveCodeWithTable(ClickActionTable table, const sQorWidget*
 // processAllCARecursiveCodeWithTable with clickActions.
 int processAllCARecursiveCode(const sQorWidget* widget, GUI_HWIN handle, const sClickInfo* caArray,
                               int numActions, int code);
-
-// The low byte of an integer argument, which travels in the pointer.
-inline uint8_t caArgByte(const void* arg) {
-    return static_cast<uint8_t>(reinterpret_cast<uintptr_t>(arg));
-}
 
 #ifdef QOR_TEST_BUILD
 // Test builds: the table that execCAs and the processAllCA functions use

@@ -18,74 +18,73 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-struct DapMap;
-struct SvMap;
-struct WidgetList;
-struct Callback;
+struct sDAPMap;
+struct sSvMap;
+struct sWidgetList;
 
 // One registered source.
-struct DsMap {
-    DapMap* dapParent = nullptr; // null while unresolved
-    SvMap* svParent = nullptr;   // the screen variable that selects it
+struct sWidgetDSMap {
+    sDAPMap* dapParent = nullptr; // null while unresolved
+    sSvMap* svParent = nullptr;   // the screen variable that selects it
     int flags = 0;
     int count = 0; // registrations
     const sDataSourceInfo* ds = nullptr;
-    std::vector<Callback*> callbacks; // in registration order
+    std::vector<sCallback*> callbacks; // in registration order
 };
 
 // One DAP in use, with its sources in attach order.
-struct DapMap {
+struct sDAPMap {
     tDAP dap{};
-    std::vector<DsMap*> sources;
+    std::vector<sWidgetDSMap*> sources;
 };
 
 // A window whose enabled state follows a screen variable.
-struct SvWidget {
+struct sSvWidget {
     GUI_HWIN handle;
     uint8_t action;
 };
 
 // One screen variable in use: its cached value and what it selects.
-struct SvMap {
+struct sSvMap {
     uint16_t svID = 0;
     VariableType type = VMT_NOTYPE;
     union {
         uint32_t full;
         int16_t index;
     } value{};
-    std::vector<SvWidget> widgets;
-    std::vector<DsMap*> sources; // in attach order
+    std::vector<sSvWidget> widgets;
+    std::vector<sWidgetDSMap*> sources; // in attach order
 };
 
 // A window that owns managed callbacks.
-struct WidgetList {
+struct sWidgetList {
     GUI_HWIN handle = 0;
     const void* widget = nullptr;
-    std::vector<Callback*> callbacks;
+    std::vector<sCallback*> callbacks;
 };
 
-struct Callback {
-    DsMap* parent = nullptr;
-    WidgetList* parentWidget = nullptr;
+struct sInnerSvMap {
+    uint16_t svID;
+    sWidgetDSMap* element; // null: free
+};
+
+struct sCallback {
+    sWidgetDSMap* parent = nullptr;
+    sWidgetList* parentWidget = nullptr;
     void* args = nullptr;
     managedCb callback = nullptr;
     const void* widget = nullptr;
 };
 
-struct InnerSv {
-    uint16_t svID;
-    DsMap* element; // null: free
-};
+namespace {
 
 struct Manager {
-    std::vector<DsMap*> all; // registration order
-    std::unordered_map<const sDataSourceInfo*, DsMap*> byDs;
-    std::map<uint64_t, DapMap*> daps;
-    std::map<uint16_t, SvMap*> svs;
-    std::map<GUI_HWIN, WidgetList*> windows;
-    InnerSv* innerSVs = nullptr; // HL_NUM_INNER_SVS entries once used
+    std::vector<sWidgetDSMap*> all; // registration order
+    std::unordered_map<const sDataSourceInfo*, sWidgetDSMap*> byDs;
+    std::map<uint64_t, sDAPMap*> daps;
+    std::map<uint16_t, sSvMap*> svs;
+    std::map<GUI_HWIN, sWidgetList*> windows;
+    sInnerSvMap* innerSVs = nullptr; // HL_NUM_INNER_SVS entries once used
 };
 
 Manager& manager() {
@@ -131,17 +130,17 @@ uint8_t entryTypeOf(const sDataSourceInfo* ds) {
     return (ds->dataSourceType & DS_ACCESSIBLE_ENTRIES) != 0 ? LIST_TYPE_ACTIVE : LIST_TYPE_SHOWN;
 }
 
-DsMap* findSource(const sDataSourceInfo* ds) {
+sWidgetDSMap* findSource(const sDataSourceInfo* ds) {
     auto found = manager().byDs.find(ds);
     return found != manager().byDs.end() ? found->second : nullptr;
 }
 
-SvMap* findSv(uint16_t svID) {
+sSvMap* findSv(uint16_t svID) {
     auto found = manager().svs.find(svID);
     return found != manager().svs.end() ? found->second : nullptr;
 }
 
-bool readSvValue(SvMap* sv) {
+bool readSvValue(sSvMap* sv) {
     if (sv->type == VMT_INT) {
         return getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv->svID, &sv->value.index,
                                sizeof(sv->value.index)) == 0;
@@ -152,21 +151,21 @@ bool readSvValue(SvMap* sv) {
 
 // The screen variable's cache entry, created by reading it; null for a
 // variable that is neither VMT_INT nor VMT_DWORD or cannot be read.
-SvMap* getOrCreateSv(uint16_t svID) {
-    if (SvMap* sv = findSv(svID)) {
+sSvMap* getOrCreateSv(uint16_t svID) {
+    if (sSvMap* sv = findSv(svID)) {
         return sv;
     }
     const VariableType type = getVMVariableType(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID);
     if (type != VMT_INT && type != VMT_DWORD) {
         return nullptr;
     }
-    SvMap probe;
+    sSvMap probe;
     probe.svID = svID;
     probe.type = type;
     if (!readSvValue(&probe)) {
         return nullptr;
     }
-    SvMap* sv = newRecord<SvMap>("svElement != NULL");
+    sSvMap* sv = newRecord<sSvMap>("svElement != NULL");
     sv->svID = svID;
     sv->type = type;
     sv->value = probe.value;
@@ -174,16 +173,16 @@ SvMap* getOrCreateSv(uint16_t svID) {
     return sv;
 }
 
-void freeSvWhenUnused(SvMap* sv) {
+void freeSvWhenUnused(sSvMap* sv) {
     if (sv->sources.empty() && sv->widgets.empty()) {
         manager().svs.erase(sv->svID);
         freeRecord(sv);
     }
 }
 
-void callCallbacks(DsMap* element, uint8_t command, tDAP* dap, DataInfo* info) {
-    const std::vector<Callback*> callbacks = element->callbacks;
-    for (Callback* cb : callbacks) {
+void callCallbacks(sWidgetDSMap* element, uint8_t command, tDAP* dap, DataInfo* info) {
+    const std::vector<sCallback*> callbacks = element->callbacks;
+    for (sCallback* cb : callbacks) {
         if (cb->callback == nullptr) {
             continue;
         }
@@ -192,18 +191,18 @@ void callCallbacks(DsMap* element, uint8_t command, tDAP* dap, DataInfo* info) {
     }
 }
 
-DapMap* addOrGetDAP(const tDAP& dap) {
+sDAPMap* addOrGetDAP(const tDAP& dap) {
     auto found = manager().daps.find(dapKey(dap));
     if (found != manager().daps.end()) {
         return found->second;
     }
-    DapMap* record = newRecord<DapMap>("dapElement != NULL");
+    sDAPMap* record = newRecord<sDAPMap>("dapElement != NULL");
     record->dap = dap;
     manager().daps[dapKey(dap)] = record;
     return record;
 }
 
-void insertIntoDapList(DapMap* record, DsMap* element) {
+void insertIntoDapList(sDAPMap* record, sWidgetDSMap* element) {
     VM_ASSERT(element->dapParent == nullptr, "element->nextInDAPList == NULL");
     if (record->sources.empty()) {
         element->flags |= HL_FLAG_VALUE_AWAITED;
@@ -214,8 +213,8 @@ void insertIntoDapList(DapMap* record, DsMap* element) {
     vmh_addHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr);
 }
 
-void removeFromDapList(DsMap* element) {
-    DapMap* record = element->dapParent;
+void removeFromDapList(sWidgetDSMap* element) {
+    sDAPMap* record = element->dapParent;
     VM_ASSERT(record != nullptr, "element->dapParent != NULL");
     eraseFrom(record->sources, element);
     element->dapParent = nullptr;
@@ -242,12 +241,12 @@ uint16_t getVarIDFromSource(const sDataSourceInfo* ds) {
     return HL_NO_UNIT;
 }
 
-void updateResolvedElement(DsMap* element, uint16_t unit, uint8_t fg, uint8_t func) {
+void updateResolvedElement(sWidgetDSMap* element, uint16_t unit, uint8_t fg, uint8_t func) {
     const tDAP dap{unit, fg, func, getVarIDFromSource(element->ds)};
     if (unit == HL_NO_UNIT && fg == HL_NO_FG && func == HL_NO_FUNC) {
         callCallbacks(element, 0, nullptr, nullptr);
     }
-    DapMap* record = addOrGetDAP(dap);
+    sDAPMap* record = addOrGetDAP(dap);
     if (element->dapParent != nullptr && element->dapParent != record) {
         removeFromDapList(element);
     }
@@ -262,9 +261,9 @@ bool sameFunction(const tDAP& dap, uint16_t unit, uint8_t fg, uint8_t func) {
 
 // Moves every source of the screen variable to the new target, except those
 // that already point there or cannot move.
-void updateResolvedDS(SvMap* sv, uint16_t unit, uint8_t fg, uint8_t func) {
-    std::vector<DsMap*> moved;
-    for (DsMap* element : sv->sources) {
+void updateResolvedDS(sSvMap* sv, uint16_t unit, uint8_t fg, uint8_t func) {
+    std::vector<sWidgetDSMap*> moved;
+    for (sWidgetDSMap* element : sv->sources) {
         const bool listAtTarget = kindOf(element->ds) == DS_VM_LIST &&
                                   element->dapParent != nullptr &&
                                   sameFunction(element->dapParent->dap, unit, fg, func);
@@ -276,23 +275,24 @@ void updateResolvedDS(SvMap* sv, uint16_t unit, uint8_t fg, uint8_t func) {
         }
         moved.push_back(element);
     }
-    for (DsMap* element : moved) {
+    for (sWidgetDSMap* element : moved) {
         updateResolvedElement(element, unit, fg, func);
     }
 }
 
-InnerSv* innerSVs() {
+sInnerSvMap* innerSVs() {
     if (manager().innerSVs == nullptr) {
-        auto* table = static_cast<InnerSv*>(recordAllocator(HL_NUM_INNER_SVS, sizeof(InnerSv)));
+        auto* table =
+            static_cast<sInnerSvMap*>(recordAllocator(HL_NUM_INNER_SVS, sizeof(sInnerSvMap)));
         VM_ASSERT(table != nullptr, "innerSVs != NULL");
         manager().innerSVs = table;
     }
     return manager().innerSVs;
 }
 
-void enterInnerSv(uint16_t svID, DsMap* element) {
-    InnerSv* table = innerSVs();
-    InnerSv* freeEntry = nullptr;
+void enterInnerSv(uint16_t svID, sWidgetDSMap* element) {
+    sInnerSvMap* table = innerSVs();
+    sInnerSvMap* freeEntry = nullptr;
     for (int i = 0; i < HL_NUM_INNER_SVS; i++) {
         if (table[i].element == element) {
             return;
@@ -302,17 +302,17 @@ void enterInnerSv(uint16_t svID, DsMap* element) {
         }
     }
     if (freeEntry != nullptr) {
-        *freeEntry = InnerSv{svID, element};
+        *freeEntry = sInnerSvMap{svID, element};
     }
 }
 
-void leaveInnerSv(DsMap* element) {
+void leaveInnerSv(sWidgetDSMap* element) {
     if (manager().innerSVs == nullptr) {
         return;
     }
     for (int i = 0; i < HL_NUM_INNER_SVS; i++) {
         if (manager().innerSVs[i].element == element) {
-            manager().innerSVs[i] = InnerSv{0, nullptr};
+            manager().innerSVs[i] = sInnerSvMap{0, nullptr};
         }
     }
 }
@@ -324,11 +324,11 @@ void followInnerSvs(uint16_t svID) {
         return;
     }
     for (int i = 0; i < HL_NUM_INNER_SVS; i++) {
-        const InnerSv& entry = manager().innerSVs[i];
+        const sInnerSvMap& entry = manager().innerSVs[i];
         if (entry.element == nullptr || entry.svID != svID) {
             continue;
         }
-        DsMap* element = entry.element;
+        sWidgetDSMap* element = entry.element;
         const sListData* list = listOf(element->ds);
         if (list == nullptr || list->svID != svID || element->dapParent == nullptr) {
             return;
@@ -344,8 +344,8 @@ void followInnerSvs(uint16_t svID) {
     }
 }
 
-DsMap* registerManagedDSEx(const sDataSourceInfo* ds) {
-    if (DsMap* element = findSource(ds)) {
+sWidgetDSMap* registerManagedDSEx(const sDataSourceInfo* ds) {
+    if (sWidgetDSMap* element = findSource(ds)) {
         element->count++;
         if ((element->flags & HL_FLAG_VALUE_AWAITED) == 0 && element->dapParent != nullptr) {
             // The new user gets the current value through the queue.
@@ -354,13 +354,13 @@ DsMap* registerManagedDSEx(const sDataSourceInfo* ds) {
         }
         return element;
     }
-    DsMap* element = newRecord<DsMap>("current != NULL");
+    sWidgetDSMap* element = newRecord<sWidgetDSMap>("current != NULL");
     element->ds = ds;
     element->count = 1;
     manager().all.push_back(element);
     manager().byDs[ds] = element;
     if (!isSingleDap(ds)) {
-        if (SvMap* sv = getOrCreateSv(ds->svID)) {
+        if (sSvMap* sv = getOrCreateSv(ds->svID)) {
             sv->sources.push_back(element);
             element->svParent = sv;
         }
@@ -377,17 +377,17 @@ DsMap* registerManagedDSEx(const sDataSourceInfo* ds) {
     return element;
 }
 
-void removeCallback(Callback* cb) {
+void removeCallback(sCallback* cb) {
     eraseFrom(cb->parent->callbacks, cb);
     eraseFrom(cb->parentWidget->callbacks, cb);
     freeRecord(cb);
 }
 
-void releaseRecord(DsMap* element) {
+void releaseRecord(sWidgetDSMap* element) {
     if (element->dapParent != nullptr) {
         removeFromDapList(element);
     }
-    if (SvMap* sv = element->svParent) {
+    if (sSvMap* sv = element->svParent) {
         eraseFrom(sv->sources, element);
         freeSvWhenUnused(sv);
     }
@@ -405,9 +405,9 @@ tDAP fullTarget(uint32_t value) {
 
 const tDAP kNoTarget{HL_NO_UNIT, HL_NO_FG, HL_NO_FUNC, 0};
 
-void followFullSv(SvMap* sv) {
+void followFullSv(sSvMap* sv) {
     tDAP target = fullTarget(sv->value.full);
-    const DsMap* first = sv->sources.front();
+    const sWidgetDSMap* first = sv->sources.front();
     if (const sListData* list = listOf(first->ds)) {
         const uint8_t mode = getListMode(list->listID);
         if (mode == LIST_MODE_NONE_SHOWN) {
@@ -428,7 +428,7 @@ void followFullSv(SvMap* sv) {
     updateResolvedDS(sv, target.UnitId, target.FunctionGroup, target.FunctionNr);
 }
 
-void followIndexSv(SvMap* sv) {
+void followIndexSv(sSvMap* sv) {
     tDAP target = kNoTarget;
     const sDataSourceInfo* ds = sv->sources.front()->ds;
     if (kindOf(ds) == DS_DAP_ARRAY) {
@@ -446,7 +446,6 @@ void followIndexSv(SvMap* sv) {
         }
     }
     updateResolvedDS(sv, target.UnitId, target.FunctionGroup, target.FunctionNr);
-    followInnerSvs(sv->svID);
 }
 
 // Status bits of a value between its limits: bit 0 it can go down, bit 1 up.
@@ -498,16 +497,19 @@ void screenVariableChanged(uint16_t svID, DataInfo* info) {
     if (type != VMT_INT && type != VMT_DWORD) {
         return;
     }
-    SvMap* sv = getOrCreateSv(svID);
+    sSvMap* sv = getOrCreateSv(svID);
     if (sv == nullptr || !readSvValue(sv)) {
         return;
     }
-    if (!sv->sources.empty()) {
-        if (type == VMT_DWORD) {
+    if (type == VMT_DWORD) {
+        if (!sv->sources.empty()) {
             followFullSv(sv);
-        } else {
+        }
+    } else {
+        if (!sv->sources.empty()) {
             followIndexSv(sv);
         }
+        followInnerSvs(svID);
     }
     if (info != nullptr) {
         if (type == VMT_INT) {
@@ -520,7 +522,7 @@ void screenVariableChanged(uint16_t svID, DataInfo* info) {
     }
 }
 
-int getSelection(const DsMap* element) {
+int getSelection(const sWidgetDSMap* element) {
     const sDataSourceInfo* ds = element->ds;
     if (kindOf(ds) == DS_DAP_ARRAY) {
         const auto* daps = static_cast<const tDAP*>(ds->arg);
@@ -547,12 +549,12 @@ int getSelection(const DsMap* element) {
 }
 
 void refreshSelection(uint16_t svID, int forceDisable) {
-    SvMap* sv = findSv(svID);
+    sSvMap* sv = findSv(svID);
     if (sv == nullptr) {
         return;
     }
-    const std::vector<DsMap*> sources = sv->sources;
-    for (DsMap* element : sources) {
+    const std::vector<sWidgetDSMap*> sources = sv->sources;
+    for (sWidgetDSMap* element : sources) {
         if (element->dapParent == nullptr) {
             continue;
         }
@@ -582,28 +584,28 @@ void vmh_registerManagedDS(const sDataSourceInfo* ds) {
     }
 }
 
-void* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
-                                  GUI_HWIN handle, void* args) {
+sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
+                                       GUI_HWIN handle, void* args) {
     if (ds == nullptr) {
         return nullptr;
     }
-    DsMap* element = registerManagedDSEx(ds);
+    sWidgetDSMap* element = registerManagedDSEx(ds);
     if (cb == nullptr) {
         return nullptr; // the dispatch would have nothing to call
     }
-    for (Callback* existing : element->callbacks) {
+    for (sCallback* existing : element->callbacks) {
         if (existing->callback == cb && existing->args == args && existing->widget == widget &&
             existing->parentWidget->handle == handle) {
             return existing;
         }
     }
-    WidgetList*& window = manager().windows[handle];
+    sWidgetList*& window = manager().windows[handle];
     if (window == nullptr) {
-        window = newRecord<WidgetList>("widgetElement != NULL");
+        window = newRecord<sWidgetList>("widgetElement != NULL");
         window->handle = handle;
         window->widget = widget;
     }
-    Callback* record = newRecord<Callback>("wElement->next != NULL");
+    sCallback* record = newRecord<sCallback>("wElement->next != NULL");
     record->parent = element;
     record->parentWidget = window;
     record->args = args;
@@ -615,7 +617,7 @@ void* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const
 }
 
 void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
-    DsMap* element = findSource(ds);
+    sWidgetDSMap* element = findSource(ds);
     if (element == nullptr) {
         return;
     }
@@ -631,11 +633,11 @@ void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
 }
 
 void vmh_unregisterManagedCallback(void* cb) {
-    auto* record = static_cast<Callback*>(cb);
+    auto* record = static_cast<sCallback*>(cb);
     if (record == nullptr) {
         return;
     }
-    WidgetList* window = record->parentWidget;
+    sWidgetList* window = record->parentWidget;
     const sDataSourceInfo* ds = record->parent->ds;
     removeCallback(record);
     if (window->callbacks.empty()) {
@@ -650,7 +652,7 @@ void vmh_unregisterAllWidgetCallbacks(GUI_HWIN handle) {
     if (found == manager().windows.end()) {
         return;
     }
-    WidgetList* window = found->second;
+    sWidgetList* window = found->second;
     while (!window->callbacks.empty()) {
         removeCallback(window->callbacks.back());
     }
@@ -663,7 +665,7 @@ void vmh_unregisterAllWidgetCallbacks(GUI_HWIN handle) {
 }
 
 int vmh_getResolvedDS(const sDataSourceInfo* ds, tDAP* dap) {
-    const DsMap* element = findSource(ds);
+    const sWidgetDSMap* element = findSource(ds);
     if (element == nullptr) {
         return -1;
     }
@@ -677,7 +679,7 @@ int vmh_getResolvedDS(const sDataSourceInfo* ds, tDAP* dap) {
 }
 
 int getDAPFromCallback(void* callback, tDAP* dap) {
-    const auto* record = static_cast<const Callback*>(callback);
+    const auto* record = static_cast<const sCallback*>(callback);
     if (record == nullptr || record->parent->dapParent == nullptr || dap == nullptr) {
         return -1;
     }
@@ -700,16 +702,16 @@ void vmh_managedCallback(uint8_t commandType, tDAP* dap, DataInfo* info) {
     if (found == manager().daps.end()) {
         return;
     }
-    const std::vector<DsMap*> sources = found->second->sources;
-    for (DsMap* element : sources) {
+    const std::vector<sWidgetDSMap*> sources = found->second->sources;
+    for (sWidgetDSMap* element : sources) {
         element->flags &= ~HL_FLAG_VALUE_AWAITED;
         callCallbacks(element, commandType, dap, info);
     }
 }
 
 void vmh_updateHotlinks() {
-    const std::vector<DsMap*> all = manager().all;
-    for (DsMap* element : all) {
+    const std::vector<sWidgetDSMap*> all = manager().all;
+    for (sWidgetDSMap* element : all) {
         tDAP dap{};
         if (getDAPFromSource(element->ds, &dap) == 0) {
             updateResolvedElement(element, dap.UnitId, dap.FunctionGroup, dap.FunctionNr);
@@ -718,14 +720,14 @@ void vmh_updateHotlinks() {
 }
 
 void vmh_refreshSource(const sDataSourceInfo* source) {
-    DsMap* element = findSource(source);
+    sWidgetDSMap* element = findSource(source);
     if (element != nullptr && element->dapParent != nullptr) {
         removeFromDapList(element);
     }
 }
 
 int vmh_getCurrentSelection(uint16_t svID) {
-    const SvMap* sv = findSv(svID);
+    const sSvMap* sv = findSv(svID);
     if (sv == nullptr || sv->sources.empty()) {
         return -1;
     }
@@ -733,7 +735,7 @@ int vmh_getCurrentSelection(uint16_t svID) {
 }
 
 int vmh_getCurrentSourceSelection(const sDataSourceInfo* source) {
-    const DsMap* element = findSource(source);
+    const sWidgetDSMap* element = findSource(source);
     return element != nullptr ? getSelection(element) : -1;
 }
 
@@ -742,7 +744,7 @@ void vmh_refreshSelection(uint16_t svID) { refreshSelection(svID, 0); }
 void vmh_clearSelection(uint16_t svID) { refreshSelection(svID, 1); }
 
 int16_t vmh_getSvValue(uint16_t svID) {
-    const SvMap* sv = getOrCreateSv(svID);
+    const sSvMap* sv = getOrCreateSv(svID);
     if (sv == nullptr) {
         return -1;
     }
@@ -750,7 +752,7 @@ int16_t vmh_getSvValue(uint16_t svID) {
 }
 
 uint32_t vmh_getFullSvValue(uint16_t svID) {
-    const SvMap* sv = getOrCreateSv(svID);
+    const sSvMap* sv = getOrCreateSv(svID);
     if (sv == nullptr) {
         return SV_FULL_NONE;
     }
@@ -759,7 +761,7 @@ uint32_t vmh_getFullSvValue(uint16_t svID) {
 }
 
 void setSvLimit(uint16_t svID, int ignoreFixed) {
-    const SvMap* sv = findSv(svID);
+    const sSvMap* sv = findSv(svID);
     if (sv != nullptr && !sv->sources.empty()) {
         setSvLimitByDS(svID, sv->sources.front()->ds, ignoreFixed);
     }
@@ -783,22 +785,22 @@ void setSvLimitByDS(uint16_t targetSv, const sDataSourceInfo* ds, int ignoreFixe
 }
 
 void registerWidgetForSv(uint16_t svID, GUI_HWIN handle, uint8_t action) {
-    SvMap* sv = getOrCreateSv(svID);
+    sSvMap* sv = getOrCreateSv(svID);
     if (sv == nullptr) {
         return;
     }
     const bool listed = std::any_of(sv->widgets.begin(), sv->widgets.end(),
-                                    [handle](const SvWidget& w) { return w.handle == handle; });
+                                    [handle](const sSvWidget& w) { return w.handle == handle; });
     if (!listed) {
-        sv->widgets.push_back(SvWidget{handle, action});
+        sv->widgets.push_back(sSvWidget{handle, action});
     }
     updateSvWidgetsForSv(svID, nullptr);
 }
 
 void removeWidgetForSv(uint16_t svID, GUI_HWIN handle) {
-    SvMap* sv = findSv(svID);
+    sSvMap* sv = findSv(svID);
     if (sv != nullptr) {
-        std::erase_if(sv->widgets, [handle](const SvWidget& w) { return w.handle == handle; });
+        std::erase_if(sv->widgets, [handle](const sSvWidget& w) { return w.handle == handle; });
     }
 }
 
@@ -811,11 +813,11 @@ void setSvWidgetStatus(uint16_t svID, int status) {
     constexpr uint8_t kDecrementBit = 0x40;
     constexpr int kIncrement = 2;
     constexpr int kDecrement = 1;
-    const SvMap* sv = findSv(svID);
+    const sSvMap* sv = findSv(svID);
     if (sv == nullptr) {
         return;
     }
-    for (const SvWidget& w : sv->widgets) {
+    for (const sSvWidget& w : sv->widgets) {
         const int kind = w.action & kKindMask;
         bool enabled = false;
         if ((w.action >> kFlagShift) == 0) {
@@ -837,12 +839,12 @@ void setSvWidgetStatus(uint16_t svID, int status) {
 void vmh_testReset() {
     Manager& m = manager();
     for (auto& [handle, window] : m.windows) {
-        for (Callback* cb : window->callbacks) {
+        for (sCallback* cb : window->callbacks) {
             freeRecord(cb);
         }
         freeRecord(window);
     }
-    for (DsMap* element : m.all) {
+    for (sWidgetDSMap* element : m.all) {
         freeRecord(element);
     }
     for (auto& [key, record] : m.daps) {

@@ -20,6 +20,9 @@
 typedef void (*managedCb)(uint8_t commandType, tDAP* dap, DataInfo* info, GUI_HWIN handle,
                           const void* widget, void* args, const sDataSourceInfo* source);
 
+// One registered callback of a source.
+struct sCallback;
+
 // Flag of a source record: a value for its current DAP is awaited.
 inline constexpr int HL_FLAG_VALUE_AWAITED = 0x02;
 // The DAP of a source that selects nothing (with the source's variable id).
@@ -34,8 +37,8 @@ void vmh_registerManagedDS(const sDataSourceInfo* ds);
 // Registers the source and returns the callback record of (cb, args,
 // widget, handle), an existing one unchanged. A null cb registers the
 // source only and returns null.
-void* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
-                                  GUI_HWIN handle, void* args);
+sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
+                                       GUI_HWIN handle, void* args);
 // Drops one reference; the last one removes the source's callbacks and record.
 void vmh_unregisterManagedDS(const sDataSourceInfo* ds);
 // Removes one callback (and its window's record when it was the last) and

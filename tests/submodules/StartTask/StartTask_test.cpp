@@ -53,20 +53,37 @@ eStartTaskCommandLine parse(std::vector<std::string> args) {
 
 struct UnitIdCase {
     const char* argument;
-    uint16_t unitId;
+    eStartTaskCommandLine result;
+    uint16_t unitId; // afterwards; 0x1234 (untouched) when refused
 };
 
 const UnitIdCase kUnitIdCases[] = {
-    {"0x41", 65},     {"65537", 1},             // the low 16 bits
-    {"65535", 65535}, {"abc", 0},   {"010", 8}, // octal
+    {"0x41", STARTTASK_CMDLINE_GO_ON, 65},
+    {"65535", STARTTASK_CMDLINE_GO_ON, 65535},
+    {"010", STARTTASK_CMDLINE_GO_ON, 8}, // octal
+    {"0", STARTTASK_CMDLINE_GO_ON, 0},
+    {"65536", STARTTASK_CMDLINE_EXIT_1, 0x1234},
+    {"99999999999", STARTTASK_CMDLINE_EXIT_1, 0x1234},
+    {"-5", STARTTASK_CMDLINE_EXIT_1, 0x1234},
+    {"abc", STARTTASK_CMDLINE_EXIT_1, 0x1234},
+    {"12x", STARTTASK_CMDLINE_EXIT_1, 0x1234},
+    {"", STARTTASK_CMDLINE_EXIT_1, 0x1234},
 };
 
-TEST_F(StartTaskTest, UnitIdOptionTakesTheLow16BitsOfACNumber) {
+TEST_F(StartTaskTest, UnitIdOptionTakesACNumberInTheIdRange) {
     for (const UnitIdCase& c : kUnitIdCases) {
         SCOPED_TRACE(c.argument);
         setMyUnitId(0x1234);
-        EXPECT_EQ(STARTTASK_CMDLINE_GO_ON, parse({"-u", c.argument}));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.result, parse({"-u", c.argument}));
+        (void)testing::internal::GetCapturedStdout();
+        std::string error = testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.unitId, getMyUnitId());
+        EXPECT_EQ(c.result == STARTTASK_CMDLINE_GO_ON
+                      ? ""
+                      : std::string("Invalid unit id `") + c.argument + "'.\n",
+                  error);
     }
 }
 

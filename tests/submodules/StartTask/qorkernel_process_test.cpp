@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -104,7 +105,7 @@ TEST(QorkernelProcess, HelpPrintsTheUsageAndEndsWithZero) {
 
 struct BadCommandLine {
     std::vector<std::string> args;
-    const char* message; // the panel's line after the C library's own
+    const char* message; // the one line on standard error
 };
 
 const BadCommandLine kBadCommandLines[] = {
@@ -112,6 +113,12 @@ const BadCommandLine kBadCommandLines[] = {
     {{"-u"}, "Option -u requires an argument.\n"},
     {{"-w", "-i"}, "Option -i requires an argument.\n"},
     {{"-\x01"}, "Unknown option character `\\x1'.\n"},
+    {{"-\xe4"}, "Unknown option character `\\xe4'.\n"},
+    {{"-u", "abc"}, "Invalid unit id `abc'.\n"},
+    {{"-u", "-5"}, "Invalid unit id `-5'.\n"},
+    {{"-u", "99999999999"}, "Invalid unit id `99999999999'.\n"},
+    {{"stray"}, "Unexpected argument `stray'.\n"},
+    {{"-w", "-u", "7", "stray"}, "Unexpected argument `stray'.\n"},
 };
 
 TEST(QorkernelProcess, BadCommandLinesPrintWhyAndTheUsageAndEndWithOne) {
@@ -121,12 +128,32 @@ TEST(QorkernelProcess, BadCommandLinesPrintWhyAndTheUsageAndEndWithOne) {
         RunResult run = runQorkernel(c.args, board.path());
         EXPECT_EQ(1, run.status);
         expectBannerStartLineAndUsage(run.out, true);
-        // The C library's diagnostic comes first, on a line of its own.
-        size_t firstLineEnd = run.err.find('\n');
-        ASSERT_NE(std::string::npos, firstLineEnd) << run.err;
-        EXPECT_NE(std::string::npos, run.err.find(QORKERNEL_PROGRAM)) << run.err;
-        EXPECT_EQ(c.message, run.err.substr(firstLineEnd + 1));
+        EXPECT_EQ(c.message, run.err);
     }
+}
+
+TEST(QorkernelProcess, AMissingBoardRootEndsWithOne) {
+    const std::string missing = "/tmp/qorkernel-no-such-board-root";
+    RunResult run = runQorkernel({}, missing);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("Board root " + missing + " (QOR_BOARD_ROOT) does not exist\n", run.err);
+    EXPECT_EQ(std::string::npos, run.out.find("BSP_Init")) << run.out;
+}
+
+// Every missing device says so at start; the backlight and the touch FIFO too.
+TEST(QorkernelProcess, AMissingBacklightOrTouchFifoIsReported) {
+    TestBoardRoot board;
+    std::filesystem::remove_all(board.file("/sys/class/backlight/backlight"));
+    std::filesystem::remove(board.file("/sim/touch"));
+    RunResult run = runQorkernel({}, board.path(), "BSP_Init");
+    EXPECT_NE(std::string::npos,
+              run.out.find("BACKLIGHT_Init: cannot open " +
+                           board.file("/sys/class/backlight/backlight/bl_power") +
+                           ": No such file or directory\n"))
+        << run.out;
+    EXPECT_NE(std::string::npos,
+              run.out.find("touch FIFO " + board.file("/sim/touch") + " missing\n"))
+        << run.out;
 }
 
 TEST(QorkernelProcess, PlainStartPrintsTheBannerBeforeTheStartLine) {

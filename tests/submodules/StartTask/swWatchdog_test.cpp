@@ -70,7 +70,7 @@ TEST_F(SwWatchdogTest, SecondCheckAfterTheLastBeatEndsTheProcessNamingTheTask) {
     EXPECT_TRUE(m_resets.reasons().empty());
     testing::internal::CaptureStdout();
     swWdTick();
-    EXPECT_EQ("Exiting because of supervised\n.", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Exiting because of supervised.\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(std::vector<std::string>{"supervised"}, m_resets.reasons());
 }
 

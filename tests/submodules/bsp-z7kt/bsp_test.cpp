@@ -118,7 +118,7 @@ struct ResetCase {
 
 TEST_F(BoardCore, ResetPrintsTheReasonAndExitsWithOne) {
     const ResetCase cases[] = {
-        {"ui_main", "Exiting because of ui_main\n."},
+        {"ui_main", "Exiting because of ui_main.\n"},
         {nullptr, ""},
     };
     for (const auto& c : cases) {

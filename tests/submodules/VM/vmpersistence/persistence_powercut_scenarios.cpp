@@ -194,7 +194,14 @@ TEST_F(PowerCut, AMultiByteSettingTouchesOnlyItsSlot) {
             Bytes expected = before;
             putSlot(&expected, kRows[changed], slotOf(outcome.afterCut, kRows[changed]));
             EXPECT_EQ(expected, outcome.afterCut);
-            EXPECT_EQ(outcome.afterCut, outcome.afterRestart);
+            // A mixed value outside the variable's limits is replaced by its
+            // default at the restart; any other start writes nothing.
+            Bytes restarted = outcome.afterCut;
+            if (outcome.restored[changed] != slotOf(outcome.afterCut, kRows[changed])) {
+                EXPECT_EQ(kDefaults[changed], outcome.restored[changed]);
+                putSlot(&restarted, kRows[changed], kDefaults[changed]);
+            }
+            EXPECT_EQ(restarted, outcome.afterRestart);
             for (size_t i = 0; i < kRows.size(); ++i) {
                 if (i != changed) {
                     EXPECT_EQ(kStored[i], outcome.restored[i]) << kRowNames[i];

@@ -1,7 +1,9 @@
 // Persistence on the persist fixture: restore at start, store on change,
 // the commands of the command variable.
 
+#include "FakeTicks.h"
 #include "PersistFixture.h"
+#include "vmFunctionStatus.h"
 
 namespace {
 
@@ -93,6 +95,50 @@ TEST_F(Persistence, AGrownDefinitionKeepsTheOldRowsAndDefaultsTheNewOne) {
     EXPECT_EQ(expected, user.read());
 }
 
+struct RestoredValueCase {
+    const char* name;
+    size_t row;   // index into kRows
+    Bytes stored; // the slot's bytes
+    bool kept;    // else the default replaces it, in memory and in the slot
+};
+
+// B is a list allowing choices 0 and 1, C a number from -100 to 100, D has
+// no limits.
+const RestoredValueCase kRestoredValues[] = {
+    {"list index 0xFF", 1, {0xFF}, false},
+    {"list index 7", 1, {7}, false},
+    {"list index 2, outside the mask", 1, {2}, false},
+    {"lowest allowed choice", 1, {0}, true},
+    {"highest allowed choice", 1, {1}, true},
+    {"below the minimum", 2, le(static_cast<uint16_t>(-101), 2), false},
+    {"at the minimum", 2, le(static_cast<uint16_t>(-100), 2), true},
+    {"at the maximum", 2, le(100, 2), true},
+    {"above the maximum", 2, le(101, 2), false},
+    {"no limits", 3, le(0xFFFFFFFF, 4), true},
+};
+
+TEST_F(Persistence, ARestoredValueOutsideItsLimitsGetsItsDefault) {
+    for (const RestoredValueCase& c : kRestoredValues) {
+        SCOPED_TRACE(c.name);
+        RowValues stored = kStored;
+        stored[c.row] = c.stored;
+        user.write(imageWith("TRV003000", kValidBytes, stored));
+        ChildResult child = testRunInChild([&] {
+            (void)startPersistence(root.path());
+            RowValues expected = stored;
+            expected[c.row] = c.kept ? c.stored : kDefaults[c.row];
+            expectValues(expected);
+        });
+        EXPECT_EQ(0, child.status) << child.output;
+        const PersistRow& row = kRows[c.row];
+        std::string message = "persistence: stored value of " + std::to_string(row.group) + "/" +
+                              std::to_string(row.function) + "/" + std::to_string(row.variable) +
+                              " outside its limits, default used\n";
+        EXPECT_EQ(c.kept ? "" : message, child.output);
+        EXPECT_EQ(c.kept ? c.stored : kDefaults[c.row], slotOf(user.read(), row));
+    }
+}
+
 TEST_F(Persistence, AFullLengthTextSlotComesBackTerminated) {
     Bytes area = imageWith("TRV003000", kValidBytes, kStored);
     putSlot(&area, A, Bytes(50, 'x'));
@@ -139,6 +185,20 @@ TEST_F(Persistence, WritesByPersistenceAreNotQueuedWritesWithoutNotificationAre)
     EXPECT_EQ(le(38400, 4), slotOf(area, D));
 }
 
+// Another unit blocks the function: its setting, changed through the
+// block-free write, is still stored.
+TEST_F(Persistence, AChangeOfABlockedFunctionIsStored) {
+    constexpr uint16_t kBlockingUnit = 5;
+    inStart(root, [] {
+        ASSERT_EQ(0, blockVMFunction(0, D.group, D.function, kBlockingUnit));
+        uint32_t baud = 38400;
+        ASSERT_EQ(-2, getVMValue(0, D.group, D.function, D.variable, &baud));
+        EXPECT_EQ(0, setVMValueNoBlock(0, D.group, D.function, D.variable, &baud, nullptr));
+        EXPECT_EQ(1u, persistence_testServeWaiting());
+    });
+    EXPECT_EQ(le(38400, 4), slotOf(user.read(), D));
+}
+
 TEST_F(Persistence, AFullQueueRefusesTheRequest) {
     inStart(root, [] {
         for (int i = 0; i < 1000; ++i) {
@@ -176,6 +236,27 @@ TEST_F(Persistence, OnlyUnitZeroIsStored) {
         persistenceServe(&request);
         EXPECT_TRUE(seenWrites().empty());
     });
+}
+
+// With no task serving the queue, a reset waits its 2 s bound (on the
+// OS layer's tick), names the settings left unstored and ends anyway.
+TEST_F(Persistence, AResetWaitsBoundedForTheQueueAndNamesWhatIsLeft) {
+    inStart(root, [] {
+        FakeTicks ticks;
+        BSP_Ioctl(BSP_RESET, nullptr);
+        EXPECT_TRUE(ticks.sleeps().empty()); // nothing queued: no wait
+        writeValue(D, le(38400, 4));
+        writeValue(C, le(5, 2));
+        testing::internal::CaptureStdout();
+        BSP_Ioctl(BSP_RESET, nullptr);
+        EXPECT_EQ("persistence: setting 251/0/100 not stored before the reset\n"
+                  "persistence: setting 83/0/1 not stored before the reset\n",
+                  testing::internal::GetCapturedStdout());
+        EXPECT_GE(ticks.now(), 2000u);
+        EXPECT_LT(ticks.now(), 2100u);
+        EXPECT_EQ(2, resetsSeen());
+    });
+    EXPECT_EQ(kDefaults[3], slotOf(user.read(), D));
 }
 
 struct ResetCase {
@@ -243,6 +324,8 @@ TEST_F(Persistence, TheHeaderTestAnswersIntoTheGivenVariable) {
             Bytes area = imageWith(c.version, kValidBytes, kStored);
             ASSERT_EQ(0, STORAGE_WriteArea(STORAGE_USER, 0, 9, area.data()));
             tDAP result = {0, B.group, B.function, B.variable};
+            // Neither answer is B's value before the test, so each is stored.
+            writeValue(B, {0}, reinterpret_cast<void*>(&persistenceTask));
             testPersistenceHeader(&result);
             // The test, then the store of the answer (B is persistent).
             EXPECT_EQ(2u, persistence_testServeWaiting());

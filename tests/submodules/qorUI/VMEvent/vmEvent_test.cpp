@@ -164,7 +164,7 @@ TEST_F(VmEvents, ConfigurationRegistersAndReleasesSources) {
     rec.calls.clear();
     configVMEvents(&event, 1, -3);
     EXPECT_TRUE(rec.calls.empty());
-    EXPECT_EQ(0, hotlinks().added - 2);
+    EXPECT_EQ(2, hotlinks().added);
 }
 
 } // namespace

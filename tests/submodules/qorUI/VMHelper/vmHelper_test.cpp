@@ -2,6 +2,7 @@
 // run on the test thread: fake timers record what the helper arms and fire
 // on demand, queued commands are drained into processCommand.
 
+#include "FakeHelperTimers.h"
 #include "vmHelper.h"
 #include "vmHelperTask.h"
 #include "vmHelperTask_extern.h"
@@ -33,57 +34,6 @@ extern "C" void __wrap__Z23sendWMMessageFromExterniiii(int32_t sourceID, int32_t
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Fake timers
-// ---------------------------------------------------------------------------
-
-struct FakeTimer {
-    std::string name;
-    portTickType period;
-    tmrTIMER_CALLBACK callback;
-    bool active = false;
-    bool deleted = false;
-    int starts = 0;
-};
-std::vector<std::unique_ptr<FakeTimer>> g_timers;
-
-xTimerHandle fakeCreate(const char* name, portTickType period, unsigned long,
-                        tmrTIMER_CALLBACK callback) {
-    g_timers.push_back(std::make_unique<FakeTimer>(FakeTimer{name, period, callback}));
-    return reinterpret_cast<xTimerHandle>(g_timers.back().get());
-}
-FakeTimer* fakeOf(xTimerHandle timer) { return reinterpret_cast<FakeTimer*>(timer); }
-int fakeStart(xTimerHandle timer) {
-    fakeOf(timer)->active = true;
-    fakeOf(timer)->starts++;
-    return 1;
-}
-int fakeDelete(xTimerHandle timer) {
-    fakeOf(timer)->active = false;
-    fakeOf(timer)->deleted = true;
-    return 1;
-}
-int fakeIsActive(xTimerHandle timer) { return fakeOf(timer)->active ? 1 : 0; }
-const vmhTimerOps kFakeTimers = {fakeCreate, fakeStart, fakeDelete, fakeIsActive};
-
-// The newest live timer of the name, or null.
-FakeTimer* timerNamed(const std::string& name) {
-    for (auto it = g_timers.rbegin(); it != g_timers.rend(); ++it) {
-        if ((*it)->name == name && !(*it)->deleted) {
-            return it->get();
-        }
-    }
-    return nullptr;
-}
-
-// Expires an armed timer: its callback runs as on the timer thread.
-void fire(FakeTimer* timer) {
-    ASSERT_NE(nullptr, timer);
-    ASSERT_TRUE(timer->active) << timer->name;
-    timer->active = false;
-    timer->callback(reinterpret_cast<xTimerHandle>(timer));
-}
-
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t F_ACCESS = 2;
 constexpr uint8_t SCREEN_VARS = 'P';
@@ -95,10 +45,10 @@ class VmHelperTest : public ::testing::Test {
         vm_testReset();
         vmHelper_testReset();
         vmHelperTask_testReset();
-        g_timers.clear();
+        fakeHelperTimersClear();
         g_refreshRequests = 0;
         g_messages.clear();
-        vmHelper_setTimerOps(&kFakeTimers);
+        vmHelper_setTimerOps(&fakeHelperTimers());
         ASSERT_EQ(0, vmHelper_init());
     }
     void TearDown() override {
@@ -106,7 +56,7 @@ class VmHelperTest : public ::testing::Test {
         vmHelperTask_testReset();
         vmHelper_testReset();
         vmHelper_setTimerOps(nullptr);
-        g_timers.clear();
+        fakeHelperTimersClear();
     }
 
     // Runs every queued command; returns their codes in order.
@@ -338,10 +288,10 @@ TEST_F(VmHelperTest, ShortDelaysAndNewDelaysReachTheHelper) {
         EXPECT_EQ(1u, timerNamed("logoutMinTmr")->period);
     }
     // Another task writes the delay: it only queues the change.
-    const size_t timersBefore = g_timers.size();
+    const size_t timersBefore = fakeHelperTimerCount();
     static int otherTask = 0;
     writeUser(USER_LOGOUT_DELAY_VAR, 10, &otherTask);
-    EXPECT_EQ(timersBefore, g_timers.size());
+    EXPECT_EQ(timersBefore, fakeHelperTimerCount());
     EXPECT_EQ(std::vector<int>{VMH_CMD_LOGOUT_DELAY_CHANGED}, drain());
     EXPECT_EQ(540000u, timerNamed("logoutMinTmr")->period);
 }
@@ -517,8 +467,8 @@ TEST_F(VmHelperTest, ScreenVariablesAreFollowedAtOnce) {
     vmh_remHotlink(257, G_VALUES, 0, 1, nullptr);
     vmh_addDisplayGroupHotlink(0, G_VALUES, F_ACCESS, 0);
     vmh_addFrameHotlink(2);
-    EXPECT_EQ((std::vector<int>{VMH_CMD_ADD_HOTLINK, VMH_CMD_REM_HOTLINK,
-                                VMH_CMD_ADD_DG_HOTLINKS, VMH_CMD_ADD_FRAME_HOTLINKS}),
+    EXPECT_EQ((std::vector<int>{VMH_CMD_ADD_HOTLINK, VMH_CMD_REM_HOTLINK, VMH_CMD_ADD_DG_HOTLINKS,
+                                VMH_CMD_ADD_FRAME_HOTLINKS}),
               queuedCodes());
 }
 

@@ -5,6 +5,7 @@
 #include "port-storageFile.h"
 #include "port-storageI2C.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr int kErrHeaderStillBad = -4000;
 constexpr int kErrHeaderWrite = -5000;
 constexpr int kErrUpgradeStillBad = -6000;
 constexpr int kErrUpgradeWrite = -7000;
+constexpr int kErrTooSmall = -8000;
 constexpr int kErrArea = -2;
 constexpr int kErrStorage = -100;
 
@@ -43,7 +45,9 @@ struct StorageState {
     std::vector<void*> contexts;
     // The port that opened each context, to release it on the next init.
     std::vector<const strStorageFunctions*> openedBy;
+#ifdef QOR_TEST_BUILD
     std::atomic<tStorageWriteSpy> writeSpy{nullptr};
+#endif
 };
 
 StorageState& state() {
@@ -101,6 +105,36 @@ bool isWriteProtected(const strStorageDefinition& definition, uint32_t addr, uin
 // The device size the regions of a header must fit in.
 uint64_t deviceSize(const strStorageDefinition& definition) {
     return portOf(definition)->size(state().contexts[definition.id]);
+}
+
+// The bytes the definition's regions need on the device.
+uint64_t layoutNeeds(const strStorageDefinition& definition) {
+    uint64_t needed = 0;
+    for (int r = 0; r < definition.numberOfRegions; ++r) {
+        const strRegionDefinition& region = definition.regions[r];
+        needed = std::max(needed, static_cast<uint64_t>(region.offset) + region.size);
+    }
+    return needed;
+}
+
+const char* deviceName(const strStorageDefinition& definition) {
+    return definition.type == eStorageTypeI2Cdev ? definition.params.i2c.device
+                                                 : definition.params.file.filename;
+}
+
+// True when the device holds the definition's layout; else says so. A
+// short device is left as it is: writing a header would not make it fit.
+bool holdsTheLayout(const strStorageDefinition& definition) {
+    uint64_t size = deviceSize(definition);
+    uint64_t needed = layoutNeeds(definition);
+    if (size >= needed) {
+        return true;
+    }
+    std::printf("storage: %s holds %llu bytes, the layout needs %llu; settings will not be "
+                "kept\n",
+                deviceName(definition), static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(needed));
+    return false;
 }
 
 // A header is sound when its body matches the CRC and describes regions that
@@ -232,6 +266,9 @@ int initStorage(const strStorageDefinition& definition, int index) {
     if (definition.convert != nullptr && definition.convert(definition.id) != 0) {
         return index + kErrConvert;
     }
+    if (!holdsTheLayout(definition)) {
+        return index + kErrTooSmall;
+    }
     strStorageHeader header;
     int result = settleHeader(definition, index, &header);
     if (result != 0) {
@@ -325,10 +362,12 @@ int STORAGE_Write(int id, uint32_t addr, uint32_t len, const void* data) {
                     static_cast<int>(addr), static_cast<int>(addr + len));
         return kErrStorage;
     }
+#ifdef QOR_TEST_BUILD
     tStorageWriteSpy spy = state().writeSpy.load();
     if (spy != nullptr) {
         spy(id, addr, len);
     }
+#endif
     return portOf(*definition)->write(state().contexts[id], addr, len, data);
 }
 
@@ -348,4 +387,6 @@ void STORAGE_SetAreaDefinition(int area, int storageIndex, uint32_t offset, uint
     }
 }
 
+#ifdef QOR_TEST_BUILD
 void STORAGE_TestSetWriteSpy(tStorageWriteSpy spy) { state().writeSpy.store(spy); }
+#endif

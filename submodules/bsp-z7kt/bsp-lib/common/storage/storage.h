@@ -136,7 +136,9 @@ extern strStorageArea strStorages[_STORAGE_END];
 // earlier call are released first. 0, or a negative
 // code naming the storage i that failed: i - 1000 unknown type, i - 2000 port,
 // i - 3000 convert hook, i - 5000 / i - 4000 header write / still bad,
-// i - 7000 / i - 6000 upgrade write / still bad.
+// i - 7000 / i - 6000 upgrade write / still bad, i - 8000 device smaller
+// than the definition's regions (nothing written). A device that cannot be
+// opened or is too small is reported on standard output.
 int STORAGE_Init(const strStorageConfig* config);
 
 // Area accesses, addr relative to the area. 0; -2 for an unknown or unbound
@@ -154,11 +156,11 @@ int STORAGE_Erase(int id);
 // Binds one area by hand.
 void STORAGE_SetAreaDefinition(int area, int storageIndex, uint32_t offset, uint32_t size);
 
+#ifdef QOR_TEST_BUILD
 // Test seams. The write spy sees every device write that reaches a port
 // (null: none).
 typedef void (*tStorageWriteSpy)(int id, uint32_t addr, uint32_t len);
 void STORAGE_TestSetWriteSpy(tStorageWriteSpy spy);
-#ifdef QOR_TEST_BUILD
 // Simulates a power cut: once bytes more bytes have reached a file device,
 // the port writes only that prefix of the current write and ends the process
 // with status 0, as a power loss would. -1 disarms it.

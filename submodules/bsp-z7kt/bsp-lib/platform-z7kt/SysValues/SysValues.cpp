@@ -108,6 +108,38 @@ int readDoubleCrc(const strSysValue& row, void* out) {
     }
 }
 
+// True when at least one copy of a double-CRC row passes its check; reads
+// only (a read through BSP_GetSysValue repairs the other copy).
+bool hasAGoodCopy(const strSysValue& row) {
+    uint8_t copies[kMaxRowSize];
+    uint8_t data[kMaxRowSize];
+    unsigned size = copiesSize(row);
+    return size <= sizeof(copies) && readArea(dataStart() + row.pos, size, copies) == 0 &&
+           doubleCRCToData(copies, size, data, dataSize(row)) >= 0;
+}
+
+// Names every factory value whose copies both fail their check: it is lost.
+void reportLostValues() {
+    for (int i = 0; i < sysValueDefinition->numberOfSysvalues; ++i) {
+        const strSysValue& row = sysValueDefinition->sysvalues[i];
+        if (row.crc && !hasAGoodCopy(row)) {
+            std::printf("sysvalues: factory value %d/%d fails its check and is lost\n",
+                        static_cast<int>(row.type), row.id);
+        }
+    }
+}
+
+// Writes len bytes at addr unless the area holds them already (EEPROM
+// cells wear out). The area's result.
+int writeIfChanged(unsigned addr, unsigned len, const void* data) {
+    uint8_t stored[kMaxRowSize];
+    if (len <= sizeof(stored) && readArea(addr, len, stored) == 0 &&
+        std::memcmp(stored, data, len) == 0) {
+        return 0;
+    }
+    return writeArea(addr, len, data);
+}
+
 int readRow(const strSysValue& row, void* out) {
     if (row.crc) {
         return readDoubleCrc(row, out);
@@ -198,6 +230,7 @@ int SYSVAL_Init(const strSysValueDefinition* definition) {
         (void)writeArea(definition->headerStart + kVersionOffset, sizeof(definition->actualVersion),
                         &definition->actualVersion);
     }
+    reportLostValues();
     HARDWARE_STATUS |= HW_STATUS_SYSVAL;
     return 0;
 }
@@ -211,7 +244,8 @@ int BSP_GetSysValue(eSysValue type, int id, void* out) {
 }
 
 int BSP_SetSysValue(eSysValue type, int id, const void* value) {
-    if ((type != SYSVAL_TOUCH_OFFSET && type != SYSVAL_ADDRESS) || value == nullptr) {
+    if ((HARDWARE_STATUS & HW_STATUS_SYSVAL) == 0 ||
+        (type != SYSVAL_TOUCH_OFFSET && type != SYSVAL_ADDRESS) || value == nullptr) {
         return -1;
     }
     const strSysValue* row = findRow(type, id);
@@ -220,12 +254,12 @@ int BSP_SetSysValue(eSysValue type, int id, const void* value) {
     }
     unsigned addr = dataStart() + row->pos;
     if (!row->crc) {
-        return writeArea(addr, row->len, value);
+        return writeIfChanged(addr, row->len, value);
     }
     uint8_t copies[kMaxRowSize];
     unsigned size = copiesSize(*row);
     if (size > sizeof(copies) || dataToDoubleCRC(value, dataSize(*row), copies, size) != 0) {
         return -1;
     }
-    return writeArea(addr, size, copies);
+    return writeIfChanged(addr, size, copies);
 }

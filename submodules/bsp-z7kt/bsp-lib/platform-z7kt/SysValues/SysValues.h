@@ -79,5 +79,6 @@ int SYSVAL_Init(const strSysValueDefinition* definition);
 int BSP_GetSysValue(eSysValue type, int id, void* out);
 
 // Writes one stored value: only SYSVAL_TOUCH_OFFSET and SYSVAL_ADDRESS are
-// writable. The storage area's result; -1 for another kind or no such row.
+// writable. The storage area's result; -1 for another kind, no such row, or
+// before the system values are usable (as BSP_GetSysValue).
 int BSP_SetSysValue(eSysValue type, int id, const void* value);

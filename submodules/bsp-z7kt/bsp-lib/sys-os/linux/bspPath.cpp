@@ -1,8 +1,10 @@
 #include "bspPath.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,19 @@ bool bspHasBoardRoot() {
         loadRoot(state);
     }
     return !state.root.empty();
+}
+
+bool bspCheckBoardRoot() {
+    if (!bspHasBoardRoot()) {
+        return true;
+    }
+    const std::string root = bspPath("");
+    struct stat info {};
+    if (stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return true;
+    }
+    std::fprintf(stderr, "Board root %s (%s) does not exist\n", root.c_str(), kBoardRootVariable);
+    return false;
 }
 
 int bsp_open(const char* path, int flags, mode_t mode) {

@@ -15,6 +15,9 @@ std::string bspPath(const char* realPath);
 
 // true when QOR_BOARD_ROOT selects a simulated board tree.
 bool bspHasBoardRoot();
+// false, after saying so on standard error, when QOR_BOARD_ROOT names no
+// directory; true for an existing board root or none.
+bool bspCheckBoardRoot();
 
 // open(2), fopen(3) and access(2) on bspPath(path).
 int bsp_open(const char* path, int flags, mode_t mode = 0);

@@ -2,6 +2,7 @@
 
 #include "bspPath.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -178,31 +179,48 @@ int readFd(int fd, char* buf) {
     return read(fd, buf, BSP_TEXT_BUFFER_SIZE - 1) < 0 ? -1 : 0;
 }
 
-int readSignedFromFdString(int fd, long* value) {
+namespace {
+
+// Reads the file's text and parses it whole with parse (a strtol-like
+// function): the number must fill the text up to trailing white space (a
+// sysfs value ends with a newline) and fit its type. 0 with *value set, or
+// -1 (value untouched).
+template <typename Number, typename Parse> int readNumber(int fd, Number* value, Parse parse) {
     char text[BSP_TEXT_BUFFER_SIZE];
     if (readFd(fd, text) != 0) {
         return -1;
     }
-    *value = std::strtol(text, nullptr, 0);
+    char* end = nullptr;
+    errno = 0;
+    Number number = parse(text, &end);
+    if (end == text || errno == ERANGE) {
+        return -1;
+    }
+    while (std::isspace(static_cast<unsigned char>(*end))) {
+        ++end;
+    }
+    if (*end != '\0') {
+        return -1;
+    }
+    *value = number;
     return 0;
+}
+
+} // namespace
+
+int readSignedFromFdString(int fd, long* value) {
+    return readNumber(fd, value,
+                      [](const char* text, char** end) { return std::strtol(text, end, 0); });
 }
 
 int readUnsignedFromFdString(int fd, unsigned long* value) {
-    char text[BSP_TEXT_BUFFER_SIZE];
-    if (readFd(fd, text) != 0) {
-        return -1;
-    }
-    *value = std::strtoul(text, nullptr, 0);
-    return 0;
+    return readNumber(fd, value,
+                      [](const char* text, char** end) { return std::strtoul(text, end, 0); });
 }
 
 int readFloatFromFdString(int fd, float* value) {
-    char text[BSP_TEXT_BUFFER_SIZE];
-    if (readFd(fd, text) != 0) {
-        return -1;
-    }
-    *value = std::strtof(text, nullptr);
-    return 0;
+    return readNumber(fd, value,
+                      [](const char* text, char** end) { return std::strtof(text, end); });
 }
 
 int writeToFdAsString(int fd, long value) {

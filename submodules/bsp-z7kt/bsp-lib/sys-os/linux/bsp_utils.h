@@ -36,8 +36,9 @@ int getFileFdWithSuffix(int idx, const char* const* paths, const char* fileSuffi
 // Reads the whole small text of a sysfs file from its start into buf, which
 // holds BSP_TEXT_BUFFER_SIZE bytes and stays terminated. 0, or -1.
 int readFd(int fd, char* buf);
-// Number texts (decimal, 0x hexadecimal, leading-zero octal; text that is no
-// number reads as 0). 0, or -1 when the file cannot be read.
+// Number texts (decimal, 0x hexadecimal, leading-zero octal; trailing white
+// space allowed). 0, or -1 (value untouched) when the file cannot be read or
+// its text is empty, no number, has more after the number or is out of range.
 int readSignedFromFdString(int fd, long* value);
 int readUnsignedFromFdString(int fd, unsigned long* value);
 int readFloatFromFdString(int fd, float* value);

@@ -2,9 +2,12 @@
 
 #include "backlightRegulator.h"
 #include "bsp_common.h"
+#include "bspPath.h"
 #include "bsp_utils.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,6 +55,13 @@ int storeByte(void* arg, uint8_t value) {
 
 bool readsOrStores(uint8_t cmd) { return cmd >= BACKLIGHT_SET_MIN && cmd <= BACKLIGHT_GET_FORCE; }
 
+// One line for a backlight file that did not open, as the other devices say.
+void reportMissing(const char* path, const char* file) {
+    const int error = errno;
+    std::printf("BACKLIGHT_Init: cannot open %s%s: %s\n", bspPath(path).c_str(), file,
+                std::strerror(error));
+}
+
 } // namespace
 
 int setBrightness(unsigned percent) {
@@ -75,10 +85,12 @@ int BACKLIGHT_Init(const char* path, int levels) {
     closeIfOpen(&brightness_level_fd);
     bl_power = openWithSuffix(path, "/bl_power", kOpenFlags);
     if (bl_power < 0) {
+        reportMissing(path, "/bl_power");
         return -1;
     }
     brightness_level_fd = openWithSuffix(path, "/brightness", kOpenFlags);
     if (brightness_level_fd < 0) {
+        reportMissing(path, "/brightness");
         return 1;
     }
     powerOn();

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +30,7 @@ int displayFd = -1;
 fb_var_screeninfo vinfo{};
 fb_fix_screeninfo finfo{};
 void* fb_ptr = nullptr;
+size_t mappedLength = 0;
 int displayOrientation = 0;
 // 1: switched off (or never on), so the next DISP_ON acts; 0: the next DISP_OFF acts.
 uint8_t sendDispOnOffCmd = 1;
@@ -174,6 +176,33 @@ int switchOff() {
     return 0;
 }
 
+// Unmaps and closes what DISP_Init holds.
+void releaseDevice() {
+    if (fb_ptr != nullptr) {
+        munmap(fb_ptr, mappedLength);
+        fb_ptr = nullptr;
+    }
+    if (displayFd >= 0) {
+        close(displayFd);
+        displayFd = -1;
+    }
+}
+
+// True when the device holds the memory the screen information names. A
+// framebuffer device answers for its own size; a plain file (the simulated
+// board's) must be long enough, or the first drawing beyond its end faults.
+bool holdsTheScreen() {
+    struct stat info {};
+    if (fstat(displayFd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) >= finfo.smem_len) {
+        return true;
+    }
+    std::printf("Framebuffer %s holds %lld bytes, the screen needs %u\n",
+                bspPath(kFramebufferPath).c_str(), static_cast<long long>(info.st_size),
+                finfo.smem_len);
+    return false;
+}
+
 bool readsOrStores(uint8_t cmd) {
     return cmd >= DISP_GET_FB_ADDR && cmd <= DISP_SET_ORIENTATION && cmd != DISP_DB_SET_CB &&
            cmd != DISP_DB_TOGGLE_FB;
@@ -182,21 +211,25 @@ bool readsOrStores(uint8_t cmd) {
 } // namespace
 
 int DISP_Init(void) {
+    releaseDevice();
     displayFd = bsp_open(kFramebufferPath, O_RDWR | O_SYNC | O_CLOEXEC);
     if (displayFd < 0) {
         std::printf("Unable to open %s interface!: %s\n", bspPath(kFramebufferPath).c_str(),
                     std::strerror(errno));
         return -1;
     }
-    if (readScreenInfo() != 0) {
+    if (readScreenInfo() != 0 || !holdsTheScreen()) {
+        releaseDevice();
         return -1;
     }
     void* mapped = mmap(nullptr, finfo.smem_len, PROT_READ | PROT_WRITE, MAP_SHARED, displayFd, 0);
     if (mapped == MAP_FAILED) {
         std::printf("MMAP failed %s\n", std::strerror(errno));
+        releaseDevice();
         return -1;
     }
     fb_ptr = mapped;
+    mappedLength = finfo.smem_len;
     return 0;
 }
 
@@ -235,16 +268,9 @@ int DISP_Ioctl(uint8_t cmd, void* args) {
 
 #ifdef QOR_TEST_BUILD
 void DISP_TestReset(void) {
-    if (fb_ptr != nullptr) {
-        munmap(fb_ptr, finfo.smem_len);
-    }
-    if (displayFd >= 0) {
-        close(displayFd);
-    }
-    displayFd = -1;
+    releaseDevice();
     vinfo = fb_var_screeninfo{};
     finfo = fb_fix_screeninfo{};
-    fb_ptr = nullptr;
     displayOrientation = 0;
     sendDispOnOffCmd = 1;
 }

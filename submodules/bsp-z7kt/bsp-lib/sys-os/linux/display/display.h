@@ -18,8 +18,9 @@ enum _eDISP_IOCtl {
     DISP_SET_ORIENTATION = 9,
 };
 
-// Opens "/dev/fb0", reads its screen information and maps it. 0 success,
-// -1 when the device cannot be opened, described or mapped.
+// Opens "/dev/fb0", reads its screen information and maps it, releasing
+// what an earlier call holds. 0 success, -1 (nothing held) when the device
+// cannot be opened, described or mapped, or is smaller than the screen.
 int DISP_Init(void);
 
 // The display's control call. DISP_GET_FB_ADDR stores the framebuffer

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/rtc.h>
+#include <mutex>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/time.h>
@@ -53,9 +54,13 @@ int64_t virtualOffset() {
     return offset;
 }
 
+// One clock write at a time: they share the file beside the offset.
+std::mutex g_offsetWrite;
+
 // Writes the offset beside the file and renames it over, so a reader never
 // sees half a number.
 int storeOffset(int64_t offset) {
+    std::lock_guard<std::mutex> serialised(g_offsetWrite);
     FILE* file = bsp_fopen(kOffsetTemp, "w");
     if (file == nullptr) {
         return -1;

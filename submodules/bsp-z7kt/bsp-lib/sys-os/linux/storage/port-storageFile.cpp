@@ -4,6 +4,7 @@
 #include "bspPath.h"
 #include "bsp_utils.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,8 @@ int fileInit(const strStorageDefinition* definition, void** context) {
     }
     int fd = bsp_open(params.filename, flags | O_CLOEXEC, kCreateMode);
     if (fd < 0) {
+        std::printf("storage: cannot open %s: %s; settings will not be kept\n", params.filename,
+                    std::strerror(errno));
         return -1;
     }
     auto* file = static_cast<strStorageFileContext*>(std::calloc(1, sizeof(strStorageFileContext)));

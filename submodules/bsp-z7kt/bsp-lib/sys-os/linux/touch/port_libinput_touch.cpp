@@ -251,6 +251,10 @@ void touch_poll_thread(void* arg) {
     }
 }
 
+void reportMissingFifo() {
+    std::printf("touch FIFO %s missing\n", bspPath(kTouchFifoPath).c_str());
+}
+
 // Opens the simulated board's touch FIFO read-write, so that the reader
 // never sees the end of the file when no writer is connected.
 int openTouchFifo() {
@@ -261,9 +265,18 @@ int openTouchFifo() {
         fd = -1;
     }
     if (fd < 0) {
-        std::printf("touch FIFO %s missing\n", bspPath(kTouchFifoPath).c_str());
+        reportMissingFifo();
     }
     return fd;
+}
+
+// Says at start, as the other devices do, that the touch FIFO is missing;
+// it is opened only when the UI switches touch input on.
+void checkTouchFifo() {
+    struct stat info {};
+    if (stat(bspPath(kTouchFifoPath).c_str(), &info) != 0 || !S_ISFIFO(info.st_mode)) {
+        reportMissingFifo();
+    }
 }
 
 bsp_err_t startTouchTask(strLIBINPUT_TOUCH_PortCtx* ctx) {
@@ -336,6 +349,8 @@ bsp_err_t LIBINPUT_TOUCH_portInit(const strTouchDefinition*, strLIBINPUT_TOUCH_P
             releaseContext(ctx);
             return result;
         }
+    } else {
+        checkTouchFifo();
     }
     *out = ctx;
     return BSP_OK;

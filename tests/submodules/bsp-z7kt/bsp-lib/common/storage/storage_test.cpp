@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -253,6 +254,63 @@ TEST_F(Storage, MissingDeviceLeavesEveryAreaUnbound) {
         EXPECT_EQ(-2, STORAGE_WriteArea(area, 0, 1, &byte));
     }
     EXPECT_EQ(-100, STORAGE_Read(0, 0, 1, &byte));
+}
+
+struct UnusableDeviceCase {
+    const char* what;
+    void (*prepare)(const std::string& path);
+    const char* message; // after "storage: "
+};
+
+void truncateTo(const std::string& path, off_t size) { ASSERT_EQ(0, truncate(path.c_str(), size)); }
+
+// The EEPROM file's bytes; empty when it is no regular file.
+std::vector<uint8_t> imageOf(const TestBoardRoot& root) {
+    struct stat info {};
+    bool regular = stat(root.file(kEepromPath).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return regular ? readEeprom(root) : std::vector<uint8_t>{};
+}
+
+const UnusableDeviceCase kUnusableDevices[] = {
+    {"missing", [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); },
+     "cannot open /sys/bus/i2c/devices/0-0050/eeprom: No such file or directory"},
+    {"a directory",
+     [](const std::string& path) {
+         ASSERT_EQ(0, unlink(path.c_str()));
+         ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+     },
+     "cannot open /sys/bus/i2c/devices/0-0050/eeprom: Is a directory"},
+    {"not writable", [](const std::string& path) { ASSERT_EQ(0, chmod(path.c_str(), 0444)); },
+     "cannot open /sys/bus/i2c/devices/0-0050/eeprom: Permission denied"},
+    {"empty", [](const std::string& path) { truncateTo(path, 0); },
+     "/sys/bus/i2c/devices/0-0050/eeprom holds 0 bytes, the layout needs 8192"},
+    {"2304 bytes", [](const std::string& path) { truncateTo(path, 2304); },
+     "/sys/bus/i2c/devices/0-0050/eeprom holds 2304 bytes, the layout needs 8192"},
+    {"4096 bytes", [](const std::string& path) { truncateTo(path, 4096); },
+     "/sys/bus/i2c/devices/0-0050/eeprom holds 4096 bytes, the layout needs 8192"},
+};
+
+// One message names the device and what is wrong; a short image is left as
+// it was, and no area is bound.
+TEST_F(Storage, AnUnusableDeviceIsReportedAndLeftAlone) {
+    for (const UnusableDeviceCase& c : kUnusableDevices) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "not writable" && geteuid() == 0) {
+            continue; // permissions do not hold root back
+        }
+        TestBoardRoot root("factory");
+        useRoot(root);
+        c.prepare(root.file(kEepromPath));
+        std::vector<uint8_t> before = imageOf(root);
+        ChildResult child = testRunInChild([] {
+            EXPECT_GT(0, STORAGE_Init(&storageDefinition));
+            EXPECT_EQ(0u, HARDWARE_STATUS & (HW_STATUS_STORAGE | HW_STATUS_SYSVAL));
+        });
+        EXPECT_EQ(0, child.status);
+        EXPECT_EQ(std::string("storage: ") + c.message + "; settings will not be kept\n",
+                  child.output);
+        EXPECT_EQ(before, imageOf(root));
+    }
 }
 
 // Descriptors this process holds open.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace {
@@ -84,6 +85,42 @@ TEST_F(SysValues, BlankAreaGetsOnlyItsHeader) {
         EXPECT_LE(address + len, 0x404u);
     }
     EXPECT_EQ(Bytes(0x400 - 4, 0xFF), eeprom(0x404, 0x400 - 4));
+}
+
+Bytes randomBytes(size_t count) {
+    std::mt19937 generator(36);
+    Bytes bytes(count);
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(generator());
+    }
+    return bytes;
+}
+
+struct LostValuesCase {
+    const char* what;
+    std::string variant;
+    std::vector<std::pair<uint32_t, Bytes>> edits;
+    bool lost; // unique id, serial number and production data fail their check
+};
+
+TEST_F(SysValues, FactoryValuesThatFailTheirCheckAreReported) {
+    constexpr size_t kEepromSize = 8192;
+    const LostValuesCase cases[] = {
+        {"filled with 0x00", "factory", {{0, Bytes(kEepromSize, 0)}}, true},
+        {"random bytes", "factory", {{0, randomBytes(kEepromSize)}}, true},
+        {"factory", "factory", {}, false},
+        {"one copy damaged", "sysval-copy-b-damaged", {}, false},
+    };
+    for (const LostValuesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(0, bringUp(c.variant, c.edits));
+        EXPECT_EQ(c.lost ? "sysvalues: factory value 3/0 fails its check and is lost\n"
+                           "sysvalues: factory value 1/0 fails its check and is lost\n"
+                           "sysvalues: factory value 9/0 fails its check and is lost\n"
+                         : "",
+                  testing::internal::GetCapturedStdout());
+    }
 }
 
 TEST_F(SysValues, UnwrittenLayoutGetsEveryDefault) {
@@ -172,7 +209,7 @@ TEST_F(SysValues, WritesOnlyTheTouchCalibration) {
     EXPECT_TRUE(g_writes.empty());
 }
 
-TEST_F(SysValues, RefusesEveryReadWhenNotUsable) {
+TEST_F(SysValues, RefusesEveryReadAndWriteWhenNotUsable) {
     ASSERT_EQ(0, bringUp("factory"));
     HARDWARE_STATUS &= ~HW_STATUS_SYSVAL;
     uint8_t out[64] = {};
@@ -181,6 +218,11 @@ TEST_F(SysValues, RefusesEveryReadWhenNotUsable) {
         SCOPED_TRACE(type);
         EXPECT_EQ(-1, BSP_GetSysValue(type, 0, out));
     }
+    const Bytes before = eeprom(0x47C, 2);
+    const uint8_t touch[2] = {0x12, 0x34};
+    EXPECT_EQ(-1, BSP_SetSysValue(SYSVAL_TOUCH_OFFSET, 0, touch));
+    EXPECT_TRUE(g_writes.empty());
+    EXPECT_EQ(before, eeprom(0x47C, 2));
 }
 
 TEST_F(SysValues, DerivesTheSoftwareValues) {

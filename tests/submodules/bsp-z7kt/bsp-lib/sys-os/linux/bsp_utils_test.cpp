@@ -87,20 +87,31 @@ TEST(SecureTransfer, WriteCompletesThroughATinySendBuffer) {
 
 struct NumberCase {
     const char* text;
-    long expected;
+    int result;    // of every reader
+    long expected; // the value read; untouched (7) on a read error
 };
 
-TEST_F(FileUtils, ReadsNumberTexts) {
-    const NumberCase cases[] = {{"0x1F\n", 31}, {"42\n", 42}, {"010", 8}, {"garbage", 0}};
+TEST_F(FileUtils, ReadsNumberTextsAndRefusesTheRest) {
+    constexpr long kUntouched = 7;
+    const NumberCase cases[] = {
+        {"0x1F\n", 0, 31},           {"42\n", 0, 42},           {"010", 0, 8},
+        {"garbage", -1, kUntouched}, {"", -1, kUntouched},      {"\n", -1, kUntouched},
+        {"12abc\n", -1, kUntouched}, {"4 2\n", -1, kUntouched},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int fd = openText("/sys/number", c.text);
-        long value = -7;
-        EXPECT_EQ(0, readSignedFromFdString(fd, &value));
+        long value = kUntouched;
+        EXPECT_EQ(c.result, readSignedFromFdString(fd, &value));
         EXPECT_EQ(c.expected, value);
-        unsigned long unsignedValue = 7;
-        EXPECT_EQ(0, readUnsignedFromFdString(fd, &unsignedValue));
+        unsigned long unsignedValue = kUntouched;
+        EXPECT_EQ(c.result, readUnsignedFromFdString(fd, &unsignedValue));
         EXPECT_EQ(static_cast<unsigned long>(c.expected), unsignedValue);
+        if (c.result != 0) { // the float reader reads "010" as ten
+            float floatValue = kUntouched;
+            EXPECT_EQ(-1, readFloatFromFdString(fd, &floatValue));
+            EXPECT_FLOAT_EQ(kUntouched, floatValue);
+        }
     }
     float value = 0.0f;
     EXPECT_EQ(0, readFloatFromFdString(openText("/sys/float", "24.7\n"), &value));

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +124,81 @@ TEST_F(Display, ReportsNothingUsableWithoutItsDevice) {
     EXPECT_EQ(0, DISP_Ioctl(DISP_GET_FB_ADDR, &address));
     EXPECT_EQ(nullptr, address);
     get32(DISP_GET_FB_DEPTH, -1);
+}
+
+// Descriptors and mappings of the board's framebuffer this process holds.
+struct Held {
+    int descriptors;
+    int mappings;
+};
+
+Held heldOf(const std::string& device) {
+    Held held{0, 0};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == device) {
+            ++held.descriptors;
+        }
+    }
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        held.mappings += line.find(device) != std::string::npos ? 1 : 0;
+    }
+    return held;
+}
+
+TEST_F(Display, AnotherInitReleasesWhatTheFirstHeld) {
+    const std::string device = m_root.file("/dev/fb0");
+    for (int init = 0; init < 3; ++init) {
+        ASSERT_EQ(0, DISP_Init());
+    }
+    Held held = heldOf(device);
+    EXPECT_EQ(1, held.descriptors);
+    EXPECT_EQ(1, held.mappings);
+}
+
+struct FailedInitCase {
+    const char* what;
+    void (*prepare)(const TestBoardRoot& root);
+    const char* printed; // on standard output, after the device path
+};
+
+// Each case on a board of its own, after a first, good init.
+TEST_F(Display, AFailedInitHoldsNothing) {
+    const FailedInitCase cases[] = {
+        {"missing key",
+         [](const TestBoardRoot& root) {
+             std::ofstream(root.file("/sim/fb0.info"), std::ios::trunc) << "xres=480\n";
+         },
+         ""},
+        {"short device",
+         [](const TestBoardRoot& root) {
+             ASSERT_EQ(0, truncate(root.file("/dev/fb0").c_str(), 4096));
+         },
+         " holds 4096 bytes, the screen needs 522240\n"},
+    };
+    for (const FailedInitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoardRoot root;
+        setenv("QOR_BOARD_ROOT", root.path().c_str(), 1);
+        bspPathReload();
+        const std::string device = root.file("/dev/fb0");
+        ASSERT_EQ(0, DISP_Init());
+        c.prepare(root);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, DISP_Init());
+        std::string printed = testing::internal::GetCapturedStdout();
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(*c.printed == '\0' ? "" : "Framebuffer " + device + c.printed, printed);
+        Held held = heldOf(device);
+        EXPECT_EQ(0, held.descriptors);
+        EXPECT_EQ(0, held.mappings);
+        void* address = &held;
+        EXPECT_EQ(0, DISP_Ioctl(DISP_GET_FB_ADDR, &address));
+        EXPECT_EQ(nullptr, address);
+    }
 }
 
 TEST_F(Display, AnswersRequestsItDoesNotProvideAndNullArguments) {

@@ -3,10 +3,13 @@
 // The clock chip: looked for and written only under the simulated board.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BoardRoot.h"
 #include "ChildProcess.h"
@@ -57,6 +60,34 @@ TEST_F(RtcTest, SetTimeSurvivesARestart) {
         EXPECT_EQ(kHost + kHour, now);
     });
     EXPECT_EQ(0, child.status) << child.output;
+}
+
+// Writes from several tasks at once each succeed and leave one of the
+// written times, never a mixed or missing offset.
+TEST_F(RtcTest, ConcurrentWritesEachSucceed) {
+    constexpr int kWriters = 4;
+    constexpr int kWritesEach = 200;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([w, &failures] {
+            const uint32_t value = kHost + kHour * static_cast<uint32_t>(w + 1);
+            for (int i = 0; i < kWritesEach; ++i) {
+                if (RTC_Write(RTC_TYPE_UNIX, &value) != 0) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(0, failures.load());
+    uint32_t t = 0;
+    ASSERT_EQ(0, RTC_Read(RTC_TYPE_UNIX, &t));
+    EXPECT_EQ(0u, (t - kHost) % kHour);
+    EXPECT_GE(t, kHost + kHour);
+    EXPECT_LE(t, kHost + kHour * kWriters);
 }
 
 TEST_F(RtcTest, RefusesOtherTypesNullPointersAndFailedReads) {
