@@ -234,8 +234,8 @@ def sv(value):
 
 
 def definition_source(lines, uidef):
-    out = [cgen.HEADER, '#include "%s"' % DEF_HEADER, '#include "%s"' % IDS_HEADER, "",
-           "namespace {", ""] + lines + ["", "} // namespace", "",
+    out = [cgen.HEADER, '#include "%s"' % DEF_HEADER, '#include "%s"' % IDS_HEADER] + [
+        '#include "%s"' % header for header in kinds.headers()] + ["", "namespace {", ""] + lines + ["", "} // namespace", "",
                                          "extern const sQorApp uidef = %s;" % uidef]
     return "\n".join(out) + "\n"
 
