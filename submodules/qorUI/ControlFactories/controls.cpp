@@ -4,11 +4,12 @@
 
 #include "controls.h"
 
+#include "buttonFactory.h"
 #include "drawObjectFactory.h"
 #include "timerFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
-    nullptr,          // OBJ_BUTTON
+    createButton,     // OBJ_BUTTON
     nullptr,          // OBJ_TEXT
     nullptr,          // OBJ_BMP
     nullptr,          // OBJ_VMDISPLAY

@@ -6,6 +6,7 @@
 #include "UIres/qorUIDef.h"
 #include "UIres/skins/ui_skins.h"
 #include "uiDefTypes.h"
+#include "buttonFactory.h"
 #include "timerFactory.h"
 #include "vmlang.h"
 
@@ -177,6 +178,27 @@ TEST_F(ShippedUiTest, GlobalConfigurationNamesTheDateAndResetTexts) {
         EXPECT_EQ(e.expectedId, e.id);
         EXPECT_EQ(e.english, englishText(e.id));
     }
+}
+
+TEST(ShippedUi, ButtonsAreShownWithCutCornerFaces) {
+    int buttons = 0;
+    for (int s = 0; s < uidef.numOfScreens; s++) {
+        const sQorScreen& screen = uidef.screens[s];
+        for (int i = 0; i < screen.numOfWidgets; i++) {
+            const sQorWidget& row = screen.widgets[i];
+            if (row.type != OBJ_BUTTON) {
+                continue;
+            }
+            SCOPED_TRACE(row.ID);
+            buttons++;
+            EXPECT_TRUE(row.wFlags & WM_CF_SHOW);
+            const auto* info = static_cast<const sButtonInfo*>(row.data);
+            ASSERT_NE(nullptr, info);
+            // A skin button type, never the all-zero default faces.
+            EXPECT_NE(0, info->buttonType);
+        }
+    }
+    EXPECT_GT(buttons, 0);
 }
 
 TEST(ShippedUi, FanScreenHoldsTheStoppedBoostTimer) {

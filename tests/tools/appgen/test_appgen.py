@@ -371,6 +371,12 @@ class BadSources(GeneratorCase):
         ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
          'Widget("OBJ_TIMER", 120, 0, 100, 20, 8201, options=__import__("uisource")'
          '.Timer(0))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_BUTTON", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.ButtonInfo(button_type="ROUND"))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_BUTTON", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.ButtonInfo(text="no.such.text"))', "screen 1 widget 8201"),
     ]
 
     def test_further_ui_refusals(self):

@@ -27,11 +27,13 @@ IDS_HEADER = "UIres/skins/skinIds.h"
 
 
 class Unit:
-    """One generated source: definitions in order, names numbered by prefix."""
+    """One generated source: definitions in order, names numbered by prefix;
+    text_ids maps the text keys to their ids for the emitters."""
 
-    def __init__(self):
+    def __init__(self, text_ids=None):
         self.lines = []
         self.counts = {}
+        self.text_ids = text_ids or {}
 
     def name(self, prefix):
         number = self.counts.get(prefix, 0)
@@ -74,8 +76,8 @@ class DefinitionWriter:
     def __init__(self, app):
         self.app = app
         self.ui = app.ui
-        self.unit = Unit()
         self.text_ids = {text.key: text.id for text in app.texts}
+        self.unit = Unit(self.text_ids)
 
     def text(self, ref):
         return ref if isinstance(ref, int) else self.text_ids[ref]

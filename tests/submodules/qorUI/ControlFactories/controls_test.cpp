@@ -1,17 +1,23 @@
 // The control registry's tables, the drawing control and the timer control,
 // on rows built here with the kit on its test port.
 
+#include "BUTTON.h"
 #include "GUITestPort.h"
 #include "UIaction.h"
+#include "buttonFactory.h"
 #include "controls.h"
 #include "drawObjectFactory.h"
 #include "skinHelper.h"
 #include "timerFactory.h"
 #include "uiLoaders.h"
+#include "vmInterface.h"
+#include "vmUiHelper.h"
+#include "vmlang.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -35,6 +41,7 @@ TEST(ControlRegistry, TablesFollowTheKinds) {
             EXPECT_EQ(nullptr, callbacks[kind]);
         }
     }
+    EXPECT_EQ(&createButton, factories[OBJ_BUTTON]);
     EXPECT_EQ(&createDrawObject, factories[OBJ_DRAWING]);
     EXPECT_EQ(&createTimer, factories[OBJ_TIMER]);
     EXPECT_EQ(&deleteTimer, destroyer[OBJ_TIMER]);
@@ -143,6 +150,80 @@ TEST_F(ControlTest, DrawingTakesSkinColoursAndNeedsOptions) {
               GUI_GetPixelColor(row.xPos + 5, row.yPos + 5) & 0xFFFFFF);
     const sQorWidget bare = Row(OBJ_DRAWING, nullptr);
     EXPECT_EQ(-1, createDrawObject(&bare, m_hParent));
+}
+
+// Button set-up: what the row and its sButtonInfo make of the kit's button.
+class ButtonFactoryTest : public ControlTest {
+  protected:
+    void SetUp() override {
+        vm_testReset();
+        vmLang_installHooks();
+        vmLang_testReset();
+        ASSERT_EQ(0, lang_SetLang(kEnglish));
+        ControlTest::SetUp();
+    }
+    void TearDown() override {
+        ControlTest::TearDown();
+        vmLang_testReset();
+    }
+    static constexpr uint8_t kEnglish = 1;
+};
+
+// The outer frame colour the flex painter draws for the button.
+GUI_COLOR frameColorOf(GUI_HWIN h) {
+    static GUI_COLOR s_color;
+    s_color = GUI_INVALID_COLOR;
+    GUI_TRACE_SetHook([](const GUI_TRACE_RECORD* r) {
+        if (s_color == GUI_INVALID_COLOR && std::string(r->pName) == "GUI_AA_DrawLine") {
+            s_color = r->Color;
+        }
+    });
+    WM_Paint(h);
+    GUI_TRACE_SetHook(nullptr);
+    return s_color;
+}
+
+TEST_F(ButtonFactoryTest, InfoGivesTextFacesAndTheFlexPainter) {
+    constexpr uint16_t kTextId = 101;
+    const sButtonInfo info = {kTextId, ButtonTypeId(2), 3, -2, 0, 0};
+    sQorWidget row = Row(OBJ_BUTTON, &info);
+    row.cFlags = BUTTON_CF_TOGGLE | GUI_TA_LEFT | GUI_TA_VCENTER;
+    row.FontID = FontId(2);
+    row.FontColorID = FontColorId(1);
+    GUI_HWIN h = factories[OBJ_BUTTON](&row, m_hParent);
+    ASSERT_GT(h, 0);
+    char expected[64] = "";
+    ASSERT_EQ(0, ui_getLDString(kEnglish, kTextId, expected, sizeof(expected)));
+    ASSERT_STRNE("", expected);
+    char text[64] = "";
+    BUTTON_GetText(h, text, sizeof(text));
+    EXPECT_STREQ(expected, text);
+    EXPECT_EQ(GUI_TA_LEFT | GUI_TA_VCENTER, BUTTON_GetTextAlign(h));
+    EXPECT_EQ(1, BUTTON_IsPressed(h)); // the kit's extra flags pass through
+    EXPECT_EQ(getSkinFontFp(FontId(2)), BUTTON_GetFont(h));
+    for (unsigned state = 0; state < 3; state++) {
+        EXPECT_EQ(getSkinFontColorFp(FontColorId(1), static_cast<WidgetState>(state)),
+                  BUTTON_GetTextColor(h, state));
+    }
+    // Elements 0-3 of the type are the faces disabled, enabled, focussed, pressed.
+    const BUTTON_SKINFLEX_PROPS* sets = getSkinButtonTypeFp(ButtonTypeId(2));
+    ASSERT_NE(nullptr, sets);
+    EXPECT_EQ(sets[3].aColorFrame[0], frameColorOf(h));
+    BUTTON_SetPressed(h, 0);
+    EXPECT_EQ(sets[1].aColorFrame[0], frameColorOf(h));
+    WM_DisableWindow(h);
+    EXPECT_EQ(sets[0].aColorFrame[0], frameColorOf(h));
+}
+
+TEST_F(ButtonFactoryTest, WithoutInfoTheBitmapIsTheFace) {
+    sQorWidget row = Row(OBJ_BUTTON, nullptr);
+    row.bitmap = BitmapID(1);
+    GUI_HWIN h = createButton(&row, m_hParent);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(getSkinBitmapFp(BitmapID(1), WIDGET_ACTIVE),
+              BUTTON_GetBitmap(h, BUTTON_BI_UNPRESSED));
+    EXPECT_EQ(GUI_INVALID_COLOR, frameColorOf(h)); // the classic face: no flex frame
+    EXPECT_EQ(0, createButton(nullptr, m_hParent));
 }
 
 // The actions the timers run: code and call of each exec step.
