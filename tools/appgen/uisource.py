@@ -98,6 +98,16 @@ class ButtonInfo:
         self.image_offset = tuple(image_offset)
 
 
+class StaticText:
+    """Options of OBJ_TEXT: text, a text key shown in the current language,
+    or literal, a fixed text in ISO 8859-1 (at most 511 bytes) that the row
+    carries in place of its actions (a literal row has no actions)."""
+
+    def __init__(self, text=None, literal=None):
+        self.text = text
+        self.literal = literal
+
+
 class Drawing:
     """Options of OBJ_DRAWING. drawing: 0 line from the top-left to the
     bottom-right corner, 1 rounded-rectangle outline, 2 filled rectangle, 3

@@ -6,11 +6,12 @@
 
 #include "buttonFactory.h"
 #include "drawObjectFactory.h"
+#include "textFactory.h"
 #include "timerFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createButton,     // OBJ_BUTTON
-    nullptr,          // OBJ_TEXT
+    createText,       // OBJ_TEXT
     nullptr,          // OBJ_BMP
     nullptr,          // OBJ_VMDISPLAY
     createDrawObject, // OBJ_DRAWING

@@ -160,10 +160,13 @@ class DefinitionWriter:
         for widget in widgets:
             entry = kinds.REGISTRY.get(widget.kind)
             data = "nullptr" if widget.options is None else entry.emit(widget.options, self.unit)
+            carried = None if widget.options is None else entry.row_actions(widget.options,
+                                                                             self.unit)
+            num_actions = 0 if carried else len(widget.actions)
             rows.append(fields([
                 ("type", widget.kind), ("xPos", widget.x), ("yPos", widget.y),
-                ("xSize", widget.w), ("ySize", widget.h), ("numActions", len(widget.actions)),
-                ("clickActions", self.action_list(widget.actions)),
+                ("xSize", widget.w), ("ySize", widget.h), ("numActions", num_actions),
+                ("clickActions", carried or self.action_list(widget.actions)),
                 ("FontID", "FNT_" + (widget.font or "VOID")),
                 ("FontColorID", "FNTC_" + (widget.color or "VOID")),
                 ("bitmap", "BM_" + (widget.bitmap or "VOID")), ("ID", widget.id),

@@ -4,10 +4,12 @@
 #include "BUTTON.h"
 #include "GUITestPort.h"
 #include "UIaction.h"
+#include "TEXT.h"
 #include "buttonFactory.h"
 #include "controls.h"
 #include "drawObjectFactory.h"
 #include "skinHelper.h"
+#include "textFactory.h"
 #include "timerFactory.h"
 #include "uiLoaders.h"
 #include "vmInterface.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <set>
@@ -42,6 +45,7 @@ TEST(ControlRegistry, TablesFollowTheKinds) {
         }
     }
     EXPECT_EQ(&createButton, factories[OBJ_BUTTON]);
+    EXPECT_EQ(&createText, factories[OBJ_TEXT]);
     EXPECT_EQ(&createDrawObject, factories[OBJ_DRAWING]);
     EXPECT_EQ(&createTimer, factories[OBJ_TIMER]);
     EXPECT_EQ(&deleteTimer, destroyer[OBJ_TIMER]);
@@ -224,6 +228,55 @@ TEST_F(ButtonFactoryTest, WithoutInfoTheBitmapIsTheFace) {
               BUTTON_GetBitmap(h, BUTTON_BI_UNPRESSED));
     EXPECT_EQ(GUI_INVALID_COLOR, frameColorOf(h)); // the classic face: no flex frame
     EXPECT_EQ(0, createButton(nullptr, m_hParent));
+}
+
+TEST_F(ButtonFactoryTest, StaticTextsShowALanguageTextOrTheirLiteral) {
+    constexpr uint16_t kTextId = 101;
+    sQorWidget row = Row(OBJ_TEXT, &kTextId);
+    row.FontColorID = FontColorId(1);
+    GUI_HWIN h = factories[OBJ_TEXT](&row, m_hParent);
+    ASSERT_GT(h, 0);
+    char expected[64] = "";
+    ASSERT_EQ(0, ui_getLDString(kEnglish, kTextId, expected, sizeof(expected)));
+    char text[600] = "";
+    TEXT_GetText(h, text, sizeof(text));
+    EXPECT_STREQ(expected, text);
+
+    // The literal replaces the language text; a disabled row takes the
+    // colour's disabled state.
+    static const char kLiteral[] = "Temp. \xB0"
+                                   "C";
+    row.numActions = 0;
+    row.clickActions = reinterpret_cast<const sClickInfo*>(kLiteral);
+    row.wFlags = static_cast<int32_t>(WM_CF_SHOW | WM_CF_DISABLED);
+    GUI_HWIN literal = createText(&row, m_hParent);
+    TEXT_GetText(literal, text, sizeof(text));
+    EXPECT_STREQ("Temp. \xC2\xB0"
+                 "C",
+                 text);
+    GUI_Exec();
+    // Grey text shows its own colour and never the active state's black.
+    const GUI_COLOR wanted = getSkinFontColorFp(FontColorId(1), WIDGET_DISABLED) & 0xFFFFFF;
+    const GUI_COLOR active = getSkinFontColorFp(FontColorId(1), WIDGET_ACTIVE) & 0xFFFFFF;
+    ASSERT_NE(wanted, active);
+    int wantedPixels = 0, activePixels = 0;
+    for (int x = 0; x < row.xSize; x++) {
+        for (int y = 0; y < row.ySize; y++) {
+            const GUI_COLOR c = GUI_GetPixelColor(row.xPos + x, row.yPos + y) & 0xFFFFFF;
+            wantedPixels += c == wanted;
+            activePixels += c == active;
+        }
+    }
+    EXPECT_GT(wantedPixels, 0);
+    EXPECT_EQ(0, activePixels);
+
+    // A literal of 600 bytes is cut at 511 and converted inside the buffer.
+    static char s_long[600];
+    std::memset(s_long, '\xE9', sizeof(s_long) - 1);
+    row.clickActions = reinterpret_cast<const sClickInfo*>(s_long);
+    GUI_HWIN cut = createText(&row, m_hParent);
+    TEXT_GetText(cut, text, sizeof(text));
+    EXPECT_EQ(510u, std::strlen(text)); // 255 two-byte characters fill 511 bytes
 }
 
 // The actions the timers run: code and call of each exec step.
