@@ -1,6 +1,7 @@
 // The control registry's tables, the drawing control and the timer control,
 // on rows built here with the kit on its test port.
 
+#include "../VMHelper/EnglishVmTest.h"
 #include "BUTTON.h"
 #include "GUITestPort.h"
 #include "UIaction.h"
@@ -12,9 +13,7 @@
 #include "textFactory.h"
 #include "timerFactory.h"
 #include "uiLoaders.h"
-#include "vmInterface.h"
 #include "vmUiHelper.h"
-#include "vmlang.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +68,11 @@ void parentCallback(WM_MESSAGE* pMsg) {
     WM_DefaultProc(pMsg);
 }
 
-class ControlTest : public ::testing::Test {
+// English texts, the fixture's skin and a white parent window on the kit.
+class ControlTest : public EnglishVmTest {
   protected:
     void SetUp() override {
+        EnglishVmTest::SetUp();
         skin_testReset();
         GUITestPort_SetTime(0);
         ASSERT_EQ(0, GUITestPort_Start32(kXSize, kYSize));
@@ -84,6 +85,7 @@ class ControlTest : public ::testing::Test {
         WM_DeleteWindow(m_hParent);
         skin_testReset();
         GUI_Exit();
+        EnglishVmTest::TearDown();
     }
     sQorWidget Row(eWidgetType type, const void* data) const {
         sQorWidget row = {};
@@ -157,21 +159,7 @@ TEST_F(ControlTest, DrawingTakesSkinColoursAndNeedsOptions) {
 }
 
 // Button set-up: what the row and its sButtonInfo make of the kit's button.
-class ButtonFactoryTest : public ControlTest {
-  protected:
-    void SetUp() override {
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
-        ControlTest::SetUp();
-    }
-    void TearDown() override {
-        ControlTest::TearDown();
-        vmLang_testReset();
-    }
-    static constexpr uint8_t kEnglish = 1;
-};
+using ButtonFactoryTest = ControlTest;
 
 // The outer frame colour the flex painter draws for the button.
 GUI_COLOR frameColorOf(GUI_HWIN h) {
