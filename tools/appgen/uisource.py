@@ -84,6 +84,55 @@ class Widget:
         self.options = options
 
 
+class ButtonInfo:
+    """Options of OBJ_BUTTON: text (a text key) shown on the button; button
+    type (a skin button type name) whose flex faces paint it; text_offset
+    (x, y) of its texts and image_offset (x, y) of its bitmap from the place
+    the row's alignment gives them. Without options the row's bitmap is the
+    whole face."""
+
+    def __init__(self, text=None, button_type=None, text_offset=(0, 0), image_offset=(0, 0)):
+        self.text = text
+        self.button_type = button_type
+        self.text_offset = tuple(text_offset)
+        self.image_offset = tuple(image_offset)
+
+
+class StaticText:
+    """Options of OBJ_TEXT: text, a text key shown in the current language,
+    or literal, a fixed text in ISO 8859-1 (at most 511 bytes) that the row
+    carries in place of its actions (a literal row has no actions)."""
+
+    def __init__(self, text=None, literal=None):
+        self.text = text
+        self.literal = literal
+
+
+class Drawing:
+    """Options of OBJ_DRAWING. drawing: 0 line from the top-left to the
+    bottom-right corner, 1 rounded-rectangle outline, 2 filled rectangle, 3
+    horizontal and 4 vertical gradient from colour 1 to colour 2 (other
+    values draw nothing). color1, color2: a skin colour name, a literal
+    0x00BBGGRR colour (int) or None (no colour). radius: the corner radius of
+    the outline (drawing 1, which has no colour 2)."""
+
+    def __init__(self, drawing, color1=None, color2=None, radius=0):
+        self.drawing = drawing
+        self.color1 = color1
+        self.color2 = color2
+        self.radius = radius
+
+
+class Timer:
+    """Options of OBJ_TIMER: delay in milliseconds; mode 0 repeats and starts
+    with its window, any other mode is a single shot that an action starts.
+    The row's actions run when it expires."""
+
+    def __init__(self, delay, mode=0):
+        self.delay = delay
+        self.mode = mode
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""

@@ -27,11 +27,13 @@ IDS_HEADER = "UIres/skins/skinIds.h"
 
 
 class Unit:
-    """One generated source: definitions in order, names numbered by prefix."""
+    """One generated source: definitions in order, names numbered by prefix;
+    text_ids maps the text keys to their ids for the emitters."""
 
-    def __init__(self):
+    def __init__(self, text_ids=None):
         self.lines = []
         self.counts = {}
+        self.text_ids = text_ids or {}
 
     def name(self, prefix):
         number = self.counts.get(prefix, 0)
@@ -74,8 +76,8 @@ class DefinitionWriter:
     def __init__(self, app):
         self.app = app
         self.ui = app.ui
-        self.unit = Unit()
         self.text_ids = {text.key: text.id for text in app.texts}
+        self.unit = Unit(self.text_ids)
 
     def text(self, ref):
         return ref if isinstance(ref, int) else self.text_ids[ref]
@@ -158,10 +160,13 @@ class DefinitionWriter:
         for widget in widgets:
             entry = kinds.REGISTRY.get(widget.kind)
             data = "nullptr" if widget.options is None else entry.emit(widget.options, self.unit)
+            carried = None if widget.options is None else entry.row_actions(widget.options,
+                                                                             self.unit)
+            num_actions = 0 if carried else len(widget.actions)
             rows.append(fields([
                 ("type", widget.kind), ("xPos", widget.x), ("yPos", widget.y),
-                ("xSize", widget.w), ("ySize", widget.h), ("numActions", len(widget.actions)),
-                ("clickActions", self.action_list(widget.actions)),
+                ("xSize", widget.w), ("ySize", widget.h), ("numActions", num_actions),
+                ("clickActions", carried or self.action_list(widget.actions)),
                 ("FontID", "FNT_" + (widget.font or "VOID")),
                 ("FontColorID", "FNTC_" + (widget.color or "VOID")),
                 ("bitmap", "BM_" + (widget.bitmap or "VOID")), ("ID", widget.id),
@@ -234,8 +239,8 @@ def sv(value):
 
 
 def definition_source(lines, uidef):
-    out = [cgen.HEADER, '#include "%s"' % DEF_HEADER, '#include "%s"' % IDS_HEADER, "",
-           "namespace {", ""] + lines + ["", "} // namespace", "",
+    out = [cgen.HEADER, '#include "%s"' % DEF_HEADER, '#include "%s"' % IDS_HEADER] + [
+        '#include "%s"' % header for header in kinds.headers()] + ["", "namespace {", ""] + lines + ["", "} // namespace", "",
                                          "extern const sQorApp uidef = %s;" % uidef]
     return "\n".join(out) + "\n"
 

@@ -1,6 +1,7 @@
 // The shared utilities: percentages, alarm levels, names, text replacement,
-// button bitmaps and texts, window clearing and the sounds. The button class
-// is not built yet: its callback and setters are recording fakes here.
+// button bitmaps and texts, window clearing and the sounds. The buttons are
+// the kit's; their text and bitmap setters are wrapped by recorders (link
+// options in CMakeLists.txt).
 
 #include "../VMHelper/EnglishVmTest.h"
 #include "BUTTON.h"
@@ -33,13 +34,14 @@ std::string g_buttonText;
 
 } // namespace
 
-// Recording fakes of the button class.
-void BUTTON_Callback(WM_MESSAGE* pMsg) { WM_DefaultProc(pMsg); }
-int BUTTON_SetText(WM_HWIN, const char* s) {
+// Recorders of the button's text and bitmap setters.
+extern "C" int __wrap__Z14BUTTON_SetTextiPKc(WM_HWIN, const char* s) {
     g_buttonText = s;
     return 0;
 }
-void BUTTON_SetBitmapEx(WM_HWIN, unsigned Index, const GUI_BITMAP* pBitmap, int x, int y) {
+extern "C" void __wrap__Z18BUTTON_SetBitmapExijPK10GUI_BITMAPii(WM_HWIN, unsigned Index,
+                                                                const GUI_BITMAP* pBitmap, int x,
+                                                                int y) {
     g_bitmapCalls.push_back({Index, pBitmap, x, y});
 }
 
@@ -168,7 +170,7 @@ class WindowTest : public UtilsTest {
         UtilsTest::TearDown();
     }
     WM_HWIN button(int xSize, int ySize) {
-        return WM_CreateWindow(0, 0, xSize, ySize, WM_CF_SHOW, BUTTON_Callback, 0);
+        return BUTTON_CreateEx(0, 0, xSize, ySize, 0, WM_CF_SHOW, 0, 1);
     }
 };
 
