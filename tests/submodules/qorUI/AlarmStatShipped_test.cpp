@@ -1,0 +1,72 @@
+// The alarm status over the shipped panel's categories: a warning, an alarm
+// and a fault in a slot light the LEDs and sound as their levels ask.
+
+#include "AlarmStatSync.h"
+#include "bsp.h"
+#include "uiutils.h"
+#include "vmHelper.h"
+#include "vmInterface.h"
+#include "vmlang.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> g_piezo;
+int recordPiezo(uint8_t cmd, uint32_t) {
+    g_piezo.push_back(cmd);
+    return 1;
+}
+
+struct ShippedCase {
+    uint8_t category; // 1 warning, 2 alarm, 3 fault
+    uint8_t green;
+    uint8_t red;
+    bool sound;
+};
+
+TEST(AlarmStatShipped, AlarmClassesLightTheirLeds) {
+    const ShippedCase cases[] = {{1, 1, 0, false}, {2, 1, 1, false}, {3, 0, 1, true}};
+    for (const ShippedCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.category));
+        vm_testReset();
+        vmLang_installHooks();
+        vmLang_testReset();
+        vmHelper_testReset();
+        alarmStat_testReset();
+        uiutils_testReset();
+        uiutils_piezoIoctl = recordPiezo;
+        g_piezo.clear();
+        initPiezoEnable();
+        initAlarmStat();
+
+        tREPORT_ENTRY entry{};
+        entry.ErrorTyp = c.category;
+        entry.Source = 0;
+        entry.FctGroup = 90;
+        entry.Appearance = {600, 45000};
+        entry.Disappear = {0xFFFF, 0xFFFF};
+        ASSERT_EQ(0, setVMValueSized(0, 0, 0, ALARM_SLOT_FIRST_VAR, &entry, sizeof entry, nullptr));
+        alarmStat_resync();
+
+        uint8_t green = 0xEE;
+        uint8_t red = 0xEE;
+        ASSERT_EQ(0, getVMValueSized(0, 80, 8, 0, &green, sizeof green));
+        ASSERT_EQ(0, getVMValueSized(0, 80, 8, 1, &red, sizeof red));
+        EXPECT_EQ(c.green, green);
+        EXPECT_EQ(c.red, red);
+        EXPECT_EQ(c.sound, !g_piezo.empty() && g_piezo.back() == PIEZO_EXEC);
+        int16_t slot = -1;
+        ASSERT_EQ(0, getVMValueSized(0, 'P', 5, ALARM_SLOT_SCREEN_VAR, &slot, sizeof slot));
+        uint32_t unit = 0;
+        ASSERT_EQ(0, getVMValueSized(0, 'P', 5, ALARM_UNIT_SCREEN_VAR, &unit, sizeof unit));
+        EXPECT_EQ(0u, unit); // published: the panel's own slots
+        alarmStat_testReset();
+        vmLang_testReset();
+        uiutils_piezoIoctl = PIEZO_Ioctl;
+    }
+}
+
+} // namespace
