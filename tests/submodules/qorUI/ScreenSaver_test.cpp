@@ -10,6 +10,7 @@
 #include "qorUIMain.h"
 #include "showScreen.h"
 #include "vmHelper.h"
+#include "vmHelperTask.h"
 #include "vmInterface.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,15 @@ TEST_F(ScreenSaverTest, StandbyDarkensAndTheWakeRestartsTheTimer) {
     EXPECT_EQ(1, getPreferenceByte(1, 6));
     EXPECT_EQ(1, stdbyStatus.load());
 
+    // The wake counts as the user's activity (a level above 0 is logged in).
+    vmHelper_setTimerOps(&fakeHelperTimers());
+    ASSERT_EQ(0, vmHelper_init());
+    vmh_currentPermission.store(2);
+    const unsigned long commands = posixOs_queue_get_num_messages(vmHelperCmds);
     setScreenSaverStatus(0);
+    EXPECT_EQ(commands + 1, posixOs_queue_get_num_messages(vmHelperCmds));
+    vmHelperTask_testReset();
+    vmHelper_setTimerOps(nullptr);
     EXPECT_EQ((std::vector<uint8_t>{DISP_OFF, DISP_ON}), g_display);
     EXPECT_EQ(0, getPreferenceByte(1, 6));
     EXPECT_EQ(0, stdbyStatus.load());
