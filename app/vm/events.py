@@ -11,9 +11,9 @@ EVENTS = [
             Event(5, "evt.hardware_remote"),
             Event(6, "evt.hardware_internal"),
         ]),
-        EventCategory(1, 2, "evt.warning", [Event(1, "var.alarm_class_1")]),
-        EventCategory(2, 3, "evt.alarm", [Event(2, "var.alarm_class_2")]),
-        EventCategory(3, 4, "evt.fault", [Event(3, "var.alarm_class_3")]),
+        EventCategory(1, 1, "evt.warning", [Event(1, "var.alarm_class_1")]),
+        EventCategory(2, 2, "evt.alarm", [Event(2, "var.alarm_class_2")]),
+        EventCategory(3, 3, "evt.fault", [Event(3, "var.alarm_class_3")]),
     ]),
 ]
 

@@ -16,47 +16,7 @@
 #include "controls.h"
 #include "helpDLG.h"
 #include "qorUIMain.h"
-#include "uiutils.h"
-#include "vmHelper.h"
-#include "vmHelperTask_extern.h"
 #include "vmSettings.h"
-#include "vmUiHelper.h"
-
-// ---------------------------------------------------------------------------
-// Permissions and UI VM callbacks: level 0, nothing registered.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER int vmh_getCurrentPermission(void) { return 0; }
-QOR_PLACEHOLDER void vmh_updatePermissions(const tDAP*) {}
-QOR_PLACEHOLDER void vmh_processVMUpdate(updateCommand*) {}
-QOR_PLACEHOLDER uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) { return 0; }
-QOR_PLACEHOLDER void vmh_unregisterVMCb(uint8_t) {}
-QOR_PLACEHOLDER void vmh_userAction(void) {}
-QOR_PLACEHOLDER void vmh_processAllInCallbacks(tDAP*, int, updateCommand*) {}
-// Permission 0: only what every user may read.
-QOR_PLACEHOLDER int vmh_hasPermission(uint8_t active, uint8_t accesslevel) {
-    return active != 0 && accesslevel == 0 ? 1 : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Hotlinks: the variable manager's at once, on the calling task.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
-                                    void*) {
-    // Report mode 2: no first report through the value callbacks.
-    constexpr uint8_t kNoFirstReport = 2;
-    (void)addHotlink_CB(unitID, fgID, fnID, varID, nullptr, kNoFirstReport);
-}
-QOR_PLACEHOLDER void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
-                                    void*) {
-    (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
-}
-
-// ---------------------------------------------------------------------------
-// Sounds: silent.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void initPiezoEnable(void) {}
-QOR_PLACEHOLDER void piezoClick(void) {}
-QOR_PLACEHOLDER void piezoScream(void) {}
 
 // ---------------------------------------------------------------------------
 // Settings of the UI: nothing to apply.
@@ -105,23 +65,6 @@ QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
 
 // ---------------------------------------------------------------------------
-// Value and language texts
-// ---------------------------------------------------------------------------
-// None, so callers use their fallback texts.
-QOR_PLACEHOLDER int ui_getLDString(uint8_t, uint16_t, char*, int) { return -1; }
-// The write without the clamps to the variable's limits.
-QOR_PLACEHOLDER int ui_setVMValue(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID,
-                                  void* data, DataInfo*) {
-    if (data == nullptr) {
-        return -1;
-    }
-    const int8_t result =
-        setVMValue(unitID, static_cast<uint8_t>(fgID), static_cast<uint8_t>(fnID), varID, data,
-                   static_cast<void*>(posixOs_task_getCurrentTaskHandle()));
-    return result == 0 ? 0 : -1;
-}
-
-// ---------------------------------------------------------------------------
 // Message box
 // ---------------------------------------------------------------------------
 // Shows nothing and declines, so nothing is ever reset silently.
@@ -141,6 +84,10 @@ QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FU
     return nullptr;
 }
 QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
+// No window is a button yet: the class callback is nobody's, the setters keep nothing.
+QOR_PLACEHOLDER void BUTTON_Callback(WM_MESSAGE*) {}
+QOR_PLACEHOLDER int BUTTON_SetText(WM_HWIN, const char*) { return 1; }
+QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, int, int) {}
 
 // ---------------------------------------------------------------------------
 // Progress bar and gauge widget

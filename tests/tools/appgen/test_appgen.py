@@ -80,9 +80,9 @@ class GoodSources(GeneratorCase):
         self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
         self.assertIn("validBytes 1598", report)
         # The alarm classes of group 90 and the remote panels' initial name.
-        for line in ("MMI category 1: level 2, evt.warning, events 1 var.alarm_class_1",
-                     "MMI category 2: level 3, evt.alarm, events 2 var.alarm_class_2",
-                     "MMI category 3: level 4, evt.fault, events 3 var.alarm_class_3",
+        for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",
+                     "MMI category 2: level 2, evt.alarm, events 2 var.alarm_class_2",
+                     "MMI category 3: level 3, evt.fault, events 3 var.alarm_class_3",
                      "MMI (0,0,4005) from entry 0 of (0,85,3,1)"):
             self.assertIn(line, report)
         for name in ("Events.cpp", "LdInit.cpp"):

@@ -40,3 +40,15 @@ void BUTTON_SetDefaultFont(const GUI_FONT* pFont);
 WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC* pfDrawSkin);
 // The flex painter; returns 0.
 int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO* pDrawItemInfo);
+
+// Bitmap slots of a button.
+inline constexpr unsigned BUTTON_BI_UNPRESSED = 0;
+inline constexpr unsigned BUTTON_BI_PRESSED = 1;
+inline constexpr unsigned BUTTON_BI_DISABLED = 2;
+
+// The button class's window callback: a window whose callback this is, is a button.
+void BUTTON_Callback(WM_MESSAGE* pMsg);
+// Text of the button (UTF-8); 0 done, 1 failed.
+int BUTTON_SetText(WM_HWIN hObj, const char* s);
+// Bitmap of slot Index at (x, y) within the button; a null bitmap clears the slot.
+void BUTTON_SetBitmapEx(WM_HWIN hObj, unsigned Index, const GUI_BITMAP* pBitmap, int x, int y);

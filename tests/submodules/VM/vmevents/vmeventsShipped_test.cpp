@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kFrozen = 1615125909; // 2021-03-07 14:05:09 UTC
 constexpr uint8_t G_ALARMS = 90;
 constexpr uint16_t V_SUMMARY = 0;
-constexpr uint16_t V_FAULT = 3; // class 3, "Fault" (level 4)
+constexpr uint16_t V_FAULT = 3; // class 3, "Fault" (level 3)
 constexpr uint8_t kEnglish = 1;
 
 bool frozenHost(uint32_t* now) {
@@ -54,7 +54,7 @@ TEST_F(ShippedAlarmTest, FaultAlarmFillsASlotWithItsClassAndName) {
     char name[VM_STRING_SIZE] = {};
     ASSERT_EQ(0, getVMNameByIdEx(0, G_ALARMS, 0, V_FAULT, name, sizeof name));
     EXPECT_STREQ(name, getEventText(0, 3, V_FAULT));
-    EXPECT_EQ(4, getEventCategoryLevel(0, 3));
+    EXPECT_EQ(3, getEventCategoryLevel(0, 3));
 }
 
 } // namespace

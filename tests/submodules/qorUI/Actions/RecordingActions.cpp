@@ -62,14 +62,15 @@ std::vector<CellCall> ActionRecorder::callsOf(const std::string& prefix) const {
 
 ActionRecorder* currentRecorder() { return g_recorder; }
 
-// The sounds, recorded into the same log.
-void piezoClick() {
+// The sounds, recorded into the same log (the linker sends the engine's
+// calls here, see CMakeLists.txt).
+extern "C" void __wrap__Z10piezoClickv() {
     if (g_recorder != nullptr) {
         g_recorder->calls.push_back({"click", nullptr, nullptr, 0});
     }
 }
 
-void piezoScream() {
+extern "C" void __wrap__Z11piezoScreamv() {
     if (g_recorder != nullptr) {
         g_recorder->calls.push_back({"scream", nullptr, nullptr, 0});
     }

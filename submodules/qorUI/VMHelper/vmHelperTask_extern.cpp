@@ -1,0 +1,112 @@
+#include "vmHelperTask_extern.h"
+
+#include "vmHelperTask.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// How long a post waits for the queue's lock.
+constexpr portTickType QUEUE_BLOCK_MS = 100;
+// Positions of a post: back or front of the queue.
+constexpr long QUEUE_BACK = 0;
+constexpr long QUEUE_FRONT = 1;
+// Screen variables: followed at once, they never reach a remote unit.
+constexpr uint8_t SCREEN_VAR_GROUP = 'P';
+constexpr uint8_t SCREEN_VAR_FUNCTION = 5;
+// Function data of type 129: the access bytes of a function's variables.
+constexpr uint8_t FUNC_DATA_PROPERTIES = 129;
+constexpr size_t BYTES_PER_ENTRY = 3;
+
+bool isScreenVariable(uint16_t unitID, uint8_t fgID, uint8_t fnID) {
+    return unitID == 0 && fgID == SCREEN_VAR_GROUP && fnID == SCREEN_VAR_FUNCTION;
+}
+
+bool post(const hlCommand& cmd, portTickType blockTime, long position) {
+    if (posixOs_queue_send(vmHelperCmds, &cmd, blockTime, position) == 1) {
+        return true;
+    }
+    vmhQueueOverflow.fetch_add(1);
+    return false;
+}
+
+} // namespace
+
+void vmh_queueHelper(uint8_t command, uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t dgID,
+                     uint16_t varID, uint8_t* data) {
+    if (vmHelperCmds == nullptr) {
+        return;
+    }
+    hlCommand cmd = {command, fgID, fnID, dgID, unitID, varID, data};
+    if (vmHelperTaskHandle != nullptr && posixOs_task_getCurrentTaskHandle() == vmHelperTaskHandle) {
+        processCommand(&cmd);
+        return;
+    }
+    (void)post(cmd, QUEUE_BLOCK_MS, QUEUE_BACK);
+}
+
+void addCmd(uint8_t code) {
+    if (vmHelperCmds == nullptr) {
+        return;
+    }
+    hlCommand cmd = {code, 0, 0, 0, 0, 0, nullptr};
+    (void)post(cmd, 0, QUEUE_FRONT);
+}
+
+void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
+    if (isScreenVariable(unitID, fgID, fnID)) {
+        (void)addHotlink(unitID, fgID, fnID, varID, nullptr);
+        return;
+    }
+    vmh_queueHelper(VMH_CMD_ADD_HOTLINK, unitID, fgID, fnID, 0, varID, nullptr);
+}
+
+void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
+    if (isScreenVariable(unitID, fgID, fnID)) {
+        (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
+        return;
+    }
+    vmh_queueHelper(VMH_CMD_REM_HOTLINK, unitID, fgID, fnID, 0, varID, nullptr);
+}
+
+void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+    vmh_queueHelper(VMH_CMD_ADD_DG_HOTLINKS, unitID, fgID, fnID, ID, 0, nullptr);
+}
+
+void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+    vmh_queueHelper(VMH_CMD_REM_DG_HOTLINKS, unitID, fgID, fnID, ID, 0, nullptr);
+}
+
+void vmh_addFrameHotlink(uint16_t frameID) {
+    vmh_queueHelper(VMH_CMD_ADD_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
+}
+
+void vmh_remFrameHotlink(uint16_t frameID) {
+    vmh_queueHelper(VMH_CMD_REM_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
+}
+
+void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    // The source is compiled-in data; the helper only reads it.
+    vmh_queueHelper(VMH_CMD_INIT_VAR_LIST, 0, 0, 0, dgID, static_cast<uint16_t>(widgetID),
+                    reinterpret_cast<uint8_t*>(const_cast<sDataSourceInfo*>(ds)));
+}
+
+void vmh_removeVarList(void) { vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr); }
+
+void prCallback(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint8_t cbType, uint16_t,
+                const void* msgData, uint8_t length) {
+    if (cbType != FUNC_DATA_PROPERTIES || msgData == nullptr || vmHelperCmds == nullptr) {
+        return;
+    }
+    const size_t size = static_cast<size_t>(length) * BYTES_PER_ENTRY;
+    uint8_t* copy = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
+    if (copy == nullptr) {
+        return;
+    }
+    memcpy(copy, msgData, size);
+    hlCommand cmd = {VMH_CMD_FUNCTION_BYTES, fgID, fnID, length, unitID, 0, copy};
+    if (!post(cmd, 0, QUEUE_FRONT)) {
+        free(copy);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Fake timers for the VM helper: they record what the helper creates and
+// arms, and a test expires them by hand (the callback runs on the test thread).
+
+#include "vmHelperTask.h"
+
+#include <string>
+
+struct FakeTimer {
+    std::string name;
+    portTickType period;
+    tmrTIMER_CALLBACK callback;
+    bool active = false;
+    bool deleted = false;
+};
+
+// The fakes' operations, for vmHelper_setTimerOps.
+const vmhTimerOps& fakeHelperTimers();
+// Forgets every fake timer.
+void fakeHelperTimersClear();
+// Timers created so far.
+size_t fakeHelperTimerCount();
+// The newest timer of the name that was not deleted, or null.
+FakeTimer* timerNamed(const std::string& name);
+// Expires an armed timer (a gtest failure when it is missing or not armed).
+void fire(FakeTimer* timer);
