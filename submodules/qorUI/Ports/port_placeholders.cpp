@@ -3,10 +3,8 @@
 #include "port_placeholders.h"
 
 #include "AlarmStatSync.h"
-#include "BUTTON.h"
 #include "COMBODISPLAY.h"
 #include "LISTBOX.h"
-#include "MESSAGEBOX.h"
 #include "PROGBAR.h"
 #include "QORGRAPH.h"
 #include "DevelScreen.h"
@@ -63,31 +61,6 @@ QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
 // No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Message box
-// ---------------------------------------------------------------------------
-// Shows nothing and declines, so nothing is ever reset silently.
-QOR_PLACEHOLDER int GUI_MessageBoxEx(const char*, const char*, const char*, const char*, int) {
-    return 1;
-}
-QOR_PLACEHOLDER void MESSAGEBOX_SetDefaultBkColor(GUI_COLOR) {}
-
-// ---------------------------------------------------------------------------
-// Button widget: the defaults keep nothing, the flex painter draws nothing.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void BUTTON_SetSkinFlexProps(const BUTTON_SKINFLEX_PROPS*, int) {}
-QOR_PLACEHOLDER void BUTTON_SetDefaultTextColor(GUI_COLOR, unsigned) {}
-QOR_PLACEHOLDER void BUTTON_SetDefaultBkColor(GUI_COLOR, unsigned) {}
-QOR_PLACEHOLDER void BUTTON_SetDefaultFont(const GUI_FONT*) {}
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-// No window is a button yet: the class callback is nobody's, the setters keep nothing.
-QOR_PLACEHOLDER void BUTTON_Callback(WM_MESSAGE*) {}
-QOR_PLACEHOLDER int BUTTON_SetText(WM_HWIN, const char*) { return 1; }
-QOR_PLACEHOLDER void BUTTON_SetBitmapEx(WM_HWIN, unsigned, const GUI_BITMAP*, int, int) {}
 
 // ---------------------------------------------------------------------------
 // Progress bar and gauge widget

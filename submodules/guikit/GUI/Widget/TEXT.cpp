@@ -191,9 +191,14 @@ GUI_COLOR TEXT_SetDefaultBkColor(GUI_COLOR Color) {
 
 const GUI_FONT* TEXT_SetDefaultFont(const GUI_FONT* pFont) {
     GUI_LockGuard lock;
-    const GUI_FONT* old = s_defaults.pFont != nullptr ? s_defaults.pFont : GUI_GetDefaultFont();
+    const GUI_FONT* old = TEXT_GetDefaultFont();
     s_defaults.pFont = pFont;
     return old;
+}
+
+const GUI_FONT* TEXT_GetDefaultFont(void) {
+    GUI_LockGuard lock;
+    return s_defaults.pFont != nullptr ? s_defaults.pFont : GUI_GetDefaultFont();
 }
 
 int TEXT_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes) {

@@ -36,5 +36,6 @@ void TEXT_SetWrapMode(WM_HWIN hObj, GUI_WRAPMODE WrapMode);
 GUI_COLOR TEXT_SetDefaultTextColor(GUI_COLOR Color); // return the previous default
 GUI_COLOR TEXT_SetDefaultBkColor(GUI_COLOR Color);
 const GUI_FONT* TEXT_SetDefaultFont(const GUI_FONT* pFont); // null: the kit's default font
+const GUI_FONT* TEXT_GetDefaultFont(void); // the font of TEXT widgets created later
 int TEXT_SetUserData(WM_HWIN hObj, const void* pSrc, int NumBytes);
 int TEXT_GetUserData(WM_HWIN hObj, void* pDest, int NumBytes);

@@ -59,6 +59,16 @@ std::vector<WMRecord> WMRecorder_Filter(int MsgId, WM_HWIN hWin) {
     return out;
 }
 
+std::vector<int> WMRecorder_Notifications(WM_HWIN hSrc) {
+    std::vector<int> codes;
+    for (const WMRecord& r : WMRecorder_Filter(WM_NOTIFY_PARENT)) {
+        if (r.hWinSrc == hSrc) {
+            codes.push_back(r.v);
+        }
+    }
+    return codes;
+}
+
 WM_HWIN WMRecorder_Create(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 Flags) {
     return WM_CreateWindowAsChild(x0, y0, xSize, ySize, hParent, WM_CF_SHOW | Flags,
                                   WMRecorder_Callback, 0);
