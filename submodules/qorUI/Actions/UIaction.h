@@ -74,11 +74,6 @@ int processAllCARecursiveCodeWithTable(ClickActionTable table, const sQorWidget*
 int processAllCARecursiveCode(const sQorWidget* widget, GUI_HWIN handle, const sClickInfo* caArray,
                               int numActions, int code);
 
-// The low byte of an integer argument, which travels in the pointer.
-inline uint8_t caArgByte(const void* arg) {
-    return static_cast<uint8_t>(reinterpret_cast<uintptr_t>(arg));
-}
-
 #ifdef QOR_TEST_BUILD
 // Test builds: the table that execCAs and the processAllCA functions use
 // (null: clickActions).

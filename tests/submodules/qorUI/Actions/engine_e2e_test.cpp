@@ -86,6 +86,6 @@ TEST_F(EngineEndToEnd, ScreenBuiltOverAHoldingConditionOpensThePopupAtOnce) {
 } // namespace
 
 // The sounds, counted.
-void piezoClick(void) { g_clicks++; }
+extern "C" void __wrap__Z10piezoClickv() { g_clicks++; }
 
-void piezoScream(void) { g_screams++; }
+extern "C" void __wrap__Z11piezoScreamv() { g_screams++; }

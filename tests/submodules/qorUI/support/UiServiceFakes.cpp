@@ -65,8 +65,8 @@ void processVMEvents(const sVmEvent*, int, const tDAP* eventdap) {
 }
 
 void vmh_updateHotlinks(void) { record("vmh_updateHotlinks"); }
-void* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb, const void*, GUI_HWIN,
-                                  void*) {
+sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb, const void*, GUI_HWIN,
+                                       void*) {
     const tDAP* dap = static_cast<const tDAP*>(ds->arg);
     record("managed " + std::to_string(dap->FunctionNr) + "/" + std::to_string(dap->VariableId));
     return nullptr;
