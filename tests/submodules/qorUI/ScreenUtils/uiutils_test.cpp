@@ -1,6 +1,7 @@
 // The shared utilities: percentages, alarm levels, names, text replacement,
-// button bitmaps and texts, window clearing and the sounds. The button class
-// is not built yet: its callback and setters are recording fakes here.
+// button bitmaps and texts, window clearing and the sounds. The buttons are
+// the kit's; their text and bitmap setters are wrapped by recorders (link
+// options in CMakeLists.txt).
 
 #include "BUTTON.h"
 #include "GUITestPort.h"
@@ -32,13 +33,14 @@ std::string g_buttonText;
 
 } // namespace
 
-// Recording fakes of the button class.
-void BUTTON_Callback(WM_MESSAGE* pMsg) { WM_DefaultProc(pMsg); }
-int BUTTON_SetText(WM_HWIN, const char* s) {
+// Recorders of the button's text and bitmap setters.
+extern "C" int __wrap__Z14BUTTON_SetTextiPKc(WM_HWIN, const char* s) {
     g_buttonText = s;
     return 0;
 }
-void BUTTON_SetBitmapEx(WM_HWIN, unsigned Index, const GUI_BITMAP* pBitmap, int x, int y) {
+extern "C" void __wrap__Z18BUTTON_SetBitmapExijPK10GUI_BITMAPii(WM_HWIN, unsigned Index,
+                                                                const GUI_BITMAP* pBitmap, int x,
+                                                                int y) {
     g_bitmapCalls.push_back({Index, pBitmap, x, y});
 }
 
@@ -89,8 +91,8 @@ struct RelCase {
 
 TEST_F(UtilsTest, PercentBetweenLimits) {
     const tDAP dap = {0, G_VALUES, 1, 0}; // a VMT_INT
-    const RelCase cases[] = {{55, 0, 110, 50}, {1, 0, 3, 33}, {-5, 0, 110, 0}, {2, 0, 3, 67},
-                             {500, 0, 110, 100}, {7, 7, 7, 0}};
+    const RelCase cases[] = {{55, 0, 110, 50}, {1, 0, 3, 33},      {-5, 0, 110, 0},
+                             {2, 0, 3, 67},    {500, 0, 110, 100}, {7, 7, 7, 0}};
     for (const RelCase& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_EQ(0, setVMValueDAP(&dap, &c.value, nullptr));
@@ -171,7 +173,7 @@ class WindowTest : public UtilsTest {
         UtilsTest::TearDown();
     }
     WM_HWIN button(int xSize, int ySize) {
-        return WM_CreateWindow(0, 0, xSize, ySize, WM_CF_SHOW, BUTTON_Callback, 0);
+        return BUTTON_CreateEx(0, 0, xSize, ySize, 0, WM_CF_SHOW, 0, 1);
     }
 };
 
@@ -205,10 +207,13 @@ TEST_F(WindowTest, ButtonBitmapsByAlignment) {
 
 TEST_F(WindowTest, TextsAreSetInUtf8) {
     WM_HWIN text = TEXT_CreateEx(0, 0, 100, 20, WM_GetDesktopWindow(), WM_CF_SHOW, 0, 1, "");
-    setTextEncoded(text, "25 \xB0" "C");
+    setTextEncoded(text, "25 \xB0"
+                         "C");
     char out[4700] = {};
     TEXT_GetText(text, out, sizeof out);
-    EXPECT_STREQ("25 \xC2\xB0" "C", out);
+    EXPECT_STREQ("25 \xC2\xB0"
+                 "C",
+                 out);
 
     std::string longText(2000, 'y');
     setTextEncoded(text, longText.c_str());
@@ -264,9 +269,9 @@ TEST_F(UtilsTest, MissingSettingsClickAndStaySilent) {
 
 TEST_F(UtilsTest, ToneAndAlarm) {
     piezoScream();
-    EXPECT_EQ(Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETONTIME, 5}, {PIEZO_SETFREQ, 5000},
-                     {PIEZO_EXEC, 0}}),
-              g_piezo);
+    EXPECT_EQ(
+        Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETONTIME, 5}, {PIEZO_SETFREQ, 5000}, {PIEZO_EXEC, 0}}),
+        g_piezo);
 
     g_piezo.clear();
     const uint8_t on = 1;
@@ -274,9 +279,9 @@ TEST_F(UtilsTest, ToneAndAlarm) {
     initPiezoEnable();
     piezoAlarm();
     piezoAlarm();
-    EXPECT_EQ(Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETFREQ, 5000}, {PIEZO_SETONTIME, 0},
-                     {PIEZO_EXEC, 0}}),
-              g_piezo);
+    EXPECT_EQ(
+        Piezo({{PIEZO_MODE_TONE, 0}, {PIEZO_SETFREQ, 5000}, {PIEZO_SETONTIME, 0}, {PIEZO_EXEC, 0}}),
+        g_piezo);
     g_piezo.clear();
     piezoAlarmStop();
     EXPECT_EQ(Piezo({{PIEZO_MODE_CLICK, 0}}), g_piezo);
