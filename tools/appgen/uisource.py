@@ -84,6 +84,31 @@ class Widget:
         self.options = options
 
 
+class Drawing:
+    """Options of OBJ_DRAWING. drawing: 0 line from the top-left to the
+    bottom-right corner, 1 rounded-rectangle outline, 2 filled rectangle, 3
+    horizontal and 4 vertical gradient from colour 1 to colour 2 (other
+    values draw nothing). color1, color2: a skin colour name, a literal
+    0x00BBGGRR colour (int) or None (no colour). radius: the corner radius of
+    the outline (drawing 1, which has no colour 2)."""
+
+    def __init__(self, drawing, color1=None, color2=None, radius=0):
+        self.drawing = drawing
+        self.color1 = color1
+        self.color2 = color2
+        self.radius = radius
+
+
+class Timer:
+    """Options of OBJ_TIMER: delay in milliseconds; mode 0 repeats and starts
+    with its window, any other mode is a single shot that an action starts.
+    The row's actions run when it expires."""
+
+    def __init__(self, delay, mode=0):
+        self.delay = delay
+        self.mode = mode
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""

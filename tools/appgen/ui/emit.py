@@ -207,10 +207,10 @@ class DefinitionWriter:
 
 
 def definition_source(lines, uidef):
-    out = [cgen.HEADER, '#include "%s"' % DEF_HEADER, '#include "%s"' % IDS_HEADER,
-           '#include "vmActions.h"', "",
-           "namespace {", ""] + lines + ["", "} // namespace", "",
-                                         "extern const sQorApp uidef = %s;" % uidef]
+    includes = [DEF_HEADER, IDS_HEADER, "vmActions.h"] + list(kinds.headers())
+    out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
+        "", "namespace {", ""] + lines + ["", "} // namespace", "",
+                                          "extern const sQorApp uidef = %s;" % uidef]
     return "\n".join(out) + "\n"
 
 
