@@ -3,6 +3,7 @@
 #include "UIaction.h"
 #include "listhelper.h"
 #include "numDLG.h"
+#include "txtDLG.h"
 #include "showScreen.h"
 #include "timeconversion.h"
 #include "vmActionHelper.h"
@@ -908,6 +909,33 @@ int inputOnKeypad(sActionPrivate& record, VariableType type) {
     return writeEnteredText(record, text);
 }
 
+// A text length limit: the low byte of the limit text read as a C number
+// (0x.. hexadecimal, 0.. octal); a missing limit reads as 0.
+uint8_t textLengthLimit(const void* limit) {
+    if (limit == nullptr) {
+        return 0;
+    }
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    std::memcpy(text, limit, sizeof(text) - 1);
+    return static_cast<uint8_t>(std::strtol(text, nullptr, 0));
+}
+
+int inputOnKeyboard(sActionPrivate& record) {
+    // The keyboard takes 8-bit text, the variable's own form.
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    const tDAP& dap = record.dap;
+    if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
+            0 ||
+        std::strcmp(text, "---") == 0) {
+        text[0] = '\0';
+    }
+    if (CreateTxtDialog(record.name, textLengthLimit(record.info.Min),
+                        textLengthLimit(record.info.Max), text) != 0) {
+        return -1;
+    }
+    return writeEnteredText(record, text);
+}
+
 } // namespace
 
 int ca_inputvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
@@ -947,7 +975,10 @@ int ca_inputvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** 
     if (isKeypadType(type) || type == VMT_WPTEMP) {
         return inputOnKeypad(*record, type);
     }
-    // Texts, dates and times, lists and reports open the dialogs still to come.
+    if (type == VMT_STRING) {
+        return inputOnKeyboard(*record);
+    }
+    // Dates and times, lists and reports open the dialogs still to come.
     return -1;
 }
 

@@ -87,6 +87,27 @@ TEST_F(InputActionTest, ValuesAreEnteredOnTheKeypad) {
     EXPECT_EQ(44, get<uint8_t>(G_ACTIONS, 0, 8));
 }
 
+TEST_F(InputActionTest, TextsAreEnteredOnTheKeyboardWithinTheirLengths) {
+    SetUpDaps();
+    const int32_t keyQ = ID_TXT_KEY_0;
+    const sDataSourceInfo limited = source(7); // Min "3", Max "0x05"
+    EXPECT_EQ(1, run(CA_INPUTVMVAL, &limited,
+                     {tap(keyQ), tap(keyQ), tap(ID_TXT_OK), tap(keyQ), tap(ID_TXT_OK)}, this));
+    ASSERT_GE(states().size(), 4u);
+    EXPECT_FALSE(states()[2].ok);
+    EXPECT_TRUE(states()[4].ok);
+    char text[50] = {};
+    ASSERT_EQ(0, getVMValue(0, G_ACTIONS, 0, 7, text));
+    EXPECT_STREQ("qqq", text);
+
+    // Without limits the lengths are 0..49.
+    const sDataSourceInfo unlimited = source(20);
+    EXPECT_EQ(1, run(CA_INPUTVMVAL, &unlimited, {tap(keyQ), tap(ID_TXT_OK)}, this));
+    ASSERT_EQ(0, getVMValue(0, G_ACTIONS, 0, 20, text));
+    EXPECT_STREQ("q", text);
+    EXPECT_TRUE(states().front().ok);
+}
+
 TEST_F(InputActionTest, InputNeedsAControlAndThePermission) {
     SetUpDaps();
     const sDataSourceInfo tenths = source(1);

@@ -6,6 +6,7 @@
 #include "bsp.h"
 #include "qorUIMain.h"
 #include "showScreen.h"
+#include "txtDLG.h"
 #include "uiutils.h"
 
 namespace keypad {
@@ -50,9 +51,54 @@ std::vector<sQorWidget> keypadRows() {
     return rows;
 }
 
+// The keyboard's rows: the shipped positions and a layout-switch key.
+std::vector<sQorWidget> keyboardRows() {
+    std::vector<sQorWidget> rows = {
+        row(OBJ_BUTTON, 0, 0, 480, 35, ID_TXT_TITLE),
+        row(OBJ_BUTTON, 443, 1, 37, 38, ID_TXT_CANCEL),
+        row(OBJ_BUTTON, 394, 211, 68, 60, ID_TXT_OK),
+        row(OBJ_TEXT, 65, 35, 350, 35, ID_TXT_ENTRY),
+        row(OBJ_BUTTON, 29, 219, 60, 48, ID_TXT_DELETE),
+        row(OBJ_BUTTON, 401, 160, 61, 45, ID_TXT_GROUP),
+        row(OBJ_BUTTON, 10, 160, 45, 45, ID_TXT_LAYOUT),
+        row(OBJ_BUTTON, 99, 218, 289, 52, ID_TXT_SPACE),
+    };
+    const struct { int y, x0, count; } keyRows[] = {{70, 11, 10}, {115, 33, 9}, {160, 79, 7}};
+    int32_t id = ID_TXT_KEY_0;
+    for (const auto& r : keyRows) {
+        for (int k = 0; k < r.count; ++k) {
+            rows.push_back(row(OBJ_BUTTON, r.x0 + 46 * k, r.y, 45, 45, id++));
+        }
+    }
+    return rows;
+}
+
+const sTxtLayout kLetters[] = {
+    {static_cast<BitmapID>(0), 0, 0, 26, "qwertzuiopasdfghjklyxcvbnm"},
+    {static_cast<BitmapID>(0), 0, TXTDLG_ONE_SHOT, 3, "\xE4\xF6\xFC"},
+};
+const sTxtLayout kDigits[] = {
+    {static_cast<BitmapID>(0), 0, 0, 26, "1234567890#%&*-+/()!\"':;.?"},
+};
+const sTxtLayout kNoKeys[] = {{static_cast<BitmapID>(0), 0, 0, 0, ""}};
+const sTxtLayoutGroup kGroups[] = {
+    {static_cast<BitmapID>(0), 0, 2, kLetters},
+    {static_cast<BitmapID>(0), 0, 1, kDigits},
+};
+const sTxtLayoutGroup kEmptyGroups[] = {
+    {static_cast<BitmapID>(0), 0, 1, kNoKeys},
+    {static_cast<BitmapID>(0), 0, 1, kDigits},
+};
+const sTxtDlgConfig kKeyboards[] = {
+    {kKeyboardLanguage, 2, kGroups},
+    {kEmptyKeyboardLanguage, 2, kEmptyGroups},
+};
+
 std::string entryText(WM_HWIN dialog) {
+    const int32_t entry =
+        WM_GetId(dialog) == DLG_BASE_TEXT ? int32_t{ID_TXT_ENTRY} : int32_t{ID_ENTRY};
     char text[64] = {};
-    TEXT_GetText(WM_GetDialogItem(dialog, ID_ENTRY), text, sizeof(text));
+    TEXT_GetText(WM_GetDialogItem(dialog, entry), text, sizeof(text));
     return text;
 }
 
@@ -70,6 +116,11 @@ void KeypadTest::SetUp() {
         m_app = *m_saved;
     }
     m_app.dialogs.numDlgInfo = &m_dialog;
+    m_txtRows = keyboardRows();
+    m_txtRowsPtr = m_txtRows.data();
+    m_txtCount = static_cast<uint8_t>(m_txtRows.size());
+    m_txtDialog = {{0, 0, 480, 272}, 1, &m_txtCount, &m_txtRowsPtr, 2, kKeyboards};
+    m_app.dialogs.textDlgInfo = &m_txtDialog;
     Application = &m_app;
     activeScreen = 0; // the desktop
     uiutils_piezoIoctl = countClicks;
@@ -91,6 +142,16 @@ void KeypadTest::play(std::vector<Touch> touches) {
     m_pendingText = false;
     m_idleAfterScript = 0;
     m_shown.clear();
+    m_states.clear();
+}
+
+void KeypadTest::snap(WM_HWIN dialog) {
+    const std::string text = entryText(dialog);
+    m_shown.push_back(text);
+    if (WM_GetId(dialog) == DLG_BASE_TEXT) {
+        m_states.push_back({text, WM_IsEnabled(WM_GetDialogItem(dialog, ID_TXT_OK)) != 0,
+                            WM_IsEnabled(WM_GetDialogItem(dialog, ID_TXT_KEY_0)) != 0});
+    }
 }
 
 int KeypadTest::clicks() { return g_clicks; }
@@ -101,7 +162,7 @@ void KeypadTest::onIdle() {
         return;
     }
     if (m_shown.empty()) {
-        m_shown.push_back(entryText(dialog));
+        snap(dialog);
     }
     if (m_held >= 0) {
         if (++m_held > m_touches[m_next].hold) {
@@ -113,7 +174,7 @@ void KeypadTest::onIdle() {
         return;
     }
     if (m_pendingText) {
-        m_shown.push_back(entryText(dialog));
+        snap(dialog);
         m_pendingText = false;
     }
     if (m_next >= m_touches.size()) {

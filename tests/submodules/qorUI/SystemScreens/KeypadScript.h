@@ -25,6 +25,30 @@ enum : int32_t {
     ID_OK = 0x1014,
     ID_TITLE = 0x1015,
 };
+// Ids of the keyboard dialog.
+enum : int32_t {
+    ID_TXT_ENTRY = 0x1081,
+    ID_TXT_DELETE = 0x1082,
+    ID_TXT_LAYOUT = 0x1083,
+    ID_TXT_GROUP = 0x1084,
+    ID_TXT_CANCEL = 0x1085,
+    ID_TXT_OK = 0x1087,
+    ID_TXT_TITLE = 0x1088,
+    ID_TXT_SPACE = 0x108F,
+    ID_TXT_KEY_0 = 0x1090,
+};
+// Language index of the test keyboard with letters, a one-shot layout of
+// umlauts and a group of digits; the next index has keys without characters.
+constexpr uint8_t kKeyboardLanguage = 1;
+constexpr uint8_t kEmptyKeyboardLanguage = 2;
+
+// After a touch: the entry, whether OK and the first character key are enabled.
+struct Snapshot {
+    std::string entry;
+    bool ok;
+    bool firstKey;
+};
+
 // An id that names no key: the script deletes the dialog window instead.
 constexpr int32_t ID_DELETE_WINDOW = 0x0999;
 // Passes a held key needs to reach 600 ms (10 ms and more each).
@@ -48,6 +72,8 @@ class KeypadTest : public ::testing::Test {
     void play(std::vector<Touch> touches);
     // The entry at the dialog's start and after each touch.
     const std::vector<std::string>& shown() const { return m_shown; }
+    // The keyboard's state after each touch.
+    const std::vector<Snapshot>& states() const { return m_states; }
     static int clicks();
 
     sQorApp m_app{};
@@ -55,7 +81,14 @@ class KeypadTest : public ::testing::Test {
   private:
     void onIdle();
 
+    void snap(WM_HWIN dialog);
+
     std::vector<sQorWidget> m_rows;
+    std::vector<sQorWidget> m_txtRows;
+    const sQorWidget* m_txtRowsPtr = nullptr;
+    uint8_t m_txtCount = 0;
+    sDialog m_txtDialog{};
+    std::vector<Snapshot> m_states;
     const sQorWidget* m_rowsPtr = nullptr;
     uint8_t m_count = 0;
     sDialog m_dialog{};
