@@ -4,11 +4,7 @@
 
 #include "AlarmStatSync.h"
 #include "COMBODISPLAY.h"
-#include "LISTBOX.h"
-#include "PROGBAR.h"
-#include "QORGRAPH.h"
 #include "DevelScreen.h"
-#include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
 #include "helpDLG.h"
@@ -55,28 +51,6 @@ QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
 
 // ---------------------------------------------------------------------------
-// Progress bar and gauge widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinFlexProps(const PROGBAR_SKINFLEX_PROPS*, int) {}
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinTachoProps(const PROGBAR_SKINTACHO_PROPS*, int) {}
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-
-// ---------------------------------------------------------------------------
-// Slider widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void SLIDER_SetSkinFlexProps(const SLIDER_SKINFLEX_PROPS*, int) {}
-
-// ---------------------------------------------------------------------------
-// List box widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void LISTBOX_SetDefaultBkColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultTextColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultScrollbarColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultFont(const GUI_FONT*) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultVSpacing(int, int) {}
 
 // ---------------------------------------------------------------------------
 // Combined value display widget
@@ -84,8 +58,3 @@ QOR_PLACEHOLDER void LISTBOX_SetDefaultVSpacing(int, int) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultBkColor(GUI_COLOR) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultTextColor(GUI_COLOR, int) {}
 QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultFont(const GUI_FONT*, int) {}
-
-// ---------------------------------------------------------------------------
-// Trend-graph widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void QORGRAPH_SetDefaultFlexProps(QORGRAPH_SKINFLEX_PROPS) {}
