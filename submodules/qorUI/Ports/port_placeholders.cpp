@@ -3,7 +3,6 @@
 #include "port_placeholders.h"
 
 #include "AlarmStatSync.h"
-#include "COMBODISPLAY.h"
 #include "DevelScreen.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
@@ -49,12 +48,3 @@ QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
 // No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
-
-// ---------------------------------------------------------------------------
-
-// ---------------------------------------------------------------------------
-// Combined value display widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultBkColor(GUI_COLOR) {}
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultTextColor(GUI_COLOR, int) {}
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultFont(const GUI_FONT*, int) {}

@@ -1,8 +1,9 @@
-// Reference images of the slider and list box widgets, drawn with the
+// Reference images of the slider, list box and tile widgets, drawn with the
 // classes' initial defaults and GUI_Font6x8 on a 16 bpp display and compared
 // pixel for pixel with the PNG files under golden/ (GUIKIT_UPDATE_GOLDEN=1
 // rewrites them).
 
+#include "ComboScene.h"
 #include "GUIImage.h"
 #include "GUITestPort.h"
 #include "LISTBOX.h"
@@ -65,6 +66,11 @@ struct GoldenCase {
 const GoldenCase kGoldens[] = {
     {"sliders", 210, 120, drawSliders},
     {"listbox", 180, 120, drawListBox},
+    {"combodisplay_0", 150, 80, [] { ComboScene_CreateTile(0, 0, 0, true); }},
+    {"combodisplay_1", 150, 80, [] { ComboScene_CreateTile(0, 0, 1, true); }},
+    {"combodisplay_2", 150, 80, [] { ComboScene_CreateTile(0, 0, 2, true); }},
+    {"combodisplay_3", 150, 80, [] { ComboScene_CreateTile(0, 0, 3, true); }},
+    {"combodisplay_0_nobitmap", 150, 80, [] { ComboScene_CreateTile(0, 0, 0, false); }},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }

@@ -2,6 +2,7 @@
 // what a paint draws.
 
 #include "QORGRAPH_Private.h"
+#include "TraceRecorder.h"
 #include "WMRecorder.h"
 
 #include <algorithm>
@@ -11,21 +12,7 @@
 
 namespace {
 
-struct TraceCall {
-    std::string name;
-    std::vector<int> args;
-    std::string text;
-};
-
-std::vector<TraceCall>& traced() {
-    static std::vector<TraceCall> calls;
-    return calls;
-}
-
-void recordCall(const GUI_TRACE_RECORD* r) {
-    traced().push_back(TraceCall{r->pName, std::vector<int>(r->aArg, r->aArg + r->NumArgs),
-                                 r->pText != nullptr ? r->pText : ""});
-}
+std::vector<TraceCall>& traced() { return TraceRecorder_Calls(); }
 
 int countCalls(const char* name) {
     return static_cast<int>(std::count_if(traced().begin(), traced().end(),
@@ -88,7 +75,7 @@ class QorGraphTest : public WMTest {
     void paint() {
         traced().clear();
         WM_InvalidateWindow(h);
-        GUI_TRACE_SetHook(recordCall);
+        GUI_TRACE_SetHook(TraceRecorder_Record);
         GUI_Exec();
         GUI_TRACE_SetHook(nullptr);
     }
