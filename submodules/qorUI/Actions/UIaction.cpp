@@ -37,8 +37,9 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTTIME: widget actions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTGEOLOCATION: widget actions
     {ca_calcvmval_exec, ca_calcvmval_prepare, ca_calcvmval_end, ca_calcvmval_end,
-     ca_calcvmval_init},                           // CA_CALCVMVAL: vmActions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_VMHELP: value actions
+     ca_calcvmval_init}, // CA_CALCVMVAL: vmActions
+    {ca_vmhelp_exec, ca_vmhelp_prepare, ca_vmhelp_end, ca_vmhelp_end,
+     ca_vmhelp_init},                              // CA_VMHELP: vmActions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INCSCREENVAR: widget actions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_DECSCREENVAR: widget actions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTSCREENVAR: widget actions

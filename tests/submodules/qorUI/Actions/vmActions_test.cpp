@@ -1,6 +1,7 @@
 // The value actions over the UI fixture's group 41, run column by column as
 // the engine runs them (prepare, exec, end).
 #include "UIaction.h"
+#include "helpDLG.h"
 #include "rtc.h"
 #include "vmActionHelper.h"
 #include "vmActions.h"
@@ -231,6 +232,30 @@ TEST_F(ValueActionTest, CalculationWritesComputableResultsWithinLimits) {
     const sCalcVMInfo protectedTarget{
         CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_PROTECTED], {.value = &ten}};
     EXPECT_EQ(-1, run(CA_CALCVMVAL, &protectedTarget, &kWidget));
+}
+
+} // namespace
+
+// The variable help's dialog, recorded (replaces the weak stand-in).
+namespace {
+tDAP g_helpDap{};
+int g_helpAnswer = 0;
+} // namespace
+int CreateDapHelpDialog(const tDAP* dap) {
+    g_helpDap = *dap;
+    return g_helpAnswer;
+}
+
+namespace {
+
+TEST_F(ValueActionTest, HelpOpensTheVariablesDialog) {
+    g_helpAnswer = 0;
+    EXPECT_EQ(1, run(CA_VMHELP, src[V_TENTHS]));
+    EXPECT_EQ(G_ACTIONS, g_helpDap.FunctionGroup);
+    EXPECT_EQ(V_TENTHS, g_helpDap.VariableId);
+    g_helpAnswer = -1;
+    EXPECT_EQ(-1, run(CA_VMHELP, src[V_TENTHS]));
+    EXPECT_EQ(-1, run(CA_VMHELP, nullptr));
 }
 
 } // namespace
