@@ -200,17 +200,7 @@ void wipeEntries() {
 
 GUI_HWIN item(int id) { return WM_GetDialogItem(dlg.hWin, id); }
 
-void setEnabled(int id, bool enabled) {
-    const GUI_HWIN h = item(id);
-    if (h == 0) {
-        return;
-    }
-    if (enabled) {
-        WM_EnableWindow(h);
-    } else {
-        WM_DisableWindow(h);
-    }
-}
+void setEnabled(int id, bool enabled) { setDialogItemEnabled(dlg.hWin, id, enabled); }
 
 void shownText(char* text) {
     const GUI_HWIN entry = item(ID_ENTRY);
@@ -282,12 +272,7 @@ void toggleSign() {
     piezoClick();
 }
 
-void deleteTimer() {
-    if (dlg.timer != 0) {
-        WM_DeleteTimer(dlg.timer);
-        dlg.timer = 0;
-    }
-}
+void deleteTimer() { deleteDialogTimer(&dlg.timer); }
 
 void backspaceReleased() {
     deleteTimer();
@@ -467,12 +452,7 @@ int CreateNumDialog(const char* title, VariableType varType, const void* minVal,
     dlg.point = varType == VMT_IPV4 ? kAddressMark : kNumberMark;
     dlg.keys = {};
 
-    GUI_WIDGET_CREATE_INFO create = kDialogCreate;
-    create.x0 = static_cast<I16>(dlg.data->rect.x0);
-    create.y0 = static_cast<I16>(dlg.data->rect.y0);
-    create.xSize = static_cast<I16>(dlg.data->rect.x1);
-    create.ySize = static_cast<I16>(dlg.data->rect.y1);
-    dlg.hWin = GUI_CreateDialogBox(&create, 1, numDialogCallback, activeScreen, 0, 0);
+    dlg.hWin = createSystemDialog(dlg.data, kDialogCreate, numDialogCallback);
     if (dlg.hWin == 0) {
         return -1;
     }

@@ -52,17 +52,7 @@ const GUI_WIDGET_CREATE_INFO kDialogCreate = {
 
 GUI_HWIN item(int id) { return WM_GetDialogItem(dlg.hWin, id); }
 
-void setEnabled(int id, bool enabled) {
-    const GUI_HWIN h = item(id);
-    if (h == 0) {
-        return;
-    }
-    if (enabled) {
-        WM_EnableWindow(h);
-    } else {
-        WM_DisableWindow(h);
-    }
-}
+void setEnabled(int id, bool enabled) { setDialogItemEnabled(dlg.hWin, id, enabled); }
 
 const sTxtLayoutGroup& currentGroup() { return dlg.layoutGroups[dlg.currentLayoutGroupIndex]; }
 
@@ -164,12 +154,7 @@ void appendChar(const char* add) {
     piezoClick();
 }
 
-void deleteTimer() {
-    if (dlg.timer != 0) {
-        WM_DeleteTimer(dlg.timer);
-        dlg.timer = 0;
-    }
-}
+void deleteTimer() { deleteDialogTimer(&dlg.timer); }
 
 void deleteReleased() {
     deleteTimer();
@@ -297,12 +282,7 @@ int CreateTxtDialog(const char* title, uint8_t minLen, uint8_t maxLen, char* res
     dlg.currentLayoutGroupIndex = 0;
     dlg.currentLayoutIndex = 0;
 
-    GUI_WIDGET_CREATE_INFO create = kDialogCreate;
-    create.x0 = static_cast<I16>(dlg.data->rect.x0);
-    create.y0 = static_cast<I16>(dlg.data->rect.y0);
-    create.xSize = static_cast<I16>(dlg.data->rect.x1);
-    create.ySize = static_cast<I16>(dlg.data->rect.y1);
-    dlg.hWin = GUI_CreateDialogBox(&create, 1, txtDialogCallback, activeScreen, 0, 0);
+    dlg.hWin = createSystemDialog(dlg.data, kDialogCreate, txtDialogCallback);
     if (dlg.hWin == 0) {
         return -1;
     }

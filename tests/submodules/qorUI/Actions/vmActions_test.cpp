@@ -1,5 +1,6 @@
 // The value actions over the UI fixture's group 41, run column by column as
 // the engine runs them (prepare, exec, end).
+#include "RunValueAction.h"
 #include "UIaction.h"
 #include "helpDLG.h"
 #include "rtc.h"
@@ -66,20 +67,8 @@ class ValueActionTest : public ::testing::Test {
         vmLang_testReset();
     }
 
-    // prepare, then exec when prepare succeeded, then end: the result of
-    // the first step that failed, or exec's.
     static int run(int code, const void* args, const sQorWidget* widget = nullptr) {
-        const clickActionFp* row = clickActions[code];
-        void* stat = nullptr;
-        int result = row[CA_STEP_PREPARE](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        if (result >= 0) {
-            result = row[CA_STEP_EXEC](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        }
-        if (row[CA_STEP_END] != nullptr) {
-            row[CA_STEP_END](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        }
-        EXPECT_EQ(nullptr, stat);
-        return result;
+        return runValueAction(code, args, widget);
     }
     template <typename T> void set(uint16_t var, T value) {
         ASSERT_LE(0, setVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value, nullptr));
