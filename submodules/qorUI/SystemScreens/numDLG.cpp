@@ -158,8 +158,6 @@ constexpr int ID_OK = DLG_BASE_NUM + 20;
 constexpr int ID_TITLE = DLG_BASE_NUM + 21;
 constexpr int kNumKeys = 12; // digits, mark and sign: the bits of the key mask
 constexpr int kDigits = 10;
-// Holding backspace this long clears the entry.
-constexpr int kClearHoldMs = 600;
 // Longest entry: 15 characters of an address, 20 digits of a number, plus
 // a sign and a mark.
 constexpr size_t kAddressChars = 15;
@@ -335,11 +333,7 @@ void onPress(int id) {
     if (id != ID_BACKSPACE) {
         return;
     }
-    if (dlg.timer != 0) {
-        WM_RestartTimer(dlg.timer, kClearHoldMs);
-    } else {
-        dlg.timer = WM_CreateTimer(dlg.hWin, 0, kClearHoldMs, 0);
-    }
+    startDialogHoldTimer(dlg.hWin, &dlg.timer);
 }
 
 void numDialogCallback(WM_MESSAGE* pMsg) {

@@ -67,3 +67,11 @@ void deleteDialogTimer(WM_HTIMER* timer) {
         *timer = 0;
     }
 }
+
+void startDialogHoldTimer(GUI_HWIN dialog, WM_HTIMER* timer) {
+    if (*timer != 0) {
+        WM_RestartTimer(*timer, DLG_CLEAR_HOLD_MS);
+    } else {
+        *timer = WM_CreateTimer(dialog, 0, DLG_CLEAR_HOLD_MS, 0);
+    }
+}

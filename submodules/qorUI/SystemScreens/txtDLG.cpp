@@ -26,8 +26,6 @@ constexpr int ID_SPACE = DLG_BASE_TEXT + 15;
 constexpr int ID_KEY_0 = DLG_BASE_TEXT + 16;
 constexpr int kCharKeys = 26;
 constexpr int kLongestText = TXTDLG_TEXT_SIZE - 1;
-// Holding delete this long clears the entry.
-constexpr int kClearHoldMs = 600;
 // A character of a key takes at most this many bytes of UTF-8.
 constexpr int kKeyBytes = 5;
 const char kNoText[] = "---";
@@ -222,11 +220,7 @@ void txtDialogCallback(WM_MESSAGE* pMsg) {
     case WM_NOTIFY_PARENT: {
         const int id = WM_GetId(pMsg->hWinSrc);
         if (pMsg->Data.v == WM_NOTIFICATION_CLICKED && id == ID_DELETE) {
-            if (dlg.timer != 0) {
-                WM_RestartTimer(dlg.timer, kClearHoldMs);
-            } else {
-                dlg.timer = WM_CreateTimer(dlg.hWin, 0, kClearHoldMs, 0);
-            }
+            startDialogHoldTimer(dlg.hWin, &dlg.timer);
         } else if (pMsg->Data.v == WM_NOTIFICATION_RELEASED) {
             onRelease(id);
         }
