@@ -186,6 +186,55 @@ class VmList:
         self.accessible = accessible
 
 
+class VmVal:
+    """Argument of the value actions: the target data source, a value (a
+    constant in the target's type; for CA_COPYVMVAL a data source, or a
+    control id with flag 0x10; a DayCell) and the flag bits."""
+
+    def __init__(self, target, value=None, flags=0):
+        self.target = target
+        self.value = value
+        self.flags = flags
+
+
+class VmProp:
+    """Argument of the property actions: the target, the property ids of
+    target and source (0: the value) and a value (the new property value or
+    limit; for CA_COPYVMINFO the source data source)."""
+
+    def __init__(self, target, prop, value=None, source_prop=0):
+        self.target = target
+        self.prop = prop
+        self.value = value
+        self.source_prop = source_prop
+
+
+class Calc:
+    """Argument of CA_CALCVMVAL: operation ("ADD", "SUB", "MUL", "DIV", "OR",
+    "AND") of the target and either a source variable or a constant in the
+    target's type."""
+
+    def __init__(self, operation, target, source=None, constant=None):
+        self.operation = operation
+        self.target = target
+        self.source = source
+        self.constant = constant
+
+
+class UserLevelPw:
+    """Argument of CA_INPUTUSERLEVELPW: the dialog's title text and the DAP
+    that receives the user level."""
+
+    def __init__(self, title, target):
+        self.title = title
+        self.target = tuple(target)
+
+
+class DayCell:
+    """A writable day number that CA_GETACTDATE fills and a later CA_SETVMVAL
+    of the same list reads (use one object for both)."""
+
+
 class Cmp:
     """One comparison: a VMCMP_ operator, the value and an optional mask."""
 

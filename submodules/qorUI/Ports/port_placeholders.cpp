@@ -12,6 +12,7 @@
 // ---------------------------------------------------------------------------
 QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
 QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
+QOR_PLACEHOLDER int CreateDapHelpDialog(const tDAP*) { return -1; }
 QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 
 // ---------------------------------------------------------------------------

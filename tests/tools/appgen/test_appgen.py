@@ -370,6 +370,15 @@ class BadSources(GeneratorCase):
          "screen 1 widget 8193"),
         ("ui-subwindow", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 10, 50, 100, 20, 8194,',
          'Widget("OBJ_SUBWINDOW", 10, 50, 100, 20, 8194,', "screen 1 widget 8194"),
+        # Arguments of the value actions.
+        ("ui-actions", "ui/screens/fixture.py", "VmVal(value(1), 1000)", "VmVal(value(1), 70000)",
+         "screen 62 widget 8703"),
+        ("ui-actions", "ui/screens/fixture.py", "VmProp(value(16), 3)", "VmProp(value(16), 15)",
+         "screen 62 widget 8708"),
+        ("ui-actions", "ui/screens/fixture.py", 'Calc("DIV", value(1), constant=10)',
+         'Calc("MOD", value(1), constant=10)', "screen 62 widget 8715"),
+        ("ui-data-sources", "ui/screens/fixture.py", 'Action("CA_VMHELP", value(1))',
+         'Action("CA_VMHELP", DapArray([(0, 89, 1, 3)]))', "screen 62 widget 8716"),
         # Option records of the drawing and the timer.
         ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
          'Widget("OBJ_DRAWING", 120, 0, 100, 20, 8201, options=__import__("uisource")'

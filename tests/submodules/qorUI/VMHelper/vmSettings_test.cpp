@@ -28,8 +28,12 @@ std::vector<std::string> g_boxes;
 
 } // namespace
 
-// The error box: records its text and answers at once.
-int GUI_MessageBoxEx(const char* caption, const char* text, const char* button, const char*, int) {
+// The error box: records its text and answers at once (in place of the kit's
+// modal box, through the linker's wrap).
+extern "C++" int wrapMessageBoxEx(const char* caption, const char* text, const char* button,
+                                  const char* decline,
+                                  int flags) asm("__wrap__Z16GUI_MessageBoxExPKcS0_S0_S0_i");
+int wrapMessageBoxEx(const char* caption, const char* text, const char* button, const char*, int) {
     EXPECT_STREQ("Error", caption);
     EXPECT_STREQ("OK", button);
     g_boxes.emplace_back(text);
