@@ -45,3 +45,16 @@ void PROGBAR_SetDefaultSkinTachoProps(const PROGBAR_SKINTACHO_PROPS* pProps, int
 WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC* pfDrawSkin);
 // The flex painter; returns 0 (1 when the bar cannot be locked).
 int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO* pDrawItemInfo);
+
+// The bar window and the calls the widget-property layer and the colour
+// action make on it.
+typedef WM_HWIN PROGBAR_Handle;
+void PROGBAR_Callback(WM_MESSAGE* pMsg);
+// The bar's painter (null for a null handle).
+WIDGET_DRAW_ITEM_FUNC* PROGBAR_GetSkin(PROGBAR_Handle hObj);
+// The gauge painter.
+int PROGBAR_DrawSkinTacho(const WIDGET_ITEM_DRAW_INFO* pDrawItemInfo);
+// Start colour of the value arc Index 0..3 of a gauge.
+void PROGBAR_SetTachoArcStartColor(PROGBAR_Handle hObj, unsigned Index, GUI_COLOR Color);
+int PROGBAR_SetUserData(PROGBAR_Handle hObj, const void* pSrc, int NumBytes);
+int PROGBAR_GetUserData(PROGBAR_Handle hObj, void* pDest, int NumBytes);

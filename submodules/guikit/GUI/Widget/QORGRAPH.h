@@ -19,3 +19,13 @@ typedef struct {
 
 // Replaces the default colours and fonts of graphs created later.
 void QORGRAPH_SetDefaultFlexProps(QORGRAPH_SKINFLEX_PROPS Props);
+
+// The graph window and the calls the widget-property layer and the colour
+// action make on it.
+typedef WM_HWIN QORGRAPH_Handle;
+void QORGRAPH_Callback(WM_MESSAGE* pMsg);
+// Copy the graph's colours and fonts out / in (null: nothing).
+void QORGRAPH_getFlexProps(QORGRAPH_Handle hObj, QORGRAPH_SKINFLEX_PROPS* pProps);
+void QORGRAPH_setFlexProps(QORGRAPH_Handle hObj, const QORGRAPH_SKINFLEX_PROPS* pProps);
+int QORGRAPH_SetUserData(QORGRAPH_Handle hObj, const void* pSrc, int NumBytes);
+int QORGRAPH_GetUserData(QORGRAPH_Handle hObj, void* pDest, int NumBytes);

@@ -20,3 +20,8 @@ inline constexpr int SLIDER_SKINFLEX_PI_UNPRESSED = 1;
 
 // Copies a whole set into the shared set Index 0..1 (others ignored).
 void SLIDER_SetSkinFlexProps(const SLIDER_SKINFLEX_PROPS* pProps, int Index);
+
+// The slider window and the calls the widget-property layer makes on it.
+typedef WM_HWIN SLIDER_Handle;
+void SLIDER_Callback(WM_MESSAGE* pMsg);
+int SLIDER_GetValue(SLIDER_Handle hObj);

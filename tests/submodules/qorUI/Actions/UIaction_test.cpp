@@ -221,9 +221,20 @@ TEST(ClickActionEngine, SlotCarriesDataFromPrepareToEnd) {
     EXPECT_EQ(g_preparedSlot, g_endedSlot);
 }
 
+// Rows of the widget, window, screen-variable, position and timer actions;
+// their own test checks them.
+bool widgetActionRow(int code) {
+    const auto action = static_cast<eClickAction>(code);
+    return action == CA_INPUTTIME || action == CA_INPUTGEOLOCATION ||
+           (action >= CA_INCSCREENVAR && action <= CA_SETSV) || action >= CA_WINMOVE;
+}
+
 TEST(ClickActionTable, NavigationCellsAreSetAndOthersEmpty) {
     for (int code = 0; code < CA_NUM_ACTIONS; code++) {
         SCOPED_TRACE(code);
+        if (widgetActionRow(code)) {
+            continue;
+        }
         const bool navigation =
             code >= static_cast<int>(CA_SHOWSCREEN) && code <= static_cast<int>(CA_POPUPHELP);
         EXPECT_EQ(navigation, clickActions[code][CA_STEP_EXEC] != nullptr);

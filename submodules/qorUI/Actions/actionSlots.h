@@ -1,0 +1,29 @@
+#pragma once
+// Helpers of the actions that find a control in prepare and keep its window
+// handle in the entry's status slot for exec.
+
+#include "UIaction.h"
+#include "WM.h"
+
+#include <cstdint>
+
+// Declares or defines one cell of the action table.
+#define QOR_CLICK_ACTION(name)                                                                     \
+    int name([[maybe_unused]] const void* arg, [[maybe_unused]] int call,                          \
+             [[maybe_unused]] const sQorWidget* widget, [[maybe_unused]] WM_MESSAGE* pMsg,         \
+             [[maybe_unused]] void** stat, [[maybe_unused]] GUI_HWIN handle)
+
+// The control id an action carries in its args pointer.
+inline int caArgInt(const void* arg) { return static_cast<int>(reinterpret_cast<intptr_t>(arg)); }
+
+// A window handle kept in a status slot, and back.
+inline void* caSlotOfHandle(GUI_HWIN handle) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(handle));
+}
+inline GUI_HWIN caHandleOfSlot(void* const* stat) {
+    return stat == nullptr ? 0 : static_cast<GUI_HWIN>(reinterpret_cast<intptr_t>(*stat));
+}
+
+// Finds the control id of the shown screen and keeps its handle in stat:
+// 0; -1 when there is no such control or no slot.
+int caPrepareControl(int id, void** stat);
