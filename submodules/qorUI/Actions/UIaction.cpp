@@ -1,7 +1,9 @@
 #include "UIaction.h"
 
+#include "brennickActions.h"
 #include "popupActions.h"
 #include "posActions.h"
+#include "screenVarActions.h"
 #include "showScreen.h"
 #include "timerAction.h"
 #include "uiutils.h"
@@ -24,14 +26,21 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_COPYVMINFO: value actions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_GETACTDATE: value actions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTUSERLEVELPW: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTTIME: widget actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTGEOLOCATION: widget actions
+    // CA_INPUTTIME: brennickActions
+    {ca_inputtime_exec, nullptr, nullptr, nullptr, nullptr},
+    // CA_INPUTGEOLOCATION: brennickActions
+    {ca_inputgeolocation_exec, ca_inputgeolocation_prepare, nullptr, nullptr,
+     ca_inputgeolocation_init},
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_CALCVMVAL: value actions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_VMHELP: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INCSCREENVAR: widget actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_DECSCREENVAR: widget actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTSCREENVAR: widget actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_SETSV: widget actions
+    // CA_INCSCREENVAR: screenVarActions
+    {ca_incscreenvar_exec, ca_incscreenvar_prepare, nullptr, nullptr, ca_incscreenvar_init},
+    // CA_DECSCREENVAR: screenVarActions
+    {ca_decscreenvar_exec, ca_decscreenvar_prepare, nullptr, nullptr, ca_decscreenvar_init},
+    // CA_INPUTSCREENVAR: screenVarActions
+    {ca_inputscreenvar_exec, ca_inputscreenvar_prepare, nullptr, nullptr, ca_inputscreenvar_init},
+    // CA_SETSV: screenVarActions
+    {ca_setsv_exec, ca_setsv_prepare, ca_setsv_end, ca_setsv_end, ca_setsv_init},
     {ca_showscreen_exec, nullptr, nullptr, nullptr,
      ca_showscreen_init},                                     // CA_SHOWSCREEN: showScreen
     {ca_prevscreen_exec, nullptr, nullptr, nullptr, nullptr}, // CA_PREVSCREEN: showScreen
@@ -66,8 +75,11 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {ca_resettimer_exec, ca_resettimer_prepare, nullptr, nullptr, nullptr},
     // CA_STOPTIMER: timerAction
     {ca_stoptimer_exec, ca_stoptimer_prepare, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_SHOWALARMS: widget actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_SAVEBUSCONFIG: widget actions
+    // CA_SHOWALARMS: brennickActions
+    {ca_showalarms_exec, nullptr, nullptr, nullptr, nullptr},
+    // CA_SAVEBUSCONFIG: brennickActions
+    {ca_savebusconfig_exec, ca_savebusconfig_prepare, ca_savebusconfig_end, ca_savebusconfig_end,
+     ca_savebusconfig_init},
     // CA_SETSELECTIONFRAME: windowActions
     {ca_setselectionframe_exec, ca_setselectionframe_prepare, nullptr, nullptr, nullptr},
     // CA_INCPOS: posActions

@@ -1,9 +1,11 @@
 #pragma once
-// Helpers of the actions that find a control in prepare and keep its window
-// handle in the entry's status slot for exec.
+// Helpers of the actions: the status slot an entry's prepare, exec and end
+// share, the controls they find and the data sources they resolve.
 
 #include "UIaction.h"
 #include "WM.h"
+#include "uiDefTypes.h"
+#include "vmInterface.h"
 
 #include <cstdint>
 
@@ -27,3 +29,8 @@ inline GUI_HWIN caHandleOfSlot(void* const* stat) {
 // Finds the control id of the shown screen and keeps its handle in stat:
 // 0; -1 when there is no such control or no slot.
 int caPrepareControl(int id, void** stat);
+// Frees what the slot holds and clears it (null slot: nothing).
+void caFreeSlot(void** stat);
+// The source's DAP from the hotlink manager, else resolved now: 0; -1 for a
+// null or unresolvable source.
+int caResolveSource(const sDataSourceInfo* ds, tDAP* dap);

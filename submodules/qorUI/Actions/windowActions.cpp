@@ -119,15 +119,6 @@ int prepareKind(int id, void** stat, eWidgetKind kind) {
 
 } // namespace
 
-int caPrepareControl(int id, void** stat) {
-    const GUI_HWIN control = findScreenControl(id);
-    if (control == 0 || stat == nullptr) {
-        return -1;
-    }
-    *stat = caSlotOfHandle(control);
-    return 0;
-}
-
 int moveWindowDeltaEx(GUI_HWIN win, uint32_t x0y0, uint32_t x1y1, const sWinMoveInfo* info,
                       int call, const sQorWidget* widget, GUI_HWIN decHandle, GUI_HWIN incHandle) {
     (void)widget;
@@ -299,10 +290,7 @@ QOR_CLICK_ACTION(ca_winmovedelta_exec) {
 }
 
 QOR_CLICK_ACTION(ca_winmovedelta_end) {
-    if (stat != nullptr) {
-        std::free(*stat);
-        *stat = nullptr;
-    }
+    caFreeSlot(stat);
     return 0;
 }
 

@@ -13,7 +13,9 @@
 #include "UiHarness.h"
 #include "WINDOW.h"
 #include "WM_Intern.h"
+#include "brennickActions.h"
 #include "posActions.h"
+#include "screenVarActions.h"
 #include "showScreen.h"
 #include "skinHelper.h"
 #include "UIres/skins/skinIds.h"
@@ -158,6 +160,17 @@ struct TableRow {
     clickActionFp exec, prepare, end, init;
 };
 const TableRow kRows[] = {
+    {CA_INPUTTIME, ca_inputtime_exec, nullptr, nullptr, nullptr},
+    {CA_INPUTGEOLOCATION, ca_inputgeolocation_exec, ca_inputgeolocation_prepare, nullptr,
+     ca_inputgeolocation_init},
+    {CA_INCSCREENVAR, ca_incscreenvar_exec, ca_incscreenvar_prepare, nullptr, ca_incscreenvar_init},
+    {CA_DECSCREENVAR, ca_decscreenvar_exec, ca_decscreenvar_prepare, nullptr, ca_decscreenvar_init},
+    {CA_INPUTSCREENVAR, ca_inputscreenvar_exec, ca_inputscreenvar_prepare, nullptr,
+     ca_inputscreenvar_init},
+    {CA_SETSV, ca_setsv_exec, ca_setsv_prepare, ca_setsv_end, ca_setsv_init},
+    {CA_SHOWALARMS, ca_showalarms_exec, nullptr, nullptr, nullptr},
+    {CA_SAVEBUSCONFIG, ca_savebusconfig_exec, ca_savebusconfig_prepare, ca_savebusconfig_end,
+     ca_savebusconfig_init},
     {CA_WINMOVE, ca_winmove_exec, ca_winmove_prepare, nullptr, nullptr},
     {CA_WINMOVEDELTA, ca_winmovedelta_exec, ca_winmovedelta_prepare, ca_winmovedelta_end,
      ca_winmovedelta_init},
@@ -180,6 +193,7 @@ const TableRow kRows[] = {
 };
 
 TEST(WidgetActionTable, RowsHoldTheirActionsAndEndOnFailureEqualsEnd) {
+    EXPECT_EQ(24u, std::size(kRows));
     for (const TableRow& row : kRows) {
         SCOPED_TRACE(row.code);
         const clickActionFp* cells = clickActions[row.code];
