@@ -84,6 +84,31 @@ class Widget:
         self.options = options
 
 
+class Drawing:
+    """Options of OBJ_DRAWING. drawing: 0 line from the top-left to the
+    bottom-right corner, 1 rounded-rectangle outline, 2 filled rectangle, 3
+    horizontal and 4 vertical gradient from colour 1 to colour 2 (other
+    values draw nothing). color1, color2: a skin colour name, a literal
+    0x00BBGGRR colour (int) or None (no colour). radius: the corner radius of
+    the outline (drawing 1, which has no colour 2)."""
+
+    def __init__(self, drawing, color1=None, color2=None, radius=0):
+        self.drawing = drawing
+        self.color1 = color1
+        self.color2 = color2
+        self.radius = radius
+
+
+class Timer:
+    """Options of OBJ_TIMER: delay in milliseconds; mode 0 repeats and starts
+    with its window, any other mode is a single shot that an action starts.
+    The row's actions run when it expires."""
+
+    def __init__(self, delay, mode=0):
+        self.delay = delay
+        self.mode = mode
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""
@@ -135,6 +160,55 @@ class VmList:
         self.sv = sv
         self.list_sv = list_sv
         self.accessible = accessible
+
+
+class VmVal:
+    """Argument of the value actions: the target data source, a value (a
+    constant in the target's type; for CA_COPYVMVAL a data source, or a
+    control id with flag 0x10; a DayCell) and the flag bits."""
+
+    def __init__(self, target, value=None, flags=0):
+        self.target = target
+        self.value = value
+        self.flags = flags
+
+
+class VmProp:
+    """Argument of the property actions: the target, the property ids of
+    target and source (0: the value) and a value (the new property value or
+    limit; for CA_COPYVMINFO the source data source)."""
+
+    def __init__(self, target, prop, value=None, source_prop=0):
+        self.target = target
+        self.prop = prop
+        self.value = value
+        self.source_prop = source_prop
+
+
+class Calc:
+    """Argument of CA_CALCVMVAL: operation ("ADD", "SUB", "MUL", "DIV", "OR",
+    "AND") of the target and either a source variable or a constant in the
+    target's type."""
+
+    def __init__(self, operation, target, source=None, constant=None):
+        self.operation = operation
+        self.target = target
+        self.source = source
+        self.constant = constant
+
+
+class UserLevelPw:
+    """Argument of CA_INPUTUSERLEVELPW: the dialog's title text and the DAP
+    that receives the user level."""
+
+    def __init__(self, title, target):
+        self.title = title
+        self.target = tuple(target)
+
+
+class DayCell:
+    """A writable day number that CA_GETACTDATE fills and a later CA_SETVMVAL
+    of the same list reads (use one object for both)."""
 
 
 class Cmp:

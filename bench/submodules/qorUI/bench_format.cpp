@@ -54,7 +54,8 @@ void BM_TimeTemplate(benchmark::State& state) {
     const uint32_t value = 1615125909; // 2021-03-07 14:05:09
     char text[UI_VALUE_TEXT_SIZE];
     for (auto _ : state) {
-        int result = convertTimeDateToString(&value, VMT_DT, "#D.#M.#Y #H:#I:#S", text, sizeof text);
+        int result =
+            convertTimeDateToString(&value, VMT_DT, "#D.#M.#Y #H:#I:#S", text, sizeof text);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(text);
     }

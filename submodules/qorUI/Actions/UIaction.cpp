@@ -7,6 +7,7 @@
 #include "showScreen.h"
 #include "timerAction.h"
 #include "uiutils.h"
+#include "vmActions.h"
 #include "windowActions.h"
 
 #include <cstdlib>
@@ -14,24 +15,35 @@
 // The rows follow eClickAction; columns exec, prepare, end, end-on-failure,
 // init. Rows without cells belong to modules that fill them when they exist.
 const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INCVMVAL: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_DECVMVAL: value actions
+    {ca_incvmval_exec, ca_incvmval_prepare, ca_incvmval_end, ca_incvmval_end,
+     ca_incvmval_init}, // CA_INCVMVAL: vmActions
+    {ca_decvmval_exec, ca_decvmval_prepare, ca_decvmval_end, ca_decvmval_end,
+     ca_decvmval_init},                            // CA_DECVMVAL: vmActions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTVMVAL: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_SETVMVAL: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_COPYVMVAL: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_SETVMDEFAULT: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INCVMINFO: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_DECVMINFO: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_SETVMINFO: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_COPYVMINFO: value actions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_GETACTDATE: value actions
+    {ca_setvmval_exec, ca_setvmval_prepare, ca_setvmval_end, ca_setvmval_end,
+     ca_setvmval_init}, // CA_SETVMVAL: vmActions
+    {ca_copyvmval_exec, ca_copyvmval_prepare, ca_copyvmval_end, ca_copyvmval_end,
+     ca_copyvmval_init}, // CA_COPYVMVAL: vmActions
+    {ca_setvmdefault_exec, ca_setvmdefault_prepare, ca_setvmdefault_end, ca_setvmdefault_end,
+     ca_setvmdefault_init}, // CA_SETVMDEFAULT: vmActions
+    {ca_incvminfo_exec, ca_incvminfo_prepare, ca_incvminfo_end, ca_incvminfo_end,
+     ca_incvminfo_init}, // CA_INCVMINFO: vmActions
+    {ca_decvminfo_exec, ca_decvminfo_prepare, ca_decvminfo_end, ca_decvminfo_end,
+     ca_decvminfo_init}, // CA_DECVMINFO: vmActions
+    {ca_setvminfo_exec, ca_setvminfo_prepare, ca_setvminfo_end, ca_setvminfo_end,
+     ca_setvminfo_init}, // CA_SETVMINFO: vmActions
+    {ca_copyvminfo_exec, ca_copyvminfo_prepare, ca_copyvminfo_end, ca_copyvminfo_end,
+     ca_copyvminfo_init}, // CA_COPYVMINFO: vmActions
+    {ca_getactdate_exec, ca_getactdate_prepare, nullptr, nullptr,
+     nullptr},                                     // CA_GETACTDATE: vmActions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTUSERLEVELPW: value actions
     // CA_INPUTTIME: brennickActions
     {ca_inputtime_exec, nullptr, nullptr, nullptr, nullptr},
     // CA_INPUTGEOLOCATION: brennickActions
     {ca_inputgeolocation_exec, ca_inputgeolocation_prepare, nullptr, nullptr,
      ca_inputgeolocation_init},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_CALCVMVAL: value actions
+    {ca_calcvmval_exec, ca_calcvmval_prepare, ca_calcvmval_end, ca_calcvmval_end,
+     ca_calcvmval_init},                           // CA_CALCVMVAL: vmActions
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_VMHELP: value actions
     // CA_INCSCREENVAR: screenVarActions
     {ca_incscreenvar_exec, ca_incscreenvar_prepare, nullptr, nullptr, ca_incscreenvar_init},

@@ -11,7 +11,6 @@
 #include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
-#include "controls.h"
 #include "helpDLG.h"
 #include "systemDialogs.h"
 #include "qorUIMain.h"
@@ -30,13 +29,6 @@ QOR_PLACEHOLDER void setUIDefaultVars(void) {}
 // ---------------------------------------------------------------------------
 QOR_PLACEHOLDER void initAlarmStat(void) {}
 QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
-
-// ---------------------------------------------------------------------------
-// Control registry: no kind creates a control yet.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER extern const tWidgetFunction factories[OBJ_NUM_TYPES] = {};
-QOR_PLACEHOLDER extern const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {};
-QOR_PLACEHOLDER extern const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {};
 
 // ---------------------------------------------------------------------------
 // System screens and help dialogs: none open.

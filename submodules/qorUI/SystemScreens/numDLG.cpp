@@ -1,5 +1,16 @@
 #include "numDLG.h"
 
+#include "BUTTON.h"
+#include "DIALOG.h"
+#include "TEXT.h"
+#include "WINDOW.h"
+#include "MESSAGEBOX.h"
+#include "showScreen.h"
+#include "systemscreens.h"
+#include "uiutils.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -126,3 +137,380 @@ int verifyInput(const char* entry, VariableType type, uint8_t decimals, const vo
     state->keyMask = keyMaskFor(entry, isSigned, decimals);
     return 0;
 }
+
+// ---------------------------------------------------------------------------
+// The keypad window
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Control ids above the keypad's base.
+constexpr int ID_DIGIT_0 = DLG_BASE_NUM + 1; // digits 0..9 follow
+constexpr int ID_POINT = DLG_BASE_NUM + 11;
+constexpr int ID_SIGN = DLG_BASE_NUM + 12;
+constexpr int ID_BACKSPACE = DLG_BASE_NUM + 13;
+constexpr int ID_ENTRY = DLG_BASE_NUM + 14;
+constexpr int ID_MIN = DLG_BASE_NUM + 15;
+constexpr int ID_MAX = DLG_BASE_NUM + 16;
+constexpr int ID_CANCEL = DLG_BASE_NUM + 18;
+constexpr int ID_HELP = DLG_BASE_NUM + 19;
+constexpr int ID_OK = DLG_BASE_NUM + 20;
+constexpr int ID_TITLE = DLG_BASE_NUM + 21;
+constexpr int kNumKeys = 12; // digits, mark and sign: the bits of the key mask
+constexpr int kDigits = 10;
+// Holding backspace this long clears the entry.
+constexpr int kClearHoldMs = 600;
+// Longest entry: 15 characters of an address, 20 digits of a number, plus
+// a sign and a mark.
+constexpr size_t kAddressChars = 15;
+constexpr size_t kNumberChars = 20;
+// Characters of an entry read as a VMT_WPTEMP value.
+constexpr size_t kHalfDegreeChars = 15;
+constexpr double kHalvesPerDegree = 2.0;
+constexpr char kHiddenChar = '*';
+const char kNoLimit[] = "---";
+
+struct NumDialog {
+    const sDialog* data = nullptr;
+    GUI_HWIN hWin = 0;
+    WM_HTIMER timer = 0;
+    char textNum[NUMDLG_TEXT_SIZE] = {};
+    char textNumSec[NUMDLG_TEXT_SIZE] = {};
+    VariableType type = VMT_NOTYPE;
+    const void* min = nullptr;
+    const void* max = nullptr;
+    const void* step = nullptr;
+    uint8_t decimal = 0;
+    uint8_t mode = NUMDLG_NORMAL;
+    char point = kNumberMark;
+    tNumHelpCb getHelpTextCb = nullptr;
+    sNumKeyState keys{};
+};
+
+NumDialog dlg;
+
+const GUI_WIDGET_CREATE_INFO kDialogCreate = {
+    WINDOW_CreateIndirect, "numDialog", DLG_BASE_NUM, 0, 0, 0, 0, 0, 0, 0};
+
+// Wipes the entry buffers (they may hold a password).
+void wipeEntries() {
+    explicit_bzero(dlg.textNum, sizeof(dlg.textNum));
+    explicit_bzero(dlg.textNumSec, sizeof(dlg.textNumSec));
+}
+
+GUI_HWIN item(int id) { return WM_GetDialogItem(dlg.hWin, id); }
+
+void setEnabled(int id, bool enabled) {
+    const GUI_HWIN h = item(id);
+    if (h == 0) {
+        return;
+    }
+    if (enabled) {
+        WM_EnableWindow(h);
+    } else {
+        WM_DisableWindow(h);
+    }
+}
+
+void shownText(char* text) {
+    const GUI_HWIN entry = item(ID_ENTRY);
+    if (entry != 0) {
+        TEXT_GetText(entry, text, NUMDLG_TEXT_SIZE);
+    }
+}
+
+void showText(const char* text) {
+    const GUI_HWIN entry = item(ID_ENTRY);
+    if (entry != 0) {
+        TEXT_SetText(entry, text);
+    }
+}
+
+int checkEntry() {
+    if (dlg.mode == NUMDLG_HIDDEN) {
+        std::memcpy(dlg.textNum, dlg.textNumSec, sizeof(dlg.textNum));
+    } else {
+        shownText(dlg.textNum);
+    }
+    const int result =
+        verifyInput(dlg.textNum, dlg.type, dlg.decimal, dlg.min, dlg.max, dlg.step, &dlg.keys);
+    for (int key = 0; key < kNumKeys; ++key) {
+        setEnabled(ID_DIGIT_0 + key, (dlg.keys.keyMask & (1u << key)) != 0);
+    }
+    setEnabled(ID_OK, dlg.keys.okEnabled);
+    return result;
+}
+
+void appendChar(char c) {
+    char shown[NUMDLG_TEXT_SIZE] = {};
+    shownText(shown);
+    size_t limit = dlg.type == VMT_IPV4 ? kAddressChars : kNumberChars;
+    limit += std::strchr(shown, '-') != nullptr ? 1 : 0;
+    limit += std::strchr(shown, dlg.point) != nullptr ? 1 : 0;
+    const size_t length = std::strlen(shown);
+    if (length < limit && length + 1 < sizeof(shown)) {
+        if (dlg.mode == NUMDLG_HIDDEN) {
+            const size_t hidden = std::strlen(dlg.textNumSec);
+            if (hidden + 1 < sizeof(dlg.textNumSec)) {
+                dlg.textNumSec[hidden] = c;
+            }
+            c = kHiddenChar;
+        }
+        shown[length] = c;
+        shown[length + 1] = '\0';
+        showText(shown);
+    }
+    explicit_bzero(shown, sizeof(shown));
+    checkEntry();
+    piezoClick();
+}
+
+void toggleSign() {
+    char shown[NUMDLG_TEXT_SIZE + 1] = {};
+    shownText(shown);
+    if (shown[0] == '\0' || shown[0] == ' ') {
+        shown[0] = '-';
+    } else if (shown[0] == '-') {
+        shown[0] = ' ';
+    } else {
+        std::memmove(shown + 1, shown, NUMDLG_TEXT_SIZE - 1);
+        shown[0] = '-';
+        shown[NUMDLG_TEXT_SIZE - 1] = '\0';
+    }
+    showText(shown);
+    checkEntry();
+    piezoClick();
+}
+
+void deleteTimer() {
+    if (dlg.timer != 0) {
+        WM_DeleteTimer(dlg.timer);
+        dlg.timer = 0;
+    }
+}
+
+void backspaceReleased() {
+    deleteTimer();
+    char shown[NUMDLG_TEXT_SIZE] = {};
+    shownText(shown);
+    const size_t length = std::strlen(shown);
+    if (length == 0) {
+        return;
+    }
+    shown[length - 1] = '\0';
+    showText(shown);
+    explicit_bzero(shown, sizeof(shown));
+    if (dlg.mode == NUMDLG_HIDDEN) {
+        const size_t hidden = std::strlen(dlg.textNumSec);
+        if (hidden > 0) {
+            dlg.textNumSec[hidden - 1] = '\0';
+        }
+    }
+    checkEntry();
+    piezoClick();
+}
+
+void clearEntry() {
+    deleteTimer();
+    wipeEntries();
+    showText("");
+    checkEntry();
+    piezoClick();
+}
+
+void finish(int result, bool operatorAction) {
+    deleteTimer();
+    if (operatorAction) {
+        piezoClick();
+    }
+    deleteScreenWidgets(dlg.data->dialogControls[0], dlg.data->numControls[0], dlg.hWin);
+    GUI_EndDialog(dlg.hWin, result);
+}
+
+void onRelease(int id) {
+    if (id >= ID_DIGIT_0 && id < ID_DIGIT_0 + kDigits) {
+        appendChar(static_cast<char>('0' + (id - ID_DIGIT_0)));
+    } else if (id == ID_POINT) {
+        appendChar(dlg.point);
+    } else if (id == ID_SIGN) {
+        toggleSign();
+    } else if (id == ID_BACKSPACE) {
+        backspaceReleased();
+    } else if (id == ID_CANCEL) {
+        finish(-1, true);
+    } else if (id == ID_OK) {
+        shownText(dlg.textNum);
+        finish(0, true);
+    } else if (id == ID_HELP && dlg.getHelpTextCb != nullptr) {
+        GUI_MessageBox("Help", dlg.getHelpTextCb(), 0);
+    }
+}
+
+void onPress(int id) {
+    if (id != ID_BACKSPACE) {
+        return;
+    }
+    if (dlg.timer != 0) {
+        WM_RestartTimer(dlg.timer, kClearHoldMs);
+    } else {
+        dlg.timer = WM_CreateTimer(dlg.hWin, 0, kClearHoldMs, 0);
+    }
+}
+
+void numDialogCallback(WM_MESSAGE* pMsg) {
+    switch (pMsg->MsgId) {
+    case WM_INIT_DIALOG:
+        WM_Paint(pMsg->hWin);
+        createWidgetsInWindow(dlg.data->dialogControls[0], dlg.data->numControls[0], pMsg->hWin,
+                              DLG_BASE_NUM);
+        return;
+    case WM_NOTIFY_PARENT: {
+        const int id = WM_GetId(pMsg->hWinSrc);
+        if (pMsg->Data.v == WM_NOTIFICATION_CLICKED) {
+            onPress(id);
+        } else if (pMsg->Data.v == WM_NOTIFICATION_RELEASED) {
+            onRelease(id);
+        }
+        return;
+    }
+    case WM_TIMER:
+        if (dlg.timer != 0 && BUTTON_IsPressed(item(ID_BACKSPACE)) == 1) {
+            clearEntry();
+        }
+        return;
+    case WM_DELETE:
+        exitDialogOnDelete(pMsg->hWin, -1);
+        break;
+    default:
+        break;
+    }
+    WM_DefaultProc(pMsg);
+}
+
+void showLimit(int id, const void* limit) {
+    const GUI_HWIN h = item(id);
+    if (h == 0) {
+        return;
+    }
+    if (dlg.mode == NUMDLG_HIDDEN || dlg.type == VMT_IPV4) {
+        WM_HideWindow(h);
+        return;
+    }
+    char text[NUMDLG_TEXT_SIZE] = {};
+    bool shown = limit != nullptr;
+    if (shown && dlg.type == VMT_WPTEMP) {
+        const double degrees = *static_cast<const uint8_t*>(limit) / kHalvesPerDegree;
+        std::snprintf(text, sizeof(text), "%03.1f", degrees);
+        char* mark = std::strchr(text, '.');
+        if (mark != nullptr) {
+            *mark = dlg.point;
+        }
+    } else if (shown) {
+        shown = convertValuePtrToCharPtr(text, sizeof(text), limit, dlg.type, 0, dlg.decimal, 0,
+                                         dlg.decimal, 0) == 0;
+    }
+    TEXT_SetText(h, shown ? text : kNoLimit);
+}
+
+void setUpControls(const char* title) {
+    char face[2] = {};
+    for (int digit = 0; digit < kDigits; ++digit) {
+        char label[4] = {};
+        std::snprintf(label, sizeof(label), "%u", static_cast<unsigned>(digit));
+        BUTTON_SetText(item(ID_DIGIT_0 + digit), label);
+    }
+    face[0] = dlg.point;
+    BUTTON_SetText(item(ID_POINT), face);
+    BUTTON_SetText(item(ID_SIGN), "-");
+    setTextEncoded(item(ID_TITLE), title);
+    setEnabled(ID_HELP, dlg.getHelpTextCb != nullptr);
+}
+
+// The OK text of the entry for the caller's buffer.
+void writeResult(char* result) {
+    if (dlg.mode == NUMDLG_HIDDEN) {
+        std::memcpy(result, dlg.textNumSec, NUMDLG_TEXT_SIZE);
+        return;
+    }
+    if (dlg.type == VMT_WPTEMP) {
+        char number[kHalfDegreeChars + 1] = {};
+        std::memcpy(number, dlg.textNum, kHalfDegreeChars);
+        char* mark = std::strchr(number, kNumberMark);
+        if (mark != nullptr) {
+            *mark = '.';
+        }
+        std::snprintf(result, NUMDLG_TEXT_SIZE, "%03.0f",
+                      std::strtod(number, nullptr) * kHalvesPerDegree);
+        return;
+    }
+    std::memcpy(result, dlg.textNum, NUMDLG_TEXT_SIZE);
+    result[NUMDLG_TEXT_SIZE - 1] = '\0';
+}
+
+} // namespace
+
+int CreateNumDialog(const char* title, VariableType varType, const void* minVal, const void* maxVal,
+                    const void* stepVal, char* result, tNumHelpCb helpCb, uint8_t _decimal,
+                    uint8_t dlgtype) {
+    dlg.data = getDialogData(DLG_BASE_NUM);
+    if (dlg.data == nullptr || result == nullptr || dlg.data->numDialogs < 1) {
+        return -1;
+    }
+    dlg.type = varType;
+    dlg.min = minVal;
+    dlg.max = maxVal;
+    dlg.step = stepVal;
+    dlg.mode = dlgtype;
+    dlg.decimal = _decimal;
+    dlg.getHelpTextCb = helpCb;
+    dlg.timer = 0;
+    dlg.point = varType == VMT_IPV4 ? kAddressMark : kNumberMark;
+    dlg.keys = {};
+
+    GUI_WIDGET_CREATE_INFO create = kDialogCreate;
+    create.x0 = static_cast<I16>(dlg.data->rect.x0);
+    create.y0 = static_cast<I16>(dlg.data->rect.y0);
+    create.xSize = static_cast<I16>(dlg.data->rect.x1);
+    create.ySize = static_cast<I16>(dlg.data->rect.y1);
+    dlg.hWin = GUI_CreateDialogBox(&create, 1, numDialogCallback, activeScreen, 0, 0);
+    if (dlg.hWin == 0) {
+        return -1;
+    }
+    setUpControls(title);
+    wipeEntries();
+    if (dlg.mode != NUMDLG_HIDDEN) {
+        // At most 24 characters of the caller's text, terminated.
+        std::strncpy(dlg.textNum, result, NUMDLG_TEXT_SIZE - 1);
+        char* mark = std::strchr(dlg.textNum, '.');
+        if (mark != nullptr) {
+            *mark = dlg.point;
+        }
+        showText(dlg.textNum);
+    }
+    if (checkEntry() != 0) {
+        deleteScreenWidgets(dlg.data->dialogControls[0], dlg.data->numControls[0], dlg.hWin);
+        WM_DeleteWindow(dlg.hWin);
+        wipeEntries();
+        return -1;
+    }
+    showLimit(ID_MIN, minVal);
+    showLimit(ID_MAX, maxVal);
+    const int answer = execDialog(dlg.hWin);
+    GUI_Clear();
+    if (answer == 0 && (dlg.mode == NUMDLG_NORMAL || dlg.mode == NUMDLG_HIDDEN)) {
+        writeResult(result);
+    }
+    wipeEntries();
+    return answer;
+}
+
+#ifdef QOR_TEST_BUILD
+int numDlg_testEntriesWiped(void) {
+    for (size_t i = 0; i < sizeof(dlg.textNum); ++i) {
+        if (dlg.textNum[i] != 0 || dlg.textNumSec[i] != 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+#endif

@@ -27,3 +27,25 @@ struct sNumKeyState {
 // (OK off, key mask untouched). A step of 0 or less restricts nothing.
 int verifyInput(const char* entry, VariableType type, uint8_t decimals, const void* min,
                 const void* max, const void* step, sNumKeyState* state);
+
+// Returns the help text of the keypad's help key.
+typedef char* (*tNumHelpCb)(void);
+
+// Entry modes of the keypad.
+inline constexpr uint8_t NUMDLG_NORMAL = 0;
+inline constexpr uint8_t NUMDLG_HIDDEN = 1; // every digit shows as "*" (passwords)
+
+// Opens the keypad modally over the active screen. result (at least 25
+// bytes) holds the current value as text on entry ("." shown as ",") and the
+// entry on OK: the hidden digits; the shown entry; for VMT_WPTEMP the value
+// in half degrees ("043" for 21,5). The entry buffers are wiped on every way
+// out. 0 OK; -1 cancel, the window deleted, no keypad layout, a null result,
+// no window, or a first check that fails (a missing limit or step).
+int CreateNumDialog(const char* title, VariableType varType, const void* minVal, const void* maxVal,
+                    const void* stepVal, char* result, tNumHelpCb helpCb, uint8_t _decimal,
+                    uint8_t dlgtype);
+
+#ifdef QOR_TEST_BUILD
+// 1 when both entry buffers hold only zeros.
+int numDlg_testEntriesWiped(void);
+#endif

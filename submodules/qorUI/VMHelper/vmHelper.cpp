@@ -53,7 +53,9 @@ bool indexTaken(uint8_t index) {
     return false;
 }
 
-uint8_t nextIndex(uint8_t index) { return index >= LAST_INDEX ? 1 : static_cast<uint8_t>(index + 1); }
+uint8_t nextIndex(uint8_t index) {
+    return index >= LAST_INDEX ? 1 : static_cast<uint8_t>(index + 1);
+}
 
 void purgeRemoved() {
     registry.remove_if([](const sVarCallbackList& e) { return (e.type & CB_REMOVE) != 0; });

@@ -391,7 +391,8 @@ void rebuildVars() {
         const tDAP& function = activeVars.usedFunctions[f];
         for (int i = 0; i < activeVars.offset; ++i) {
             const tDAP& entry = activeVars.allVars[i];
-            if (!sameFunction(entry, function.UnitId, function.FunctionGroup, function.FunctionNr)) {
+            if (!sameFunction(entry, function.UnitId, function.FunctionGroup,
+                              function.FunctionNr)) {
                 continue;
             }
             int pos = positionOf(function, activeVars.dgID, entry.VariableId);
@@ -431,8 +432,7 @@ void parseFuncBytes(uint16_t unitID, uint8_t fgID, uint8_t fnID, const uint8_t* 
         const tDAP dap = {unitID, fgID, fnID, static_cast<uint16_t>((entry[0] << 8) | entry[1])};
         const uint8_t access = entry[2];
         if ((access & ACCESS_VISIBLE) == 0 || (access & ACCESS_READ_MASK) > permission ||
-            getVMVariableType(unitID, fgID, fnID, dap.VariableId) == VMT_NOTYPE ||
-            inAllVars(dap)) {
+            getVMVariableType(unitID, fgID, fnID, dap.VariableId) == VMT_NOTYPE || inAllVars(dap)) {
             continue;
         }
         activeVars.allVars[activeVars.offset++] = dap;
@@ -496,8 +496,7 @@ void buildVarList() {
         return;
     }
     if (varListRefreshTimer == nullptr) {
-        varListRefreshTimer =
-            timerOps->create("tmrVRefr", ONE_SECOND_MS, 0, sendVarListDelayed);
+        varListRefreshTimer = timerOps->create("tmrVRefr", ONE_SECOND_MS, 0, sendVarListDelayed);
     }
     for (int i = 0; i < activeVars.numFuncs; ++i) {
         const tDAP f = activeVars.usedFunctions[i];

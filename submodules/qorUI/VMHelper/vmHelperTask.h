@@ -14,10 +14,10 @@ typedef struct {
     uint8_t command;
     uint8_t fgID;
     uint8_t fnID;
-    uint16_t dgID;   // display group; command 9: length of the bytes
+    uint16_t dgID; // display group; command 9: length of the bytes
     uint16_t unitID;
-    uint16_t ID;     // variable id, frame number or widget id by command
-    uint8_t* data;   // command 7: the data source; command 9: heap bytes the task frees
+    uint16_t ID;   // variable id, frame number or widget id by command
+    uint8_t* data; // command 7: the data source; command 9: heap bytes the task frees
 } hlCommand;
 
 // Command codes.

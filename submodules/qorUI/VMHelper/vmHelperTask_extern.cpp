@@ -39,7 +39,8 @@ void vmh_queueHelper(uint8_t command, uint16_t unitID, uint8_t fgID, uint8_t fnI
         return;
     }
     hlCommand cmd = {command, fgID, fnID, dgID, unitID, varID, data};
-    if (vmHelperTaskHandle != nullptr && posixOs_task_getCurrentTaskHandle() == vmHelperTaskHandle) {
+    if (vmHelperTaskHandle != nullptr &&
+        posixOs_task_getCurrentTaskHandle() == vmHelperTaskHandle) {
         processCommand(&cmd);
         return;
     }

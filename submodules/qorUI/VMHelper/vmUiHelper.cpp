@@ -169,12 +169,16 @@ void fillMarkerTexts(const ST_CLOCK& clock, uint8_t type, uint32_t seconds, bool
              clock.yea < FIRST_YEAR_OF_1900S ? "20" : "19", clock.yea);
     snprintf(texts[MK_MONTH], VM_STRING_SIZE, "%u", clock.mon);
     snprintf(texts[MK_MONTH2], VM_STRING_SIZE, "%02u", clock.mon);
-    snprintf(texts[MK_MONTH_SHORT], VM_STRING_SIZE, "%s", uiTextOf(cfg.shortMonthNameStrIds, 12, month));
-    snprintf(texts[MK_MONTH_LONG], VM_STRING_SIZE, "%s", uiTextOf(cfg.longMonthNameStrIds, 12, month));
+    snprintf(texts[MK_MONTH_SHORT], VM_STRING_SIZE, "%s",
+             uiTextOf(cfg.shortMonthNameStrIds, 12, month));
+    snprintf(texts[MK_MONTH_LONG], VM_STRING_SIZE, "%s",
+             uiTextOf(cfg.longMonthNameStrIds, 12, month));
     snprintf(texts[MK_DAY], VM_STRING_SIZE, "%u", clock.day);
     snprintf(texts[MK_DAY2], VM_STRING_SIZE, "%02u", clock.day);
-    snprintf(texts[MK_WEEKDAY_SHORT], VM_STRING_SIZE, "%s", uiTextOf(cfg.shortDayNameStrIds, 7, weekday));
-    snprintf(texts[MK_WEEKDAY_LONG], VM_STRING_SIZE, "%s", uiTextOf(cfg.longDayNameStrIds, 7, weekday));
+    snprintf(texts[MK_WEEKDAY_SHORT], VM_STRING_SIZE, "%s",
+             uiTextOf(cfg.shortDayNameStrIds, 7, weekday));
+    snprintf(texts[MK_WEEKDAY_LONG], VM_STRING_SIZE, "%s",
+             uiTextOf(cfg.longDayNameStrIds, 7, weekday));
     snprintf(texts[MK_HOUR], VM_STRING_SIZE, "%u", hour);
     snprintf(texts[MK_HOUR2], VM_STRING_SIZE, "%02u", hour);
     snprintf(texts[MK_MINUTE], VM_STRING_SIZE, "%u", clock.min);
@@ -244,8 +248,8 @@ bool formatTyped(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID, 
         return true;
     case VMT_LIST:
     case VMT_LIST255:
-        return getVMSetString(unitID, static_cast<uint8_t>(fgID), static_cast<uint8_t>(fnID),
-                              varID, text) == 0;
+        return getVMSetString(unitID, static_cast<uint8_t>(fgID), static_cast<uint8_t>(fnID), varID,
+                              text) == 0;
     default:
         return false;
     }
@@ -298,8 +302,8 @@ int stepListChoice(uint8_t* value, uint32_t mask, int direction) {
 
 // Signed and unsigned steps within [lo, hi]; false when the result leaves it.
 bool stepSigned(int64_t value, int64_t step, int direction, int64_t lo, int64_t hi, int64_t* out) {
-    __int128 result = static_cast<__int128>(value) + (direction < 0 ? -static_cast<__int128>(step)
-                                                                     : static_cast<__int128>(step));
+    __int128 result = static_cast<__int128>(value) +
+                      (direction < 0 ? -static_cast<__int128>(step) : static_cast<__int128>(step));
     if (result < lo || result > hi) {
         return false;
     }
@@ -336,7 +340,8 @@ template <typename T> int stepUnsignedAs(void* data, const void* step, int direc
     return 0;
 }
 
-template <typename T> int stepSignedAs(void* data, const void* step, int direction, int64_t lo, int64_t hi) {
+template <typename T>
+int stepSignedAs(void* data, const void* step, int direction, int64_t lo, int64_t hi) {
     T value;
     T delta;
     memcpy(&value, data, sizeof value);
@@ -358,7 +363,8 @@ int convertTimeDateToString(const void* value, uint8_t type, const char* templat
         return -1;
     }
     char work[TEMPLATE_SIZE] = {};
-    const char* source = templateStr != nullptr ? templateStr : getDefaultTimeDateFormatString(type);
+    const char* source =
+        templateStr != nullptr ? templateStr : getDefaultTimeDateFormatString(type);
     memcpy(work, source, utf8FitLength(source, TEMPLATE_SIZE - 1));
     if (isErrorValue(value, static_cast<VariableType>(type)) != 0) {
         for (int m = 0; m < MK_COUNT; ++m) {
@@ -423,18 +429,19 @@ int ui_getVMValueAsStringEx(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint1
                             uint8_t useSeperator, const char* templateStr) {
     constexpr int8_t MAX_FRACTION_DIGITS = 8;
     DataInfo info{};
-    if (data == nullptr || getVMInfo(unitID, static_cast<uint8_t>(fgID), static_cast<uint8_t>(fnID),
-                                     varID, AllProperties, &info) != 0 ||
+    if (data == nullptr ||
+        getVMInfo(unitID, static_cast<uint8_t>(fgID), static_cast<uint8_t>(fnID), varID,
+                  AllProperties, &info) != 0 ||
         info.Type >= VMT_NOTYPE) {
         return -1;
     }
     const VariableType type = static_cast<VariableType>(info.Type);
     uint8_t fraction = digit_comma >= 0 ? static_cast<uint8_t>(digit_comma < MAX_FRACTION_DIGITS
-                                                                    ? digit_comma
-                                                                    : MAX_FRACTION_DIGITS)
+                                                                   ? digit_comma
+                                                                   : MAX_FRACTION_DIGITS)
                                         : info.decimalDigit;
-    bool raw = conversion == -1 && (isTimeDateType(type) || type == VMT_WPTEMP || type == VMT_IPV4 ||
-                                    type == VMT_VERSION);
+    bool raw = conversion == -1 && (isTimeDateType(type) || type == VMT_WPTEMP ||
+                                    type == VMT_IPV4 || type == VMT_VERSION);
     char text[UI_VALUE_TEXT_SIZE] = {};
     bool done = false;
     if (isNumericType(type) || raw) {
@@ -458,8 +465,8 @@ int ui_getVMValueAsStringEx(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint1
     return 0;
 }
 
-int ui_getVMValueAsString(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID,
-                          char* data, int8_t conversion, uint8_t addUnit, uint8_t digit_count,
+int ui_getVMValueAsString(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID, char* data,
+                          int8_t conversion, uint8_t addUnit, uint8_t digit_count,
                           int8_t digit_comma) {
     return ui_getVMValueAsStringEx(unitID, fgID, fnID, varID, data, conversion, addUnit,
                                    digit_count, digit_comma, 0, 0, 0, nullptr);

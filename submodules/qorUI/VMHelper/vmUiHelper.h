@@ -23,8 +23,8 @@ int ui_getVMValueAsStringEx(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint1
                             int8_t digit_comma, uint8_t lowFractDigits, uint8_t highUnit,
                             uint8_t useSeperator, const char* templateStr);
 // The same without lowered fractions, raised unit, separator and template.
-int ui_getVMValueAsString(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID,
-                          char* data, int8_t conversion, uint8_t addUnit, uint8_t digit_count,
+int ui_getVMValueAsString(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID, char* data,
+                          int8_t conversion, uint8_t addUnit, uint8_t digit_count,
                           int8_t digit_comma);
 
 // A date or time value by template (null: the type's default) into target

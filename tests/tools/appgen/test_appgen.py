@@ -166,6 +166,39 @@ class GoodSources(GeneratorCase):
                        "BM_END = 65535,", "BTN_PLAIN = 1,", "GRAPH_DIAGR = 3,"):
             self.assertIn(member, ids)
 
+    def test_drawing_and_timer_rows_carry_their_records(self):
+        app = os.path.join(self.tmp, "controls")
+        shutil.copytree(os.path.join(FIXTURES, "ui"), app,
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        path = os.path.join(app, "ui", "screens", "fixture.py")
+        with open(path, encoding="utf-8") as handle:
+            text = handle.read()
+        text = text.replace("from uisource import (", "from uisource import (Drawing, Timer, ")
+        text = text.replace(
+            'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201),',
+            'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201),\n'
+            '        Widget("OBJ_DRAWING", 0, 240, 480, 4, 8202,\n'
+            '               options=Drawing(3, "ACCENT", 0x00FF0000)),\n'
+            '        Widget("OBJ_DRAWING", 0, 244, 100, 20, 8203, options=Drawing(1, 0x404040,\n'
+            '                                                                 radius=4)),\n'
+            '        Widget("OBJ_TIMER", 0, 0, 0, 0, 8204, actions=SHOW_POPUP,\n'
+            '               options=Timer(1000)),', 1)
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(text)
+        result, out = self.generate(app, "controls-out")
+        self.assertEqual(0, result.returncode, result.stderr)
+        definition = self.read(out, "../UIres/qorUIDef.cpp")
+        for header in ("drawObjectFactory.h", "timerFactory.h"):
+            self.assertIn('#include "%s"' % header, definition)
+        self.assertRegex(definition, r"const sDrawObject drawing\d+ = \{3, 1, 2, "
+                                     r"\{.colorId = FNTC_ACCENT\}, \{.colorVal = 0x00FF0000\}\};")
+        self.assertRegex(definition, r"const sDrawObject drawing\d+ = \{1, 2, 0, "
+                                     r"\{.colorVal = 0x00404040\}, \{.iVal = 4\}\};")
+        # The timer's handles are writable cells, its record constant.
+        self.assertRegex(definition, r"\nGUI_HWIN timerHandle\d+ = 0;")
+        self.assertRegex(definition, r"const sTimerInfo timer\d+ = \{&timerHandle\d+, "
+                                     r"&timerParent\d+, 1000, 0\};")
+
     def test_missing_icon_font_names_its_package(self):
         result, _ = self.generate(os.path.join(ROOT, "app"), "app", shipped=True,
                                   extra=["--icon-font", os.path.join(self.tmp, "none.ttf")])
@@ -339,6 +372,25 @@ class BadSources(GeneratorCase):
          "screen 1 widget 8193"),
         ("ui-subwindow", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 10, 50, 100, 20, 8194,',
          'Widget("OBJ_SUBWINDOW", 10, 50, 100, 20, 8194,', "screen 1 widget 8194"),
+        # Arguments of the value actions.
+        ("ui-actions", "ui/screens/fixture.py", "VmVal(value(1), 1000)", "VmVal(value(1), 70000)",
+         "screen 62 widget 8703"),
+        ("ui-actions", "ui/screens/fixture.py", "VmProp(value(16), 3)", "VmProp(value(16), 15)",
+         "screen 62 widget 8708"),
+        ("ui-actions", "ui/screens/fixture.py", 'Calc("DIV", value(1), constant=10)',
+         'Calc("MOD", value(1), constant=10)', "screen 62 widget 8715"),
+        ("ui-data-sources", "ui/screens/fixture.py", 'Action("CA_VMHELP", value(1))',
+         'Action("CA_VMHELP", DapArray([(0, 89, 1, 3)]))', "screen 62 widget 8716"),
+        # Option records of the drawing and the timer.
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_DRAWING", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.Drawing(2, "NO_SUCH_COLOUR"))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_DRAWING", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.Drawing(2, 0x404040, radius=3))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_TIMER", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.Timer(0))', "screen 1 widget 8201"),
     ]
 
     def test_further_ui_refusals(self):

@@ -7,7 +7,7 @@ popups or skins (qorUISkins then holds one null entry).
 """
 
 import uisource
-from ui import actions, dialogs, kinds, images
+from ui import actions, dialogs, kinds, images, records
 from ui.validate import COMBINE, GRAPH_NAMES, bitmap_name, skin_names
 
 import cgen
@@ -15,10 +15,6 @@ import cgen
 DATA_VERSION = 4
 MODAL = 0x01
 TRANSPARENT = 0x02
-ACCESSIBLE_ENTRIES = 0x80
-KIND_DAP_ARRAY = 0
-KIND_VM_LIST = 1
-NO_SCREEN_VARIABLE = 65535
 EFFECTS = {"NONE": "WIDGET_Effect_None", "SIMPLE": "WIDGET_Effect_Simple",
            "3D": "WIDGET_Effect_3D"}
 DEF_HEADER = "UIres/qorUIDef.h"
@@ -105,22 +101,7 @@ class DefinitionWriter:
     # -- data sources and VM events --------------------------------------
 
     def source(self, source):
-        unit = self.unit
-        if isinstance(source, uisource.DapArray):
-            daps = unit.array("tDAP", "daps", ["{%d, %d, %d, %d}" % dap for dap in source.daps])
-            init = "{%d, %d, %d, %s}" % (KIND_DAP_ARRAY, len(source.daps),
-                                         sv(source.sv), daps)
-        else:
-            if len(source.var_ids) == 1:
-                var_data = "{.varID = %d}" % source.var_ids[0]
-            else:
-                var_data = "{.varArray = %s}" % unit.array("uint16_t", "varIds",
-                                                          [str(v) for v in source.var_ids])
-            data = unit.value("sListData", "listData", "{%d, %d, %s}" % (
-                sv(source.list_sv), source.list_id, var_data))
-            kind = KIND_VM_LIST | (ACCESSIBLE_ENTRIES if source.accessible else 0)
-            init = "{0x%02X, %d, %d, &%s}" % (kind, len(source.var_ids), sv(source.sv), data)
-        return unit.value("sDataSourceInfo", "source", init)
+        return records.source(self.unit, source)
 
     def comparison(self, cmp, vtype):
         value = self.typed_value(cmp.value, vtype)
@@ -128,11 +109,7 @@ class DefinitionWriter:
         return "{%s, %s, %s}" % (cmp.op, mask, value)
 
     def typed_value(self, value, vtype):
-        if vtype.is_number:
-            return "&" + self.unit.value(vtype.ctype, "cmpValue", str(value))
-        raw = value.encode("latin-1") if isinstance(value, str) else value
-        return self.unit.value("uint8_t", "cmpValue", cgen.byte_list(raw.ljust(vtype.size, b"\0")),
-                               "[%d]" % vtype.size)
+        return records.typed_value(self.unit, value, vtype, "cmpValue")
 
     def events(self, events):
         items = []
@@ -229,14 +206,11 @@ class DefinitionWriter:
         return definition_source(self.unit.lines, uidef)
 
 
-def sv(value):
-    return NO_SCREEN_VARIABLE if value is None else value
-
-
 def definition_source(lines, uidef):
-    out = [cgen.HEADER, '#include "%s"' % DEF_HEADER, '#include "%s"' % IDS_HEADER, "",
-           "namespace {", ""] + lines + ["", "} // namespace", "",
-                                         "extern const sQorApp uidef = %s;" % uidef]
+    includes = [DEF_HEADER, IDS_HEADER, "vmActions.h"] + list(kinds.headers())
+    out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
+        "", "namespace {", ""] + lines + ["", "} // namespace", "",
+                                          "extern const sQorApp uidef = %s;" % uidef]
     return "\n".join(out) + "\n"
 
 

@@ -41,6 +41,8 @@ LAST_CONTROL_ID = 32751
 MAX_ACTIONS = 255  # numActions is a byte
 MAX_COUNT_16 = 65535
 NO_SCREEN_VARIABLE = 65535
+# The password variables (0, 89, 1, 1..7): no control may show or name them.
+PASSWORD_FUNCTION = (0, 89, 1)
 SCREEN_VARIABLES = (80, 5)  # group and function of the screen variables
 SCREEN_VARIABLE_TYPES = ("VMT_INT", "VMT_DWORD")
 SAVER_ENTRIES = 10
@@ -329,6 +331,7 @@ class UiChecker:
         if arg is None:
             self.fail(owner.file, at, ACTIONS, "%s has no registered argument" % action.code)
             return
+        self.at = (owner.file, at)  # where a source check of the argument reports
         problems = arg.check(action.arg, self)
         for problem in problems:
             self.fail(owner.file, at, ACTIONS, "%s: %s" % (action.code, problem))
@@ -427,6 +430,9 @@ class UiChecker:
                 return None
             types = set()
             for dap in source.daps:
+                if tuple(dap[:3]) == PASSWORD_FUNCTION:
+                    self.fail(file, where, DATA_SOURCES, "DAP %s is a password" % (dap,))
+                    return None
                 var = self.find_var(dap)
                 if var is None:
                     self.fail(file, where, DATA_SOURCES, "DAP %s does not exist" % (dap,))

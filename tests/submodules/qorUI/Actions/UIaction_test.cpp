@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -229,10 +231,20 @@ bool widgetActionRow(int code) {
            (action >= CA_INCSCREENVAR && action <= CA_SETSV) || action >= CA_WINMOVE;
 }
 
-TEST(ClickActionTable, NavigationCellsAreSetAndOthersEmpty) {
+TEST(ClickActionTable, NavigationAndValueCellsAreSetAndOthersEmpty) {
+    // Value actions with every column but end and init where they have none.
+    const int valueCodes[] = {CA_INCVMVAL,     CA_DECVMVAL,   CA_SETVMVAL,  CA_COPYVMVAL,
+                              CA_SETVMDEFAULT, CA_INCVMINFO,  CA_DECVMINFO, CA_SETVMINFO,
+                              CA_COPYVMINFO,   CA_GETACTDATE, CA_CALCVMVAL};
     for (int code = 0; code < CA_NUM_ACTIONS; code++) {
         SCOPED_TRACE(code);
         if (widgetActionRow(code)) {
+            continue;
+        }
+        if (std::find(std::begin(valueCodes), std::end(valueCodes), code) != std::end(valueCodes)) {
+            EXPECT_NE(nullptr, clickActions[code][CA_STEP_EXEC]);
+            EXPECT_NE(nullptr, clickActions[code][CA_STEP_PREPARE]);
+            EXPECT_EQ(clickActions[code][CA_STEP_END], clickActions[code][CA_STEP_END_ON_FAILURE]);
             continue;
         }
         const bool navigation =

@@ -85,7 +85,8 @@ TEST_F(EngineEndToEnd, ScreenBuiltOverAHoldingConditionOpensThePopupAtOnce) {
 
 } // namespace
 
-// The sounds, counted.
-extern "C" void __wrap__Z10piezoClickv() { g_clicks++; }
+// The sounds, counted (the linker sends the engine's calls here, see
+// CMakeLists.txt).
+extern "C" void __wrap__Z10piezoClickv(void) { g_clicks++; }
 
-extern "C" void __wrap__Z11piezoScreamv() { g_screams++; }
+extern "C" void __wrap__Z11piezoScreamv(void) { g_screams++; }

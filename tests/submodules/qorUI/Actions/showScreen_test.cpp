@@ -179,7 +179,7 @@ TEST_F(Navigation, TearsDownPopupsEventsRowsAndFrameInOrder) {
     const std::vector<std::string> expectedRows = {"destroy 8500", "destroy 8600", "destroy 8601",
                                                    "destroy 8200", "destroy 8193", "destroy 8194",
                                                    "destroy 8200", "destroy 8195", "destroy 8196",
-                                                   "destroy 8201", "destroy 8197"};
+                                                   "destroy 8201", "destroy 8197", "destroy 8198"};
     EXPECT_EQ(expectedRows, rows);
     for (const auto& run : uiFakes().coded) {
         EXPECT_EQ(-5, run.call);

@@ -3,6 +3,7 @@
 // the kit's; their text and bitmap setters are wrapped by recorders (link
 // options in CMakeLists.txt).
 
+#include "../VMHelper/EnglishVmTest.h"
 #include "BUTTON.h"
 #include "GUITestPort.h"
 #include "TEXT.h"
@@ -46,7 +47,6 @@ extern "C" void __wrap__Z18BUTTON_SetBitmapExijPK10GUI_BITMAPii(WM_HWIN, unsigne
 
 namespace {
 
-constexpr uint8_t kEnglish = 1;
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t G_SOUND = 80;
 constexpr uint8_t F_SOUND = 7;
@@ -60,13 +60,10 @@ int recordPiezo(uint8_t cmd, uint32_t arg) {
 }
 using Piezo = std::vector<std::pair<uint8_t, uint32_t>>;
 
-class UtilsTest : public ::testing::Test {
+class UtilsTest : public EnglishVmTest {
   protected:
     void SetUp() override {
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
+        EnglishVmTest::SetUp();
         g_piezo.clear();
         uiutils_piezoIoctl = recordPiezo;
         uiutils_testReset();
@@ -74,7 +71,7 @@ class UtilsTest : public ::testing::Test {
     void TearDown() override {
         uiutils_testReset();
         uiutils_piezoIoctl = PIEZO_Ioctl;
-        vmLang_testReset();
+        EnglishVmTest::TearDown();
     }
 };
 

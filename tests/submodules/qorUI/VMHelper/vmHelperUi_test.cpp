@@ -18,7 +18,8 @@ namespace {
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t kProtectedScreen = 3; // access level 2
 constexpr uint8_t kHomeScreen = 1;
-constexpr uint8_t kWatchingPopup = 2;   // ends itself when (0, 10, 0, 1) is 5
+constexpr uint8_t kWatchingPopup = 2;    // ends itself when (0, 10, 0, 1) is 5
+constexpr int kButtonToProtected = 8198; // on the home screen, to screen 3
 
 class HelperUiTest : public ::testing::Test {
   protected:
@@ -59,6 +60,21 @@ class HelperUiTest : public ::testing::Test {
 
     UiHarness ui;
 };
+
+TEST_F(HelperUiTest, ButtonsToProtectedScreensFollowTheUserLevel) {
+    writeByte(USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR, 1);
+    ui.pump();
+    showScreen(kHomeScreen);
+    ui.pump();
+    drainHelper(); // the hotlinks of the button's sources
+    ui.pump();
+    const GUI_HWIN button = WM_GetDialogItem(activeScreen, kButtonToProtected);
+    ASSERT_NE(0, button);
+    EXPECT_FALSE(WM_IsEnabled(button));
+    writeByte(USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR, 2);
+    ui.pump();
+    EXPECT_TRUE(WM_IsEnabled(button));
+}
 
 TEST_F(HelperUiTest, LogoutLeavesTheProtectedScreenAtTheNextPass) {
     writeByte(USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR, 2);

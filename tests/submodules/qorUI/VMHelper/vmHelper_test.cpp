@@ -467,8 +467,8 @@ TEST_F(VmHelperTest, ScreenVariablesAreFollowedAtOnce) {
     vmh_remHotlink(257, G_VALUES, 0, 1, nullptr);
     vmh_addDisplayGroupHotlink(0, G_VALUES, F_ACCESS, 0);
     vmh_addFrameHotlink(2);
-    EXPECT_EQ((std::vector<int>{VMH_CMD_ADD_HOTLINK, VMH_CMD_REM_HOTLINK,
-                                VMH_CMD_ADD_DG_HOTLINKS, VMH_CMD_ADD_FRAME_HOTLINKS}),
+    EXPECT_EQ((std::vector<int>{VMH_CMD_ADD_HOTLINK, VMH_CMD_REM_HOTLINK, VMH_CMD_ADD_DG_HOTLINKS,
+                                VMH_CMD_ADD_FRAME_HOTLINKS}),
               queuedCodes());
 }
 

@@ -24,8 +24,8 @@ constexpr GUI_COLOR kWhite = 0x00FFFFFF;
 constexpr GUI_COLOR kBlack = 0x00000000;
 
 WM_HWIN textAt(int y) {
-    WM_HWIN text = TEXT_CreateEx(20, y, 440, 30, WM_GetDesktopWindow(), WM_CF_SHOW, GUI_TA_LEFT, 1,
-                                 "");
+    WM_HWIN text =
+        TEXT_CreateEx(20, y, 440, 30, WM_GetDesktopWindow(), WM_CF_SHOW, GUI_TA_LEFT, 1, "");
     TEXT_SetFont(text, &GUI_FontLato_REGULAR_14px);
     TEXT_SetTextColor(text, kBlack);
     TEXT_SetBkColor(text, kWhite);

@@ -1,6 +1,7 @@
 // Value texts, stepping and the UI's clamped write over the UI fixture's
 // variables of group 10, function 1 (one of each formatted type).
 
+#include "EnglishVmTest.h"
 #include "posixOs.h"
 #include "vmInterface.h"
 #include "vmProperties.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kEnglish = 1;
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t F_FORMATS = 1;
 enum : uint16_t {
@@ -34,7 +34,8 @@ enum : uint16_t {
     V_SINT = 14,
     V_BOOL = 15,
 };
-constexpr uint32_t INVALID32 = 0x80000000; // the marker of the 32-bit date, address and version types
+constexpr uint32_t INVALID32 =
+    0x80000000; // the marker of the 32-bit date, address and version types
 
 // UTF-8 of one code point.
 std::string utf8(uint32_t cp) {
@@ -52,16 +53,8 @@ std::string utf8(uint32_t cp) {
     return s;
 }
 
-class ValueTextTest : public ::testing::Test {
+class ValueTextTest : public EnglishVmTest {
   protected:
-    void SetUp() override {
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
-    }
-    void TearDown() override { vmLang_testReset(); }
-
     template <typename T> void set(uint16_t var, T value) {
         ASSERT_EQ(0, setVMValueSized(0, G_VALUES, F_FORMATS, var, &value, sizeof value, nullptr));
     }
@@ -86,7 +79,7 @@ class ValueTextTest : public ::testing::Test {
     }
 };
 
-std::string english(uint16_t id) { return getLDString(kEnglish, id); }
+std::string english(uint16_t id) { return getLDString(EnglishVmTest::kEnglish, id); }
 
 // ---------------------------------------------------------------------------
 // Dates and times by template
@@ -101,7 +94,7 @@ struct TimeCase {
 };
 
 TEST_F(ValueTextTest, DatesAndTimesByTemplate) {
-    const uint32_t march5 = 1614902400;  // 2021-03-05 00:00 UTC, a Friday
+    const uint32_t march5 = 1614902400;         // 2021-03-05 00:00 UTC, a Friday
     const uint32_t march7 = march5 + 2 * 86400; // a Sunday
     const TimeCase cases[] = {
         {"end of day as 24", V_TOD, 86400, "#H:#I", "24:00"},
@@ -142,7 +135,8 @@ TEST_F(ValueTextTest, LongTemplatesAreCutInsideTheBuffers) {
     const uint32_t value = 1614902400;
     char target[UI_VALUE_TEXT_SIZE + 8];
     memset(target, 'x', sizeof target);
-    ASSERT_EQ(0, convertTimeDateToString(&value, VMT_DATE, templ.c_str(), target, UI_VALUE_TEXT_SIZE));
+    ASSERT_EQ(0,
+              convertTimeDateToString(&value, VMT_DATE, templ.c_str(), target, UI_VALUE_TEXT_SIZE));
     EXPECT_EQ(UI_VALUE_TEXT_SIZE - 1, static_cast<int>(strlen(target)));
     EXPECT_EQ('x', target[UI_VALUE_TEXT_SIZE]);
     EXPECT_EQ(0, strncmp(target, english(17).c_str(), english(17).size()));
@@ -187,7 +181,8 @@ TEST_F(ValueTextTest, NumberWithRaisedUnitAndLoweredFraction) {
     ASSERT_EQ(0, ui_getVMValueAsStringEx(0, G_VALUES, F_FORMATS, V_INT, data, 0, 1, 0, -1, 1, 1, 0,
                                          nullptr));
     std::string expected = "21" + utf8(0xF000 + '.') + utf8(0xF000 + '5');
-    for (unsigned char c : std::string("   \xB0" "C")) {
+    for (unsigned char c : std::string("   \xB0"
+                                       "C")) {
         expected += utf8(0xE000 + c);
     }
     EXPECT_EQ(expected, data);
@@ -263,12 +258,11 @@ TEST(ValueStep, ListChoicesOfTheMask) {
     const uint32_t mask = 0b101101; // choices 0, 2, 3, 5
     const uint8_t step = 1;
     const ListStepCase cases[] = {
-        {3, 1, 0, 3},  // to 5
-        {3, -1, 0, 1}, // to 2
-        {5, 1, 0, 3},  // stays 5
-        {0, -1, -1, 0},
-        {1, 1, 0, 1},  // not allowed: to the nearest above, 2
-        {4, -1, 0, 2}, // not allowed: to the nearest below, 3
+        {3, 1, 0, 3},                 // to 5
+        {3, -1, 0, 1},                // to 2
+        {5, 1, 0, 3},                 // stays 5
+        {0, -1, -1, 0}, {1, 1, 0, 1}, // not allowed: to the nearest above, 2
+        {4, -1, 0, 2},                // not allowed: to the nearest below, 3
     };
     for (const ListStepCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << int(c.value) << " by " << c.direction);

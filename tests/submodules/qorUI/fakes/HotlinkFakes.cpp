@@ -43,13 +43,13 @@ HotlinkCounter& hotlinks() { return g_counter; }
 // sends every call of vmh_addHotlink and vmh_remHotlink here (--wrap, see
 // CMakeLists.txt), since the helper module itself is linked too.
 extern "C" void __wrap__Z14vmh_addHotlinkthhtPv(uint16_t unitID, uint8_t fgID, uint8_t fnID,
-                                                 uint16_t varID, void*) {
+                                                uint16_t varID, void*) {
     g_counter.held[key(unitID, fgID, fnID, varID)]++;
     g_counter.added++;
 }
 
 extern "C" void __wrap__Z14vmh_remHotlinkthhtPv(uint16_t unitID, uint8_t fgID, uint8_t fnID,
-                                                 uint16_t varID, void*) {
+                                                uint16_t varID, void*) {
     g_counter.held[key(unitID, fgID, fnID, varID)]--;
     g_counter.removed++;
 }

@@ -14,13 +14,14 @@ NUMBERS = {name: number for number, name in enumerate(KINDS)}
 
 class KindOptions:
     """check(options, ui) returns a list of problems; emit(options, unit)
-    returns the C++ expression of the data pointer."""
+    returns the C++ expression of the data pointer; header declares ctype."""
 
-    def __init__(self, kind, ctype=None, check=None, emit=None):
+    def __init__(self, kind, ctype=None, check=None, emit=None, header=None):
         self.kind = kind
         self.ctype = ctype
         self.check = check
         self.emit = emit
+        self.header = header
 
 
 REGISTRY = {}
@@ -28,6 +29,11 @@ REGISTRY = {}
 
 def register(options):
     REGISTRY[options.kind] = options
+
+
+def headers():
+    """The headers of the registered option records, sorted."""
+    return sorted({entry.header for entry in REGISTRY.values() if entry.header})
 
 
 def takes_options(kind):

@@ -1,0 +1,837 @@
+#include "vmActions.h"
+
+#include "UIaction.h"
+#include "listhelper.h"
+#include "showScreen.h"
+#include "timeconversion.h"
+#include "vmActionHelper.h"
+#include "vmHelper.h"
+#include "vmProperties.h"
+#include "vmUiHelper.h"
+#include "vmtime.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Room for a value of any type these actions write (texts take 50 bytes).
+constexpr size_t kValueBytes = 64;
+// Entries of a VMT_LIST mask that stepping considers.
+constexpr int kListEntries = 31;
+// Access levels and decimals step between 0 and 7.
+constexpr uint8_t kPropertyFloor = 0;
+constexpr uint8_t kPropertyCeiling = 7;
+constexpr int kUp = 1;
+constexpr int kDown = -1;
+
+enum class Decision { Keep, Enable, Disable };
+
+struct alignas(8) ValueBuffer {
+    uint8_t bytes[kValueBytes];
+};
+
+// The private record of every action of this module; what an action does
+// not need stays empty.
+struct sActionPrivate {
+    tDAP dap{};
+    DataInfo info{};
+    ValueBuffer value{};
+    const void* writeFrom = nullptr; // the value exec writes (value, default or argument)
+    tDAP* daps = nullptr;            // CA_SETVMVAL over a list (heap, freed by end)
+    int numDAPs = 0;
+    char text[UI_VALUE_TEXT_SIZE] = {};
+};
+
+sActionPrivate* newPrivate(void** stat) {
+    if (stat == nullptr) {
+        return nullptr;
+    }
+    auto* record = new (std::nothrow) sActionPrivate();
+    *stat = record;
+    return record;
+}
+
+sActionPrivate* privateOf(void** stat) {
+    return stat == nullptr ? nullptr : static_cast<sActionPrivate*>(*stat);
+}
+
+int endAction(void** stat) {
+    sActionPrivate* record = privateOf(stat);
+    if (record != nullptr) {
+        std::free(record->daps);
+        delete record;
+        *stat = nullptr;
+    }
+    return 0;
+}
+
+int resolveDap(const sDataSourceInfo* ds, tDAP* dap) {
+    if (ds == nullptr) {
+        return -1;
+    }
+    if (vmh_getResolvedDS(ds, dap) == 0) {
+        return 0;
+    }
+    return getDAPFromSource(ds, dap) == 0 ? 0 : -1;
+}
+
+bool readInfo(const tDAP& dap, DataInfo* info) {
+    return getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, AllProperties,
+                     info) == 0;
+}
+
+bool readValue(const tDAP& dap, VariableType type, void* value) {
+    const size_t size = getSizeOfType(type, 1);
+    return size > 0 && size <= kValueBytes &&
+           getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, value,
+                           size) == 0;
+}
+
+// Resolves the source and reads its properties.
+bool resolveWithInfo(const sDataSourceInfo* ds, tDAP* dap, DataInfo* info) {
+    return resolveDap(ds, dap) == 0 && readInfo(*dap, info);
+}
+
+bool mayWrite(const DataInfo& info) {
+    return vmh_hasPermission(info.Active, info.AccessLevelWrite) != 0;
+}
+
+bool mayRead(const DataInfo& info) {
+    return vmh_hasPermission(info.Active, info.AccessLevelRead) != 0;
+}
+
+void applyDecision(GUI_HWIN handle, Decision decision) {
+    if (handle == 0 || decision == Decision::Keep) {
+        return;
+    }
+    if (decision == Decision::Enable) {
+        WM_EnableWindow(handle);
+    } else {
+        WM_DisableWindow(handle);
+    }
+}
+
+// The control's window in the shown screen (its popups included); the
+// notifying window when the screen does not hold it.
+GUI_HWIN widgetWindow(const sQorWidget* widget, GUI_HWIN handle) {
+    const GUI_HWIN found = activeScreen >= 1 ? WM_GetDialogItem(activeScreen, widget->ID) : 0;
+    return found != 0 ? found : handle;
+}
+
+// Binds the control to source with an enable callback (null: source only).
+int bindWidget(int call, const sQorWidget* widget, GUI_HWIN handle, const sDataSourceInfo* ds,
+               const void* args, managedCb cb) {
+    if (ds == nullptr) {
+        return 0;
+    }
+    const GUI_HWIN window = (widget != nullptr && cb != nullptr) ? widgetWindow(widget, handle) : 0;
+    return isHotlinkMgmtCallEx(call, ds, window, const_cast<void*>(args), cb);
+}
+
+// -- enable rules ---------------------------------------------------------
+
+bool listEntryAllowed(uint32_t mask, int entry) {
+    return entry >= 0 && entry < kListEntries && (mask & (uint32_t{1} << entry)) != 0;
+}
+
+Decision listStepDecision(const DataInfo& info, uint8_t current, int direction) {
+    if (info.Min == nullptr) {
+        return Decision::Disable;
+    }
+    uint32_t mask = 0;
+    std::memcpy(&mask, info.Min, sizeof(mask));
+    for (int entry = current + direction; entry >= 0 && entry < kListEntries; entry += direction) {
+        if (listEntryAllowed(mask, entry)) {
+            return Decision::Enable;
+        }
+    }
+    return Decision::Disable;
+}
+
+Decision incDecDecision(const sVMValInfo* args, const tDAP* dap, const DataInfo* info,
+                        int direction) {
+    if (args == nullptr || (args->flags & VMVAL_UNMANAGED) != 0) {
+        return Decision::Keep;
+    }
+    if (dap == nullptr || info == nullptr) {
+        return Decision::Disable;
+    }
+    if (!mayWrite(*info) && (args->flags & VMVAL_KEEP_WITHOUT_PERMISSION) == 0) {
+        return Decision::Disable;
+    }
+    const auto type = static_cast<VariableType>(info->Type);
+    ValueBuffer value{};
+    if (!readValue(*dap, type, value.bytes)) {
+        return Decision::Keep;
+    }
+    if (type == VMT_LIST) {
+        return listStepDecision(*info, value.bytes[0], direction);
+    }
+    const void* limit = direction > 0 ? info->Max : info->Min;
+    const eVMCompareOp op = direction > 0 ? VMCMP_GTE : VMCMP_LTE;
+    const bool atLimit = compareValues(type, value.bytes, limit, op, nullptr) == 1;
+    return !atLimit || (args->flags & VMVAL_KEEP_AT_LIMITS) != 0 ? Decision::Enable
+                                                                 : Decision::Disable;
+}
+
+Decision setDecision(const sVMValInfo* args, const DataInfo* info) {
+    if (args == nullptr || (args->flags & VMVAL_UNMANAGED) != 0) {
+        return Decision::Keep;
+    }
+    if (info == nullptr || args->value == nullptr) {
+        return Decision::Disable;
+    }
+    if (!mayWrite(*info) && (args->flags & VMVAL_KEEP_WITHOUT_PERMISSION) == 0) {
+        return Decision::Disable;
+    }
+    const auto type = static_cast<VariableType>(info->Type);
+    if (type == VMT_LIST) {
+        if (info->Min == nullptr) {
+            return Decision::Disable;
+        }
+        uint32_t mask = 0;
+        std::memcpy(&mask, info->Min, sizeof(mask));
+        const uint8_t entry = *static_cast<const uint8_t*>(args->value);
+        return listEntryAllowed(mask, entry) ? Decision::Enable : Decision::Disable;
+    }
+    if ((args->flags & VMVAL_KEEP_AT_LIMITS) == 0 &&
+        (compareValues(type, args->value, info->Max, VMCMP_GT, nullptr) == 1 ||
+         compareValues(type, args->value, info->Min, VMCMP_LT, nullptr) == 1)) {
+        return Decision::Disable;
+    }
+    return Decision::Enable;
+}
+
+void checkPermAndRangeInc(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*,
+                          void* args, const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle, incDecDecision(static_cast<const sVMValInfo*>(args), dap, info, kUp));
+    }
+}
+
+void checkPermAndRangeDec(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*,
+                          void* args, const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle,
+                      incDecDecision(static_cast<const sVMValInfo*>(args), dap, info, kDown));
+    }
+}
+
+void checkPermAndRangeSet(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*,
+                          void* args, const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle, setDecision(static_cast<const sVMValInfo*>(args),
+                                          dap == nullptr ? nullptr : info));
+    }
+}
+
+// -- stepping -------------------------------------------------------------
+
+int incDecPrepare(const void* arg, const sQorWidget* widget, void** stat, int direction) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    sActionPrivate* record = args != nullptr ? newPrivate(stat) : nullptr;
+    if (record == nullptr || !resolveWithInfo(args->target, &record->dap, &record->info)) {
+        return -1;
+    }
+    // The enable rule again: the control's state may be stale.
+    if (widget != nullptr &&
+        incDecDecision(args, &record->dap, &record->info, direction) == Decision::Disable) {
+        return -1;
+    }
+    const auto type = static_cast<VariableType>(record->info.Type);
+    if (!readValue(record->dap, type, record->value.bytes) ||
+        modifyVMValue(record->value.bytes, type, record->info.Min, direction, record->info.Step) !=
+            0) {
+        return -1;
+    }
+    return 0;
+}
+
+// -- properties -------------------------------------------------------------
+
+bool isAdjustable(const tDAP& dap, uint8_t prop) {
+    int8_t (*query)(uint16_t, uint8_t, uint8_t, uint16_t) = nullptr;
+    switch (prop) {
+    case DecimalDigit:
+        query = hasVMAdjustablePropDecimalDigit;
+        break;
+    case Min:
+    case Max:
+        query = hasVMAdjustablePropLimits;
+        break;
+    case Active:
+        query = hasVMAdjustablePropActive;
+        break;
+    case AccessLevelRead:
+        query = hasVMAdjustablePropAccessLevelRead;
+        break;
+    case AccessLevelWrite:
+        query = hasVMAdjustablePropAccessLevelWrite;
+        break;
+    case UnitString:
+        query = hasVMAdjustablePropUnitString;
+        break;
+    case DAPName:
+        query = hasVMAdjustablePropDAPName;
+        break;
+    default:
+        return false;
+    }
+    // The query answers the mask bit itself when the property is adjustable.
+    return query(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId) > 0;
+}
+
+bool isSteppableProp(uint8_t prop) {
+    return prop == DecimalDigit || prop == Min || prop == Max || prop == AccessLevelRead ||
+           prop == AccessLevelWrite;
+}
+
+bool readProp(const tDAP& dap, uint8_t prop, void* buffer) {
+    return getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, prop, buffer) ==
+           0;
+}
+
+int incDecInfoPrepare(const void* arg, void** stat, int direction) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    sActionPrivate* record = args != nullptr ? newPrivate(stat) : nullptr;
+    if (record == nullptr || args->target == nullptr ||
+        getDAPFromSource(args->target, &record->dap) != 0) {
+        return -1;
+    }
+    const uint8_t prop = args->prop_target;
+    if (!isSteppableProp(prop) || !isAdjustable(record->dap, prop) ||
+        !readInfo(record->dap, &record->info)) {
+        return -1;
+    }
+    const auto type = static_cast<VariableType>(record->info.Type);
+    const bool isLimit = prop == Min || prop == Max;
+    if ((isLimit && type == VMT_LIST) || !readProp(record->dap, prop, record->value.bytes)) {
+        return -1;
+    }
+    static const uint8_t kOne = 1;
+    static const uint8_t kFloor = kPropertyFloor;
+    static const uint8_t kCeiling = kPropertyCeiling;
+    const void* step = isLimit ? record->info.Step : &kOne;
+    const void* limit = args->value;
+    if (!isLimit && limit == nullptr) {
+        limit = direction > 0 ? &kCeiling : &kFloor;
+    }
+    if (modifyVMValueEx(record->value.bytes, getVarTypeForProp(type, prop), nullptr, direction,
+                        step, prop, limit) != 0) {
+        return -1;
+    }
+    record->writeFrom = record->value.bytes;
+    return 0;
+}
+
+int writeProp(void** stat, uint8_t prop) {
+    sActionPrivate* record = privateOf(stat);
+    if (record == nullptr || record->writeFrom == nullptr) {
+        return -1;
+    }
+    const tDAP& dap = record->dap;
+    return setVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, prop,
+                     record->writeFrom, nullptr) == 0
+               ? 1
+               : -1;
+}
+
+// Limits are read and converted in their limit form, the rest as values.
+uint8_t isValueForm(uint8_t prop) { return prop == Min || prop == Max ? 0 : 1; }
+
+// -- calculation ------------------------------------------------------------
+
+constexpr uint8_t kCalcTypeLimit = CALC_SRC_CONSTANT;
+
+Decision calcDecision(const sCalcVMInfo* args) {
+    if (args == nullptr || args->type > kCalcTypeLimit) {
+        return Decision::Keep;
+    }
+    tDAP target{};
+    DataInfo targetInfo{};
+    if (!resolveWithInfo(args->target, &target, &targetInfo) || !mayWrite(targetInfo)) {
+        return Decision::Disable;
+    }
+    tDAP source{};
+    DataInfo sourceInfo{};
+    if (args->type == CALC_SRC_VARIABLE &&
+        (!resolveWithInfo(args->source.dap, &source, &sourceInfo) || !mayRead(sourceInfo))) {
+        return Decision::Disable;
+    }
+    char result[UI_VALUE_TEXT_SIZE] = {};
+    return calcVMValue(args, &target, &targetInfo, &source, &sourceInfo, result) == 0
+               ? Decision::Enable
+               : Decision::Disable;
+}
+
+void checkPermAndRangeCalc(uint8_t, tDAP*, DataInfo*, GUI_HWIN handle, const void*, void* args,
+                           const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle, calcDecision(static_cast<const sCalcVMInfo*>(args)));
+    }
+}
+
+} // namespace
+
+// -- CA_INCVMVAL, CA_DECVMVAL -------------------------------------------------
+
+int ca_incvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
+                        GUI_HWIN) {
+    return incDecPrepare(arg, widget, stat, kUp);
+}
+
+int ca_decvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
+                        GUI_HWIN) {
+    return incDecPrepare(arg, widget, stat, kDown);
+}
+
+int ca_incvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    sActionPrivate* record = privateOf(stat);
+    if (record == nullptr) {
+        return -1;
+    }
+    const tDAP& dap = record->dap;
+    return ui_setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                         record->value.bytes, &record->info) == 0
+               ? 1
+               : -1;
+}
+
+int ca_decvmval_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle) {
+    return ca_incvmval_exec(arg, call, widget, pMsg, stat, handle);
+}
+
+int ca_incvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_decvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_incvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                     GUI_HWIN handle) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    return args == nullptr
+               ? 0
+               : bindWidget(call, widget, handle, args->target, args, checkPermAndRangeInc);
+}
+
+int ca_decvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                     GUI_HWIN handle) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    return args == nullptr
+               ? 0
+               : bindWidget(call, widget, handle, args->target, args, checkPermAndRangeDec);
+}
+
+// -- CA_SETVMVAL ----------------------------------------------------------------
+
+int ca_setvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
+                        GUI_HWIN) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    if (args == nullptr || args->target == nullptr || args->value == nullptr) {
+        return -1;
+    }
+    sActionPrivate* record = newPrivate(stat);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (widget != nullptr && (args->flags & VMVAL_UNMANAGED) == 0) {
+        tDAP dap{};
+        DataInfo info{};
+        if (!resolveWithInfo(args->target, &dap, &info) ||
+            setDecision(args, &info) == Decision::Disable) {
+            return -1;
+        }
+    }
+    if ((args->flags & VMVAL_LIST_TARGET) != 0) {
+        if (getAllDAPsFromList(args->target, &record->daps, &record->numDAPs) != 0 ||
+            record->numDAPs < 1) {
+            return -1;
+        }
+    } else if (resolveDap(args->target, &record->dap) != 0) {
+        return -1;
+    }
+    record->writeFrom = args->value;
+    return 0;
+}
+
+int ca_setvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    sActionPrivate* record = privateOf(stat);
+    if (record == nullptr) {
+        return -1;
+    }
+    const tDAP* daps = record->daps != nullptr ? record->daps : &record->dap;
+    const int count = record->daps != nullptr ? record->numDAPs : 1;
+    for (int i = 0; i < count; ++i) {
+        const tDAP& dap = daps[i];
+        if (setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                       record->writeFrom, nullptr) < 0) {
+            return -1;
+        }
+    }
+    return 1;
+}
+
+int ca_setvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_setvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                     GUI_HWIN handle) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    return args == nullptr
+               ? 0
+               : bindWidget(call, widget, handle, args->target, args, checkPermAndRangeSet);
+}
+
+// -- CA_COPYVMVAL, CA_SETVMDEFAULT ------------------------------------------------
+
+int ca_copyvmval_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+                         GUI_HWIN) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    // A control as source comes with the widget actions' value queries.
+    if (args == nullptr || args->target == nullptr || args->value == nullptr ||
+        (args->flags & VMVAL_CONTROL_SOURCE) != 0) {
+        return -1;
+    }
+    sActionPrivate* record = newPrivate(stat);
+    tDAP source{};
+    if (record == nullptr ||
+        resolveDap(static_cast<const sDataSourceInfo*>(args->value), &source) != 0) {
+        return -1;
+    }
+    const VariableType sourceType = getVMVariableType(source.UnitId, source.FunctionGroup,
+                                                      source.FunctionNr, source.VariableId);
+    ValueBuffer sourceValue{};
+    if (!readValue(source, sourceType, sourceValue.bytes) ||
+        resolveDap(args->target, &record->dap) != 0) {
+        return -1;
+    }
+    const tDAP& target = record->dap;
+    const VariableType targetType = getVMVariableType(target.UnitId, target.FunctionGroup,
+                                                      target.FunctionNr, target.VariableId);
+    int result = 0;
+    if (targetType == VMT_STRING && sourceType != VMT_STRING) {
+        char* text = reinterpret_cast<char*>(record->value.bytes);
+        if (sourceType == VMT_LIST || sourceType == VMT_LIST255) {
+            result = getVMSetStringByValue(source.UnitId, source.FunctionGroup, source.FunctionNr,
+                                           source.VariableId, sourceValue.bytes[0], text);
+        } else {
+            result = convertValuePtrToCharPtr(text, UI_VALUE_TEXT_SIZE, sourceValue.bytes,
+                                              sourceType, 1, 0, 0, 0, 0);
+        }
+    } else {
+        result = setValueFromValuePtr(record->value.bytes, targetType, 1, sourceValue.bytes,
+                                      sourceType, 1);
+    }
+    if (result != 0) {
+        return -1;
+    }
+    record->writeFrom = record->value.bytes;
+    return 0;
+}
+
+int ca_copyvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    sActionPrivate* record = privateOf(stat);
+    if (record == nullptr || record->writeFrom == nullptr) {
+        return -1;
+    }
+    const tDAP& dap = record->dap;
+    return setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                      record->writeFrom, nullptr) < 0
+               ? -1
+               : 1;
+}
+
+int ca_copyvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_copyvmval_init(const void* arg, int call, const sQorWidget*, WM_MESSAGE*, void**, GUI_HWIN) {
+    const auto* args = static_cast<const sVMValInfo*>(arg);
+    if (args == nullptr) {
+        return 0;
+    }
+    int result = isHotlinkMgmtCall(call, args->target);
+    if ((args->flags & VMVAL_CONTROL_SOURCE) == 0 && args->value != nullptr) {
+        result |= isHotlinkMgmtCall(call, static_cast<const sDataSourceInfo*>(args->value));
+    }
+    return result;
+}
+
+int ca_setvmdefault_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+                            GUI_HWIN) {
+    const auto* ds = static_cast<const sDataSourceInfo*>(arg);
+    sActionPrivate* record = ds != nullptr ? newPrivate(stat) : nullptr;
+    if (record == nullptr || getDAPFromSource(ds, &record->dap) != 0 ||
+        !readInfo(record->dap, &record->info) || record->info.DefaultValue == nullptr) {
+        return -1;
+    }
+    record->writeFrom = record->info.DefaultValue;
+    return 0;
+}
+
+int ca_setvmdefault_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle) {
+    return ca_copyvmval_exec(arg, call, widget, pMsg, stat, handle);
+}
+
+int ca_setvmdefault_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_setvmdefault_init(const void* arg, int call, const sQorWidget*, WM_MESSAGE*, void**,
+                         GUI_HWIN) {
+    return isHotlinkMgmtCall(call, static_cast<const sDataSourceInfo*>(arg));
+}
+
+// -- CA_INCVMINFO, CA_DECVMINFO, CA_SETVMINFO, CA_COPYVMINFO ---------------------------
+
+int ca_incvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+                         GUI_HWIN) {
+    return incDecInfoPrepare(arg, stat, kUp);
+}
+
+int ca_decvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+                         GUI_HWIN) {
+    return incDecInfoPrepare(arg, stat, kDown);
+}
+
+int ca_incvminfo_exec(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    return args == nullptr ? -1 : writeProp(stat, args->prop_target);
+}
+
+int ca_decvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle) {
+    return ca_incvminfo_exec(arg, call, widget, pMsg, stat, handle);
+}
+
+int ca_incvminfo_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_decvminfo_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_incvminfo_init(const void* arg, int call, const sQorWidget*, WM_MESSAGE*, void**, GUI_HWIN) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    return args == nullptr ? 0 : isHotlinkMgmtCall(call, args->target);
+}
+
+int ca_decvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle) {
+    return ca_incvminfo_init(arg, call, widget, pMsg, stat, handle);
+}
+
+int ca_setvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+                         GUI_HWIN) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    if (args == nullptr || args->target == nullptr || args->value == nullptr) {
+        return -1;
+    }
+    sActionPrivate* record = newPrivate(stat);
+    if (record == nullptr || getDAPFromSource(args->target, &record->dap) != 0 ||
+        !isAdjustable(record->dap, args->prop_target)) {
+        return -1;
+    }
+    record->writeFrom = args->value;
+    return 0;
+}
+
+int ca_setvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle) {
+    return ca_incvminfo_exec(arg, call, widget, pMsg, stat, handle);
+}
+
+int ca_setvminfo_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_setvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle) {
+    return ca_decvminfo_init(arg, call, widget, pMsg, stat, handle);
+}
+
+int ca_copyvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+                          GUI_HWIN) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    if (args == nullptr || args->value == nullptr) {
+        return -1;
+    }
+    sActionPrivate* record = newPrivate(stat);
+    tDAP source{};
+    if (record == nullptr || resolveDap(args->target, &record->dap) != 0 ||
+        resolveDap(static_cast<const sDataSourceInfo*>(args->value), &source) != 0) {
+        return -1;
+    }
+    const uint8_t prop = args->prop_target;
+    if (prop != AllProperties && !isAdjustable(record->dap, prop)) {
+        return -1;
+    }
+    const tDAP& target = record->dap;
+    const VariableType targetType = getVMVariableType(target.UnitId, target.FunctionGroup,
+                                                      target.FunctionNr, target.VariableId);
+    const VariableType sourceType = getVMVariableType(source.UnitId, source.FunctionGroup,
+                                                      source.FunctionNr, source.VariableId);
+    ValueBuffer sourceValue{};
+    const bool read = args->prop_source == AllProperties
+                          ? readValue(source, sourceType, sourceValue.bytes)
+                          : (getSizeOfTypeAndProp(sourceType, args->prop_source) <= kValueBytes &&
+                             readProp(source, args->prop_source, sourceValue.bytes));
+    if (!read || setValueFromValuePtr(record->value.bytes, getVarTypeForProp(targetType, prop),
+                                      isValueForm(prop), sourceValue.bytes,
+                                      getVarTypeForProp(sourceType, args->prop_source),
+                                      isValueForm(args->prop_source)) != 0) {
+        return -1;
+    }
+    record->writeFrom = record->value.bytes;
+    return 0;
+}
+
+int ca_copyvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                       void** stat, GUI_HWIN handle) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    if (args == nullptr) {
+        return -1;
+    }
+    return args->prop_target == AllProperties
+               ? ca_copyvmval_exec(arg, call, widget, pMsg, stat, handle)
+               : writeProp(stat, args->prop_target);
+}
+
+int ca_copyvminfo_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_copyvminfo_init(const void* arg, int call, const sQorWidget*, WM_MESSAGE*, void**,
+                       GUI_HWIN) {
+    const auto* args = static_cast<const sVMPropInfo*>(arg);
+    if (args == nullptr) {
+        return 0;
+    }
+    return isHotlinkMgmtCall(call, args->target) |
+           isHotlinkMgmtCall(call, static_cast<const sDataSourceInfo*>(args->value));
+}
+
+// -- CA_GETACTDATE ------------------------------------------------------------------
+
+int ca_getactdate_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void**, GUI_HWIN) {
+    return arg == nullptr ? -1 : 0;
+}
+
+int ca_getactdate_exec(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void**, GUI_HWIN) {
+    if (arg == nullptr) {
+        return -1;
+    }
+    ST_CLOCK clock{};
+    toClock(getCurrentTime(), &clock);
+    // The generator emits a writable cell for this argument.
+    *static_cast<uint16_t*>(const_cast<void*>(arg)) = toDays(&clock);
+    return 1;
+}
+
+// -- CA_CALCVMVAL -------------------------------------------------------------------
+
+int calcVMValue(const sCalcVMInfo* data, const tDAP* targetDAP, const DataInfo* targetInfo,
+                const tDAP* sourceDAP, const DataInfo* sourceInfo, char* result) {
+    if (data == nullptr || targetDAP == nullptr || targetInfo == nullptr || result == nullptr) {
+        return -1;
+    }
+    const auto targetType = static_cast<VariableType>(targetInfo->Type);
+    ValueBuffer op1{};
+    if (!readValue(*targetDAP, targetType, op1.bytes)) {
+        return -1;
+    }
+    ValueBuffer op2{};
+    const void* second = data->source.value;
+    VariableType secondType = targetType;
+    int secondDecimals = targetInfo->decimalDigit;
+    if (data->type == CALC_SRC_VARIABLE) {
+        if (sourceDAP == nullptr || sourceInfo == nullptr) {
+            return -1;
+        }
+        secondType = static_cast<VariableType>(sourceInfo->Type);
+        secondDecimals = sourceInfo->decimalDigit;
+        if (!readValue(*sourceDAP, secondType, op2.bytes)) {
+            return -1;
+        }
+        second = op2.bytes;
+    }
+    if (calcTypedVar(op1.bytes, targetType, targetInfo->decimalDigit, second, secondType,
+                     secondDecimals, data->operation, data->type, result,
+                     UI_VALUE_TEXT_SIZE) != 0) {
+        return -1;
+    }
+    ValueBuffer parsed{};
+    const int8_t converted =
+        convertCharPtrToValuePtr(parsed.bytes, result, targetType, 1, targetInfo->decimalDigit);
+    if (converted != 0) {
+        return converted;
+    }
+    const bool beyond =
+        compareValues(targetType, parsed.bytes, targetInfo->Max, VMCMP_GT, nullptr) == 1 ||
+        compareValues(targetType, parsed.bytes, targetInfo->Min, VMCMP_LT, nullptr) == 1;
+    return beyond ? 1 : 0;
+}
+
+int ca_calcvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
+                         GUI_HWIN) {
+    const auto* args = static_cast<const sCalcVMInfo*>(arg);
+    if (args == nullptr || args->target == nullptr || args->source.value == nullptr ||
+        args->type > kCalcTypeLimit) {
+        return -1;
+    }
+    sActionPrivate* record = newPrivate(stat);
+    if (record == nullptr || !resolveWithInfo(args->target, &record->dap, &record->info)) {
+        return -1;
+    }
+    tDAP source{};
+    DataInfo sourceInfo{};
+    if (args->type == CALC_SRC_VARIABLE &&
+        !resolveWithInfo(args->source.dap, &source, &sourceInfo)) {
+        return -1;
+    }
+    // The enable rule again: the control's state may be stale.
+    if (widget != nullptr && calcDecision(args) == Decision::Disable) {
+        return -1;
+    }
+    return calcVMValue(args, &record->dap, &record->info, &source, &sourceInfo, record->text) == 0
+               ? 0
+               : -1;
+}
+
+int ca_calcvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    sActionPrivate* record = privateOf(stat);
+    if (record == nullptr) {
+        return -1;
+    }
+    const tDAP& dap = record->dap;
+    return setVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                              record->text, nullptr) < 0
+               ? -1
+               : 0;
+}
+
+int ca_calcvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_calcvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                      GUI_HWIN handle) {
+    const auto* args = static_cast<const sCalcVMInfo*>(arg);
+    if (args == nullptr) {
+        return 0;
+    }
+    int result = bindWidget(call, widget, handle, args->target, args, checkPermAndRangeCalc);
+    if (args->type == CALC_SRC_VARIABLE) {
+        result |= bindWidget(call, widget, handle, args->source.dap, args, checkPermAndRangeCalc);
+    }
+    return result;
+}

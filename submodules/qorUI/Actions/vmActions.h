@@ -1,0 +1,148 @@
+#pragma once
+// The value actions: step, enter, set, copy and reset values, step, set or
+// copy properties, compute a value from two operands, store today's date and
+// log the operator in by password. Their argument records come from the UI
+// definition.
+
+#include "WM.h"
+#include "uiDefTypes.h"
+#include "vmInterface.h"
+
+#include <cstdint>
+
+// Flag bits of sVMValInfo.
+inline constexpr uint8_t VMVAL_KEEP_WITHOUT_PERMISSION = 0x01; // enabled without write permission
+inline constexpr uint8_t VMVAL_KEEP_AT_LIMITS = 0x02;          // enabled at or beyond the limits
+inline constexpr uint8_t VMVAL_UNMANAGED = 0x04;               // enabled state left alone
+inline constexpr uint8_t VMVAL_LIST_TARGET = 0x08;    // CA_SETVMVAL: every DAP of the list source
+inline constexpr uint8_t VMVAL_CONTROL_SOURCE = 0x10; // CA_COPYVMVAL: value is a control id
+
+// Target and value of the value actions: a constant in the target's type,
+// for CA_COPYVMVAL the source (an sDataSourceInfo, or a control id).
+typedef struct {
+    const sDataSourceInfo* target;
+    const void* value;
+    uint8_t flags;
+} sVMValInfo;
+
+// A property action: value is the new property value or limit, for
+// CA_COPYVMINFO the source; the property ids are eVMPropertyId (0: the value).
+typedef struct {
+    const sDataSourceInfo* target;
+    const void* value;
+    uint8_t prop_target;
+    uint8_t prop_source;
+} sVMPropInfo;
+
+// A calculation: operation (CALC_OP_*) and the kind of the second operand
+// (CALC_SRC_*) share the first byte.
+typedef struct {
+    uint8_t operation : 4;
+    uint8_t type : 4;
+    const sDataSourceInfo* target;
+    union {
+        const sDataSourceInfo* dap; // a variable
+        const void* value;          // a constant in the target's type
+    } source;
+} sCalcVMInfo;
+
+// The password login: the dialog's title text and the variable that
+// receives the user level.
+typedef struct {
+    uint16_t titleStrId;
+    const tDAP* targetDap;
+} sInputUserlevelInfo;
+
+// The rows of the click-action table (columns exec, prepare, end, init; end
+// also serves as end-on-failure). Prepare reads and checks, exec writes.
+// The arguments are those of clickActionFp.
+int ca_incvmval_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_incvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                        void** stat, GUI_HWIN handle);
+int ca_incvmval_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                    void** stat, GUI_HWIN handle);
+int ca_incvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_decvmval_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_decvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                        void** stat, GUI_HWIN handle);
+int ca_decvmval_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                    void** stat, GUI_HWIN handle);
+int ca_decvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_setvmval_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_setvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                        void** stat, GUI_HWIN handle);
+int ca_setvmval_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                    void** stat, GUI_HWIN handle);
+int ca_setvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_copyvmval_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_copyvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_copyvmval_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_copyvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_setvmdefault_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_setvmdefault_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                            void** stat, GUI_HWIN handle);
+int ca_setvmdefault_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                        void** stat, GUI_HWIN handle);
+int ca_setvmdefault_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_incvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_incvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_incvminfo_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_incvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_decvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_decvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_decvminfo_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_decvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_setvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_setvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_setvminfo_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_setvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_copyvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                       void** stat, GUI_HWIN handle);
+int ca_copyvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                          void** stat, GUI_HWIN handle);
+int ca_copyvminfo_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_copyvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                       void** stat, GUI_HWIN handle);
+int ca_getactdate_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                       void** stat, GUI_HWIN handle);
+int ca_getactdate_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                          void** stat, GUI_HWIN handle);
+int ca_calcvmval_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_calcvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                         void** stat, GUI_HWIN handle);
+int ca_calcvmval_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                     void** stat, GUI_HWIN handle);
+int ca_calcvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+
+// CA_CALCVMVAL's check: the result of args on the target (and source) as
+// text in result (50 bytes). 0 computable and within the target's limits;
+// 1 beyond them; -1 not computable.
+int calcVMValue(const sCalcVMInfo* data, const tDAP* targetDAP, const DataInfo* targetInfo,
+                const tDAP* sourceDAP, const DataInfo* sourceInfo, char* result);

@@ -1,0 +1,68 @@
+// The control registry: factory, destroyer and notification callback by
+// control kind. Kinds whose controls are not built yet have null entries,
+// which the screens skip.
+
+#include "controls.h"
+
+#include "drawObjectFactory.h"
+#include "timerFactory.h"
+
+const tWidgetFunction factories[OBJ_NUM_TYPES] = {
+    nullptr,          // OBJ_BUTTON
+    nullptr,          // OBJ_TEXT
+    nullptr,          // OBJ_BMP
+    nullptr,          // OBJ_VMDISPLAY
+    createDrawObject, // OBJ_DRAWING
+    nullptr,          // OBJ_SUBWINDOW: the screens open it themselves
+    nullptr,          // OBJ_LIST
+    createTimer,      // OBJ_TIMER
+    nullptr,          // OBJ_STATUS
+    nullptr,          // OBJ_CLOCK
+    nullptr,          // OBJ_QORGRAPH
+    nullptr,          // OBJ_CONTAINER
+    nullptr,          // OBJ_RIBBON
+    nullptr,          // OBJ_EVENTDISPLAY
+    nullptr,          // OBJ_PROGBAR
+    nullptr,          // OBJ_SLIDER
+    nullptr,          // OBJ_TACHO
+};
+
+const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
+    nullptr,     // OBJ_BUTTON: its window goes with its parent
+    nullptr,     // OBJ_TEXT: the same
+    nullptr,     // OBJ_BMP
+    nullptr,     // OBJ_VMDISPLAY
+    nullptr,     // OBJ_DRAWING: its window goes with its parent
+    nullptr,     // OBJ_SUBWINDOW
+    nullptr,     // OBJ_LIST
+    deleteTimer, // OBJ_TIMER
+    nullptr,     // OBJ_STATUS
+    nullptr,     // OBJ_CLOCK
+    nullptr,     // OBJ_QORGRAPH
+    nullptr,     // OBJ_CONTAINER
+    nullptr,     // OBJ_RIBBON
+    nullptr,     // OBJ_EVENTDISPLAY
+    nullptr,     // OBJ_PROGBAR
+    nullptr,     // OBJ_SLIDER
+    nullptr,     // OBJ_TACHO
+};
+
+const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
+    nullptr, // OBJ_BUTTON
+    nullptr, // OBJ_TEXT
+    nullptr, // OBJ_BMP
+    nullptr, // OBJ_VMDISPLAY
+    nullptr, // OBJ_DRAWING
+    nullptr, // OBJ_SUBWINDOW
+    nullptr, // OBJ_LIST
+    cbTimer, // OBJ_TIMER
+    nullptr, // OBJ_STATUS
+    nullptr, // OBJ_CLOCK
+    nullptr, // OBJ_QORGRAPH
+    nullptr, // OBJ_CONTAINER
+    nullptr, // OBJ_RIBBON
+    nullptr, // OBJ_EVENTDISPLAY
+    nullptr, // OBJ_PROGBAR
+    nullptr, // OBJ_SLIDER
+    nullptr, // OBJ_TACHO
+};

@@ -1,0 +1,236 @@
+// The value actions over the UI fixture's group 41, run column by column as
+// the engine runs them (prepare, exec, end).
+#include "UIaction.h"
+#include "rtc.h"
+#include "vmActionHelper.h"
+#include "vmActions.h"
+#include "vmHelper.h"
+#include "vmInterface.h"
+#include "vmProperties.h"
+#include "vmlang.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint8_t kEnglish = 1;
+constexpr uint8_t G_ACTIONS = 41;
+
+enum : uint16_t {
+    V_TENTHS = 1,     // VMT_INT 1 decimal, step 5, -100..1000, default 215
+    V_LIST = 5,       // VMT_LIST mask 0b1011
+    V_SPARSE = 6,     // VMT_LIST mask 0b101101
+    V_PROTECTED = 11, // VMT_INT, write level 3
+    V_TWO = 12,       // VMT_INT, value 2
+    V_HUNDREDTHS = 13,
+    V_DAY = 15,        // VMT_WORD
+    V_ADJUSTABLE = 16, // every property adjustable
+    V_FIXED = 17,      // nothing adjustable
+    V_TEXT = 20,       // VMT_STRING without limits
+};
+
+sDataSourceInfo makeSource(const tDAP* dap) { return {0, 1, 65535, dap}; }
+
+// One data source per variable of function 41/0.
+struct Sources {
+    tDAP daps[32];
+    sDataSourceInfo infos[32];
+    Sources() {
+        for (uint16_t v = 0; v < 32; ++v) {
+            daps[v] = {0, G_ACTIONS, 0, v};
+            infos[v] = makeSource(&daps[v]);
+        }
+    }
+    const sDataSourceInfo* operator[](uint16_t v) const { return &infos[v]; }
+};
+
+// A control row: the actions only look at whether there is one.
+const sQorWidget kWidget{};
+
+class ValueActionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vm_testReset();
+        vmLang_installHooks();
+        vmLang_testReset();
+        ASSERT_EQ(0, lang_SetLang(kEnglish));
+        vmHelper_testReset();
+    }
+    void TearDown() override {
+        vmHelper_testReset();
+        vmLang_testReset();
+    }
+
+    // prepare, then exec when prepare succeeded, then end: the result of
+    // the first step that failed, or exec's.
+    static int run(int code, const void* args, const sQorWidget* widget = nullptr) {
+        const clickActionFp* row = clickActions[code];
+        void* stat = nullptr;
+        int result = row[CA_STEP_PREPARE](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
+        if (result >= 0) {
+            result = row[CA_STEP_EXEC](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
+        }
+        if (row[CA_STEP_END] != nullptr) {
+            row[CA_STEP_END](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
+        }
+        EXPECT_EQ(nullptr, stat);
+        return result;
+    }
+    template <typename T> void set(uint16_t var, T value) {
+        ASSERT_LE(0, setVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value, nullptr));
+    }
+    template <typename T> T get(uint16_t var) {
+        T value{};
+        EXPECT_EQ(0, getVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value));
+        return value;
+    }
+    Sources src;
+};
+
+TEST_F(ValueActionTest, SteppingFollowsLimitsAndChoices) {
+    set<int16_t>(V_TENTHS, 1000);
+    const sVMValInfo plus{src[V_TENTHS], nullptr, 0};
+    EXPECT_EQ(-1, run(CA_INCVMVAL, &plus, &kWidget)) << "at Max a control may not step";
+    const sVMValInfo plusAtLimit{src[V_TENTHS], nullptr, VMVAL_KEEP_AT_LIMITS};
+    EXPECT_EQ(1, run(CA_INCVMVAL, &plusAtLimit, &kWidget));
+    EXPECT_EQ(1000, get<int16_t>(V_TENTHS)) << "the write is clamped";
+
+    const sVMValInfo sparse{src[V_SPARSE], nullptr, 0};
+    EXPECT_EQ(1, run(CA_INCVMVAL, &sparse, &kWidget));
+    EXPECT_EQ(5, get<uint8_t>(V_SPARSE));
+    EXPECT_EQ(-1, run(CA_INCVMVAL, &sparse, &kWidget)) << "no allowed choice above 5";
+    set<uint8_t>(V_SPARSE, 3);
+    EXPECT_EQ(1, run(CA_DECVMVAL, &sparse, &kWidget));
+    EXPECT_EQ(2, get<uint8_t>(V_SPARSE));
+}
+
+TEST_F(ValueActionTest, WritePermissionIsCheckedAgainWhenAControlActs) {
+    ASSERT_EQ(0, vmh_getCurrentPermission());
+    const struct {
+        uint8_t flags;
+        const sQorWidget* widget;
+        int result;
+    } cases[] = {
+        {0, &kWidget, -1},
+        {VMVAL_KEEP_WITHOUT_PERMISSION, &kWidget, 1},
+        {VMVAL_UNMANAGED, &kWidget, 1},
+        {0, nullptr, 1}, // a list without control (VM event, timer) is not checked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        set<int16_t>(V_PROTECTED, 0);
+        const sVMValInfo plus{src[V_PROTECTED], nullptr, c.flags};
+        EXPECT_EQ(c.result, run(CA_INCVMVAL, &plus, c.widget));
+        EXPECT_EQ(c.result == 1 ? 1 : 0, get<int16_t>(V_PROTECTED));
+    }
+    const int16_t five = 5;
+    const sVMValInfo setProtected{src[V_PROTECTED], &five, 0};
+    EXPECT_EQ(-1, run(CA_SETVMVAL, &setProtected, &kWidget));
+    vmh_currentPermission = 3;
+    EXPECT_EQ(1, run(CA_SETVMVAL, &setProtected, &kWidget));
+    EXPECT_EQ(5, get<int16_t>(V_PROTECTED));
+}
+
+TEST_F(ValueActionTest, SetCopyAndDefaultWriteTheirValues) {
+    const int16_t beyondMax = 2000;
+    const sVMValInfo setBeyond{src[V_TENTHS], &beyondMax, 0};
+    EXPECT_EQ(-1, run(CA_SETVMVAL, &setBeyond, &kWidget));
+
+    const sVMValInfo copy{src[V_TENTHS], src[V_TWO], 0};
+    EXPECT_EQ(1, run(CA_COPYVMVAL, &copy));
+    EXPECT_EQ(2, get<int16_t>(V_TENTHS)) << "copied raw, decimals aside";
+
+    set<uint8_t>(V_LIST, 0);
+    const sVMValInfo listToText{src[V_TEXT], src[V_LIST], 0};
+    EXPECT_EQ(1, run(CA_COPYVMVAL, &listToText));
+    char text[50] = {};
+    ASSERT_EQ(0, getVMValue(0, G_ACTIONS, 0, V_TEXT, text));
+    EXPECT_STREQ("Low", text);
+
+    EXPECT_EQ(1, run(CA_SETVMDEFAULT, src[V_TENTHS]));
+    EXPECT_EQ(215, get<int16_t>(V_TENTHS));
+}
+
+TEST_F(ValueActionTest, PropertyActionsStepSetAndCopyAdjustableProperties) {
+    const uint8_t six = 6;
+    ASSERT_EQ(0, setVMInfo(0, G_ACTIONS, 0, V_ADJUSTABLE, DecimalDigit, &six, nullptr));
+    const sVMPropInfo decimalsUp{src[V_ADJUSTABLE], nullptr, DecimalDigit, 0};
+    for (int expected : {7, 7}) {
+        EXPECT_EQ(1, run(CA_INCVMINFO, &decimalsUp));
+        uint8_t decimals = 0;
+        ASSERT_EQ(0, getVMInfo(0, G_ACTIONS, 0, V_ADJUSTABLE, DecimalDigit, &decimals));
+        EXPECT_EQ(expected, decimals);
+    }
+    const sVMPropInfo maxFromValue{src[V_ADJUSTABLE], src[V_TWO], Max, AllProperties};
+    EXPECT_EQ(1, run(CA_COPYVMINFO, &maxFromValue));
+    int16_t max = 0;
+    ASSERT_EQ(0, getVMInfo(0, G_ACTIONS, 0, V_ADJUSTABLE, Max, &max));
+    EXPECT_EQ(2, max);
+
+    const int16_t limit = 3;
+    const sVMPropInfo refused[] = {
+        {src[V_FIXED], &limit, Min, 0},       // not adjustable
+        {src[V_ADJUSTABLE], &limit, Type, 0}, // no property an action may set
+    };
+    for (const auto& args : refused) {
+        EXPECT_EQ(-1, run(CA_SETVMINFO, &args));
+        EXPECT_EQ(-1, run(CA_INCVMINFO, &args));
+    }
+}
+
+bool frozenClock(uint32_t* now) {
+    *now = 1615125909; // 2021-03-07 14:05:09 UTC
+    return true;
+}
+
+TEST_F(ValueActionTest, TodayGoesIntoTheDayNumberCellAndOnToTheVariable) {
+    RTC_testSetHostTime(frozenClock);
+    uint16_t day = 0;
+    const sVMValInfo store{src[V_DAY], &day, 0};
+    void* stat = nullptr;
+    // Every prepare runs before the execs: the value is read at exec time.
+    ASSERT_EQ(0,
+              clickActions[CA_GETACTDATE][CA_STEP_PREPARE](&day, -1, nullptr, nullptr, &stat, 0));
+    ASSERT_EQ(0,
+              clickActions[CA_SETVMVAL][CA_STEP_PREPARE](&store, -1, nullptr, nullptr, &stat, 0));
+    EXPECT_EQ(1, clickActions[CA_GETACTDATE][CA_STEP_EXEC](&day, -1, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(1, clickActions[CA_SETVMVAL][CA_STEP_EXEC](&store, -1, nullptr, nullptr, &stat, 0));
+    clickActions[CA_SETVMVAL][CA_STEP_END](&store, -1, nullptr, nullptr, &stat, 0);
+    RTC_testSetHostTime(nullptr);
+    EXPECT_EQ(44261, day);
+    EXPECT_EQ(44261, get<uint16_t>(V_DAY));
+    EXPECT_EQ(-1, run(CA_GETACTDATE, nullptr));
+}
+
+TEST_F(ValueActionTest, CalculationWritesComputableResultsWithinLimits) {
+    const sCalcVMInfo addVariable{
+        CALC_OP_ADD, CALC_SRC_VARIABLE, src[V_TENTHS], {.dap = src[V_TWO]}};
+    EXPECT_EQ(0, run(CA_CALCVMVAL, &addVariable, &kWidget));
+    EXPECT_EQ(235, get<int16_t>(V_TENTHS));
+    const sCalcVMInfo addHundredths{
+        CALC_OP_ADD, CALC_SRC_VARIABLE, src[V_TENTHS], {.dap = src[V_HUNDREDTHS]}};
+    EXPECT_EQ(0, run(CA_CALCVMVAL, &addHundredths));
+    EXPECT_EQ(260, get<int16_t>(V_TENTHS));
+
+    const int16_t zero = 0;
+    const int16_t ten = 10;
+    const sCalcVMInfo refused[] = {
+        {CALC_OP_DIV, CALC_SRC_CONSTANT, src[V_TENTHS], {.value = &zero}},
+        {CALC_OP_MUL, CALC_SRC_CONSTANT, src[V_TENTHS], {.value = &ten}}, // above Max
+        {6, CALC_SRC_CONSTANT, src[V_TENTHS], {.value = &ten}},
+        {CALC_OP_ADD, 2, src[V_TENTHS], {.value = &ten}},
+    };
+    for (const auto& args : refused) {
+        EXPECT_EQ(-1, run(CA_CALCVMVAL, &args, &kWidget));
+    }
+    EXPECT_EQ(260, get<int16_t>(V_TENTHS));
+    const sCalcVMInfo protectedTarget{
+        CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_PROTECTED], {.value = &ten}};
+    EXPECT_EQ(-1, run(CA_CALCVMVAL, &protectedTarget, &kWidget));
+}
+
+} // namespace
