@@ -1,19 +1,9 @@
 #pragma once
-// Click actions on the timers of timer controls: start, restart and stop.
-// UI task only.
+// Click actions on the timers of timer controls (args: the row's
+// sTimerInfo): start, restart and stop. UI task only.
 
 #include "actionSlots.h"
-
-#include <cstdint>
-
-// A timer control's row options; the two handle variables are globals of the
-// UI definition, one pair per timer.
-typedef struct {
-    GUI_HWIN* timer;  // the running kit timer, 0 = stopped
-    GUI_HWIN* parent; // the window that owns the timer, 0 = not created
-    int delay;        // milliseconds
-    uint8_t mode;     // 0 repeating, started at creation; else single shot
-} sTimerInfo;
+#include "timerFactory.h"
 
 // Start: prepare -1 without handle variables, with a running timer or
 // without parent; exec 1, -1 when the kit cannot create the timer.
