@@ -594,3 +594,33 @@ TEST_F(TimerActions, RefusesRecordsWithoutHandlesOrParent) {
 }
 
 } // namespace
+
+namespace {
+
+// Fixture screen 64: a control moved by two arrows.
+class ActionScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_screams = 0;
+        ASSERT_EQ(0, ui.startUi());
+        showScreen(64);
+        ui.pump();
+    }
+    static GUI_HWIN control(int id) { return WM_GetDialogItem(activeScreen, id); }
+    UiHarness ui;
+};
+
+TEST_F(ActionScreen, CreationSetsTheArrowsWithoutMoving) {
+    GUI_RECT r{};
+    WM_GetWindowRectEx(control(8441), &r);
+    EXPECT_EQ(0, r.x0);
+    EXPECT_TRUE(WM_IsEnabled(control(8451)));
+    EXPECT_FALSE(WM_IsEnabled(control(8452)));
+    ui.tap(320, 20); // backward: already at its end stop, x1 79
+    ui.pump();
+    WM_GetWindowRectEx(control(8441), &r);
+    EXPECT_EQ(0, r.x0);
+    EXPECT_FALSE(WM_IsEnabled(control(8451)));
+}
+
+} // namespace
