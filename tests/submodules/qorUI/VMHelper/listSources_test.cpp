@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,19 +130,31 @@ class ListSources : public ::testing::Test {
 // Units
 // ---------------------------------------------------------------------------
 
-TEST_F(ListSources, ListsThePanelAndItsConnectedUnitsOfTheFilteredType) {
-    setMyUnitId(257);
-    g_snapshot = {257, 258, 321, 259, 260};
-    writeFull(kSvFull, 0x01020A02); // (258, 10, 2)
-    const uint8_t filter[] = {4};
-    sUnitListOptions options{kSvFull, 1, filter, 0};
-    Source units(vmListUnits);
-    ASSERT_EQ(0, units.config(LS_CONFIG_OPTIONS, &options));
-    {
-        VmHookRecorder hooks;
-        hooks.connectedUnits = {258, 321, 260};
+// The panel is unit 257; the snapshot holds 257, 258, 321, 259, 260 and 258,
+// 321, 260 are connected; the list shows device type 4 on (258, 10, 2).
+class UnitList : public ListSources {
+  protected:
+    void SetUp() override {
+        ListSources::SetUp();
+        setMyUnitId(257);
+        g_snapshot = {257, 258, 321, 259, 260};
+        writeFull(kSvFull, 0x01020A02);
+        ASSERT_EQ(0, units.config(LS_CONFIG_OPTIONS, &options));
+        hooks.emplace();
+        hooks->connectedUnits = {258, 321, 260};
         ASSERT_EQ(0, units.init());
     }
+    void TearDown() override {
+        hooks.reset();
+        ListSources::TearDown();
+    }
+    const uint8_t filter[1] = {4};
+    sUnitListOptions options{kSvFull, 1, filter, 0};
+    Source units{vmListUnits};
+    std::optional<VmHookRecorder> hooks;
+};
+
+TEST_F(UnitList, ListsThePanelAndItsConnectedUnitsOfTheFilteredType) {
     ASSERT_EQ(3, units.count());
     void* row = nullptr;
     const uint16_t expected[] = {0, 258, 260};
@@ -158,20 +171,11 @@ TEST_F(ListSources, ListsThePanelAndItsConnectedUnitsOfTheFilteredType) {
     EXPECT_EQ(0x01040A02u, readFull(kSvFull)); // (260, 10, 2)
 }
 
-TEST_F(ListSources, AUnitGoingOfflineShrinksTheListAndMovesTheSelection) {
-    setMyUnitId(257);
-    g_snapshot = {257, 258, 321, 259, 260};
-    const uint8_t filter[] = {4};
-    sUnitListOptions options{kSvFull, 1, filter, 0};
-    Source units(vmListUnits);
-    ASSERT_EQ(0, units.config(LS_CONFIG_OPTIONS, &options));
-    VmHookRecorder hooks;
-    hooks.connectedUnits = {258, 321, 260};
-    ASSERT_EQ(0, units.init());
+TEST_F(UnitList, AUnitGoingOfflineShrinksTheListAndMovesTheSelection) {
     int entry = 2;
     ASSERT_EQ(0, units.config(LS_CONFIG_SET_SELECTION, &entry));
     units.record.calls.clear();
-    hooks.connectedUnits = {321, 260};
+    hooks->connectedUnits = {321, 260};
     // A unit's status change reaches the source through the UI's unit callbacks.
     updateCommand cmd{};
     cmd.commandType = kUpdateUnit;
