@@ -439,3 +439,43 @@ class TimerRef:
 
     def __init__(self, id):
         self.id = id
+
+
+class InputScreenVar:
+    """Argument of CA_INCSCREENVAR and CA_DECSCREENVAR (sv, flags) and of
+    CA_INPUTSCREENVAR: source holds the choices, mode 0-4 the dialog (1-4
+    with the extra text, 2-4 with the check box whose variable is
+    checkbox)."""
+
+    def __init__(self, sv, source=None, flags=0, mode=0, title=0, text=0, checkbox=None):
+        self.sv = sv
+        self.source = source
+        self.flags = flags
+        self.mode = mode
+        self.title = title
+        self.text = text
+        self.checkbox = checkbox
+
+
+class SetSv:
+    """Argument of CA_SETSV: type 1 points the full screen variable sv at a
+    data source (data), 2 at entry data of VM list list_id, type 3 writes to
+    the INT screen variable sv the position in that list of the function the
+    full screen variable data selects."""
+
+    def __init__(self, sv, type, data, list_id=0):
+        self.sv = sv
+        self.type = type
+        self.data = data
+        self.list_id = list_id
+
+
+class GeoPos:
+    """Argument of CA_INPUTGEOLOCATION: the latitude, longitude and time-zone
+    data sources (each may be None) and the dialog's title."""
+
+    def __init__(self, latitude=None, longitude=None, timezone=None, title=0):
+        self.latitude = latitude
+        self.longitude = longitude
+        self.timezone = timezone
+        self.title = title

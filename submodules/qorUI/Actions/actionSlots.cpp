@@ -15,6 +15,11 @@ int caPrepareControl(int id, void** stat) {
     return 0;
 }
 
+GUI_HWIN caWidgetWindow(const sQorWidget* widget, GUI_HWIN handle) {
+    const GUI_HWIN found = widget != nullptr ? findScreenControl(widget->ID) : 0;
+    return found != 0 ? found : handle;
+}
+
 void caFreeSlot(void** stat) {
     if (stat != nullptr) {
         std::free(*stat);

@@ -29,6 +29,9 @@ inline GUI_HWIN caHandleOfSlot(void* const* stat) {
 // Finds the control id of the shown screen and keeps its handle in stat:
 // 0; -1 when there is no such control or no slot.
 int caPrepareControl(int id, void** stat);
+// The window of a control row in the shown screen (popups included), else
+// handle; the create and delete codes run without the control's handle.
+GUI_HWIN caWidgetWindow(const sQorWidget* widget, GUI_HWIN handle);
 // Frees what the slot holds and clears it (null slot: nothing).
 void caFreeSlot(void** stat);
 // The source's DAP from the hotlink manager, else resolved now: 0; -1 for a

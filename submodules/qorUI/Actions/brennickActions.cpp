@@ -136,7 +136,7 @@ QOR_CLICK_ACTION(ca_savebusconfig_init) {
     if (target == nullptr) {
         return 0;
     }
-    (void)isHotlinkMgmtCallEx(call, target, handle, nullptr, checkPerm);
+    (void)isHotlinkMgmtCallEx(call, target, caWidgetWindow(widget, handle), nullptr, checkPerm);
     return 0;
 }
 

@@ -68,14 +68,15 @@ int initStep(const void* arg, int call, const sQorWidget* widget, GUI_HWIN handl
         return 0;
     }
     setSvLimit(info->targetID, info->flags & kIgnoreFixedLimits);
-    if (widget == nullptr || handle == 0) {
+    const GUI_HWIN window = widget == nullptr ? 0 : caWidgetWindow(widget, handle);
+    if (window == 0) {
         return 0;
     }
     if (call == CA_CALL_CREATE) {
         const auto rules = static_cast<uint8_t>((info->flags << kSvFlagsShift) & 0xFF);
-        registerWidgetForSv(info->targetID, handle, static_cast<uint8_t>(rules + kind));
+        registerWidgetForSv(info->targetID, window, static_cast<uint8_t>(rules + kind));
     } else if (call == CA_CALL_DELETE) {
-        removeWidgetForSv(info->targetID, handle);
+        removeWidgetForSv(info->targetID, window);
     }
     return 0;
 }

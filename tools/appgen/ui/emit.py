@@ -208,7 +208,7 @@ class DefinitionWriter:
 
 def definition_source(lines, uidef):
     includes = [DEF_HEADER, IDS_HEADER, "vmActions.h", "windowActions.h", "brennickActions.h",
-                "timerAction.h"] + list(kinds.headers())
+                "timerAction.h", "screenVarActions.h"] + list(kinds.headers())
     out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
         "", "namespace {", ""] + lines + ["", "} // namespace", "",
                                           "extern const sQorApp uidef = %s;" % uidef]

@@ -11,6 +11,7 @@
 #include "screenVarActions.h"
 #include "screenVariable.h"
 #include "showScreen.h"
+#include "vmProperties.h"
 #include "vmtime.h"
 
 #include <gtest/gtest.h>
@@ -122,28 +123,14 @@ class ScreenVarActions : public ::testing::Test {
 // Stepping
 // ---------------------------------------------------------------------------
 
-TEST_F(ScreenVarActions, StepsTheScreenVariableAndBindsItsButtons) {
+TEST_F(ScreenVarActions, StepsTheScreenVariableByOne) {
     const sInputScreenVarInfo step{&kFourSource, kSvSmall, 0, 0, 0, 0, nullptr};
-    const sQorWidget row{};
-    const GUI_HWIN inc = BUTTON_CreateEx(0, 0, 20, 20, activeScreen, WM_CF_SHOW, 0, 8500);
-    const GUI_HWIN dec = BUTTON_CreateEx(30, 0, 20, 20, activeScreen, WM_CF_SHOW, 0, 8501);
-    const sClickInfo incEntry{0, CA_INCSCREENVAR, &step};
-    const sClickInfo decEntry{0, CA_DECSCREENVAR, &step};
-    EXPECT_EQ(0, processAllCARecursiveCode(&row, inc, &incEntry, 1, CA_CALL_CREATE));
-    EXPECT_EQ(0, processAllCARecursiveCode(&row, dec, &decEntry, 1, CA_CALL_CREATE));
-    writeInt(kSvSmall, 3);
-    EXPECT_FALSE(WM_IsEnabled(inc));
-    EXPECT_TRUE(WM_IsEnabled(dec));
     writeInt(kSvSmall, 1);
-    EXPECT_TRUE(WM_IsEnabled(inc));
-    EXPECT_TRUE(WM_IsEnabled(dec));
     EXPECT_EQ(0, run(CA_INCSCREENVAR, &step));
     EXPECT_EQ(2, readInt(kSvSmall));
     ui.pump();
     EXPECT_EQ(0, run(CA_DECSCREENVAR, &step));
     EXPECT_EQ(1, readInt(kSvSmall));
-    EXPECT_EQ(0, processAllCARecursiveCode(&row, inc, &incEntry, 1, CA_CALL_DELETE));
-    EXPECT_EQ(0, processAllCARecursiveCode(&row, dec, &decEntry, 1, CA_CALL_DELETE));
 }
 
 TEST_F(ScreenVarActions, StepOfAFullScreenVariableFails) {
@@ -332,6 +319,37 @@ TEST_F(BusConfiguration, KeepsTheFirstSixtyFourPositions) {
     save(connected);
     const std::vector<uint16_t> expected(g_snapshot.begin(), g_snapshot.begin() + 64);
     EXPECT_EQ(expected, saved());
+}
+
+} // namespace
+
+namespace {
+
+// Fixture screen 65: increment 8470 and decrement 8471 of screen variable 52
+// over four DAPs.
+class SteppingScreen : public ScreenVarActions {
+  protected:
+    void SetUp() override {
+        ScreenVarActions::SetUp();
+        showScreen(65);
+        ui.pump();
+    }
+    static GUI_HWIN control(int id) { return WM_GetDialogItem(activeScreen, id); }
+};
+
+TEST_F(SteppingScreen, LimitsTheVariableToItsSourceAndStepsIt) {
+    int16_t max = 0;
+    ASSERT_EQ(0, getVMInfo(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, kSvSmall, Max, &max));
+    EXPECT_EQ(3, max);
+    writeInt(kSvSmall, 3);
+    EXPECT_FALSE(WM_IsEnabled(control(8470)));
+    EXPECT_TRUE(WM_IsEnabled(control(8471)));
+    writeInt(kSvSmall, 1);
+    EXPECT_TRUE(WM_IsEnabled(control(8470)));
+    EXPECT_TRUE(WM_IsEnabled(control(8471)));
+    ui.tap(30, 20);
+    ui.pump();
+    EXPECT_EQ(2, readInt(kSvSmall));
 }
 
 } // namespace
