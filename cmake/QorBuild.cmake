@@ -94,10 +94,14 @@ function(qor_add_module_dirs target)
     target_include_directories(${target} PUBLIC ${includes})
 endfunction()
 
-# qor_add_test(<name> LABEL <label> SOURCES <file>... [LIBS <target>...])
+# qor_add_test(<name> LABEL <label> [TIMEOUT <seconds>] SOURCES <file>... [LIBS <target>...])
 # One GoogleTest binary, its cases registered with CTest under the label.
 function(qor_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    set(timeout)
+    if(ARG_TIMEOUT)
+        set(timeout TIMEOUT ${ARG_TIMEOUT})
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     qor_apply_build_flags(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} qor_test_support GTest::gtest GTest::gmock
@@ -105,7 +109,7 @@ function(qor_add_test name)
     set_property(GLOBAL APPEND PROPERTY QOR_TEST_BINARIES ${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${ARG_LABEL}"
+        PROPERTIES LABELS "${ARG_LABEL}" ${timeout}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 

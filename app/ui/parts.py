@@ -1,6 +1,6 @@
 # Rows that many screens and popups share: the navigation bar of the screens
 # and the close and help buttons of the popups.
-from uisource import Action, Widget
+from uisource import Action, ButtonInfo, Widget
 
 DISPLAY_WIDTH = 480
 DISPLAY_HEIGHT = 272
@@ -44,8 +44,14 @@ for _table in TIME_TABLES:
     TARGET_ICONS[_table + 8] = "TABLE"
 
 
+CENTRED = 2 | 12  # the kit's horizontal and vertical centring of texts and icons
+SHOWN = 0x2  # the kit's create flag of a visible window
+NAV_FACE = ButtonInfo(button_type="NAV")  # cut corners in every skin
+
+
 def nav_button(x, y, w, h, id, bitmap, action):
-    return Widget("OBJ_BUTTON", x, y, w, h, id, bitmap=bitmap, actions=[action])
+    return Widget("OBJ_BUTTON", x, y, w, h, id, bitmap=bitmap, wflags=SHOWN, cflags=CENTRED,
+                  actions=[action], options=NAV_FACE)
 
 
 def navigation_bar(screen_id):

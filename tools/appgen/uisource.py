@@ -84,6 +84,30 @@ class Widget:
         self.options = options
 
 
+class ButtonInfo:
+    """Options of OBJ_BUTTON: text (a text key) shown on the button; button
+    type (a skin button type name) whose flex faces paint it; text_offset
+    (x, y) of its texts and image_offset (x, y) of its bitmap from the place
+    the row's alignment gives them. Without options the row's bitmap is the
+    whole face."""
+
+    def __init__(self, text=None, button_type=None, text_offset=(0, 0), image_offset=(0, 0)):
+        self.text = text
+        self.button_type = button_type
+        self.text_offset = tuple(text_offset)
+        self.image_offset = tuple(image_offset)
+
+
+class StaticText:
+    """Options of OBJ_TEXT: text, a text key shown in the current language,
+    or literal, a fixed text in ISO 8859-1 (at most 511 bytes) that the row
+    carries in place of its actions (a literal row has no actions)."""
+
+    def __init__(self, text=None, literal=None):
+        self.text = text
+        self.literal = literal
+
+
 class Drawing:
     """Options of OBJ_DRAWING. drawing: 0 line from the top-left to the
     bottom-right corner, 1 rounded-rectangle outline, 2 filled rectangle, 3

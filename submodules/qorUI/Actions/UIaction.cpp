@@ -18,8 +18,9 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {ca_incvmval_exec, ca_incvmval_prepare, ca_incvmval_end, ca_incvmval_end,
      ca_incvmval_init}, // CA_INCVMVAL: vmActions
     {ca_decvmval_exec, ca_decvmval_prepare, ca_decvmval_end, ca_decvmval_end,
-     ca_decvmval_init},                            // CA_DECVMVAL: vmActions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTVMVAL: value actions
+     ca_decvmval_init}, // CA_DECVMVAL: vmActions
+    {ca_inputvmval_exec, ca_inputvmval_prepare, ca_inputvmval_end, ca_inputvmval_end,
+     ca_inputvmval_init}, // CA_INPUTVMVAL: vmActions
     {ca_setvmval_exec, ca_setvmval_prepare, ca_setvmval_end, ca_setvmval_end,
      ca_setvmval_init}, // CA_SETVMVAL: vmActions
     {ca_copyvmval_exec, ca_copyvmval_prepare, ca_copyvmval_end, ca_copyvmval_end,
@@ -35,8 +36,9 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {ca_copyvminfo_exec, ca_copyvminfo_prepare, ca_copyvminfo_end, ca_copyvminfo_end,
      ca_copyvminfo_init}, // CA_COPYVMINFO: vmActions
     {ca_getactdate_exec, ca_getactdate_prepare, nullptr, nullptr,
-     nullptr},                                     // CA_GETACTDATE: vmActions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_INPUTUSERLEVELPW: value actions
+     nullptr}, // CA_GETACTDATE: vmActions
+    {ca_inputuserlevel_exec, ca_inputuserlevel_prepare, nullptr, nullptr,
+     nullptr}, // CA_INPUTUSERLEVELPW: vmActions
     // CA_INPUTTIME: brennickActions
     {ca_inputtime_exec, nullptr, nullptr, nullptr, nullptr},
     // CA_INPUTGEOLOCATION: brennickActions

@@ -2,14 +2,18 @@
 
 #include "UIaction.h"
 #include "listhelper.h"
+#include "numDLG.h"
+#include "txtDLG.h"
 #include "showScreen.h"
 #include "timeconversion.h"
 #include "vmActionHelper.h"
 #include "vmHelper.h"
 #include "vmProperties.h"
 #include "vmUiHelper.h"
+#include "vmlang.h"
 #include "vmtime.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,6 +29,9 @@ constexpr uint8_t kPropertyFloor = 0;
 constexpr uint8_t kPropertyCeiling = 7;
 constexpr int kUp = 1;
 constexpr int kDown = -1;
+
+// The variable's name as the input dialog's title.
+constexpr uint16_t kNameBytes = 150;
 
 enum class Decision { Keep, Enable, Disable };
 
@@ -42,6 +49,7 @@ struct sActionPrivate {
     tDAP* daps = nullptr;            // CA_SETVMVAL over a list (heap, freed by end)
     int numDAPs = 0;
     char text[UI_VALUE_TEXT_SIZE] = {};
+    char name[kNameBytes] = {}; // CA_INPUTVMVAL: the dialog's title
 };
 
 sActionPrivate* newPrivate(void** stat) {
@@ -224,6 +232,26 @@ void checkPermAndRangeSet(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, c
     if (handle != 0) {
         applyDecision(handle, setDecision(static_cast<const sVMValInfo*>(args),
                                           dap == nullptr ? nullptr : info));
+    }
+}
+
+// The input action's rule: reports need reading, other values reading and
+// writing.
+Decision inputDecision(const tDAP* dap, const DataInfo* info) {
+    if (dap == nullptr || info == nullptr) {
+        return Decision::Disable;
+    }
+    const auto type = static_cast<VariableType>(info->Type);
+    if (type == VMT_REPORT || type == VMT_REPORT_ENTRY) {
+        return mayRead(*info) ? Decision::Enable : Decision::Disable;
+    }
+    return mayRead(*info) && mayWrite(*info) ? Decision::Enable : Decision::Disable;
+}
+
+void checkPerm(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*, void*,
+               const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle, inputDecision(dap, info));
     }
 }
 
@@ -834,4 +862,205 @@ int ca_calcvmval_init(const void* arg, int call, const sQorWidget* widget, WM_ME
         result |= bindWidget(call, widget, handle, args->source.dap, args, checkPermAndRangeCalc);
     }
     return result;
+}
+
+// -- CA_INPUTVMVAL -------------------------------------------------------------
+
+namespace {
+
+// The value as the dialogs' starting text; empty when it reads "---".
+void startText(const tDAP& dap, int8_t decimals, char* text) {
+    if (ui_getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text,
+                              0, 0, 0, decimals) != 0 ||
+        std::strcmp(text, "---") == 0) {
+        text[0] = '\0';
+    }
+}
+
+bool isKeypadType(VariableType type) {
+    return (type >= VMT_BYTE && type <= VMT_ULINT) || type == VMT_ALARM || type == VMT_IPV4 ||
+           type == VMT_VERSION;
+}
+
+// Writes the text after the dialog: the permission may have changed while
+// it was open (the automatic logout waits for the dialog, an update may not).
+int writeEnteredText(const sActionPrivate& record, const char* text) {
+    DataInfo info{};
+    if (!readInfo(record.dap, &info) || inputDecision(&record.dap, &info) == Decision::Disable) {
+        return -1;
+    }
+    const tDAP& dap = record.dap;
+    return setVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text,
+                              nullptr) < 0
+               ? -1
+               : 1;
+}
+
+int inputOnKeypad(sActionPrivate& record, VariableType type) {
+    const DataInfo& info = record.info;
+    // The keypad's whole-degree reading of a half-degree value needs one decimal.
+    const uint8_t decimals = type == VMT_WPTEMP ? 1 : info.decimalDigit;
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    startText(record.dap, static_cast<int8_t>(decimals), text);
+    if (CreateNumDialog(record.name, type, info.Min, info.Max, info.Step, text, nullptr, decimals,
+                        NUMDLG_NORMAL) != 0) {
+        return -1;
+    }
+    return writeEnteredText(record, text);
+}
+
+// A text length limit: the low byte of the limit text read as a C number
+// (0x.. hexadecimal, 0.. octal); a missing limit reads as 0.
+uint8_t textLengthLimit(const void* limit) {
+    if (limit == nullptr) {
+        return 0;
+    }
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    std::memcpy(text, limit, sizeof(text) - 1);
+    return static_cast<uint8_t>(std::strtol(text, nullptr, 0));
+}
+
+int inputOnKeyboard(sActionPrivate& record) {
+    // The keyboard takes 8-bit text, the variable's own form.
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    const tDAP& dap = record.dap;
+    if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
+            0 ||
+        std::strcmp(text, "---") == 0) {
+        text[0] = '\0';
+    }
+    if (CreateTxtDialog(record.name, textLengthLimit(record.info.Min),
+                        textLengthLimit(record.info.Max), text) != 0) {
+        return -1;
+    }
+    return writeEnteredText(record, text);
+}
+
+} // namespace
+
+int ca_inputvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
+                          GUI_HWIN) {
+    const auto* ds = static_cast<const sDataSourceInfo*>(arg);
+    if (ds == nullptr || widget == nullptr) {
+        return -1;
+    }
+    sActionPrivate* record = newPrivate(stat);
+    if (record == nullptr || !resolveWithInfo(ds, &record->dap, &record->info) ||
+        inputDecision(&record->dap, &record->info) == Decision::Disable) {
+        return -1;
+    }
+    const tDAP& dap = record->dap;
+    if (getVMNameByIdEx(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, record->name,
+                        kNameBytes) != 0) {
+        record->name[0] = '\0';
+    }
+    return 0;
+}
+
+int ca_inputvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    sActionPrivate* record = privateOf(stat);
+    if (record == nullptr) {
+        return -1;
+    }
+    const auto type = static_cast<VariableType>(record->info.Type);
+    if (type == VMT_BOOL) {
+        uint8_t value = 0;
+        if (!readValue(record->dap, type, &value)) {
+            return -1;
+        }
+        char text[4] = {};
+        std::snprintf(text, sizeof(text), "%u", value == 0 ? 1u : 0u);
+        return writeEnteredText(*record, text);
+    }
+    if (isKeypadType(type) || type == VMT_WPTEMP) {
+        return inputOnKeypad(*record, type);
+    }
+    if (type == VMT_STRING) {
+        return inputOnKeyboard(*record);
+    }
+    // Dates and times, lists and reports open the dialogs still to come.
+    return -1;
+}
+
+int ca_inputvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
+    return endAction(stat);
+}
+
+int ca_inputvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                       GUI_HWIN handle) {
+    if (widget == nullptr) {
+        return 0;
+    }
+    return bindWidget(call, widget, handle, static_cast<const sDataSourceInfo*>(arg), nullptr,
+                      checkPerm);
+}
+
+// -- CA_INPUTUSERLEVELPW -------------------------------------------------------
+
+namespace {
+
+// The password variables (0, 89, 1, 1..7); variable n grants level n.
+constexpr uint8_t kUserGroup = 89;
+constexpr uint8_t kPasswordFunction = 1;
+constexpr uint16_t kPasswords = 7;
+constexpr uint32_t kLongestCode = 99999999;
+// The entry buffer of the login keypad.
+constexpr size_t kCodeBytes = 50;
+
+// The highest level whose active password equals code; 0 when none does.
+uint16_t levelOfCode(const char* code) {
+    if (code[0] == '\0') {
+        return 0;
+    }
+    for (uint16_t level = kPasswords; level >= 1; --level) {
+        uint8_t active = 0;
+        char stored[UI_VALUE_TEXT_SIZE] = {};
+        const bool matches =
+            getVMInfo(0, kUserGroup, kPasswordFunction, level, Active, &active) == 0 &&
+            active != 0 &&
+            getVMValueAsString(0, kUserGroup, kPasswordFunction, level, stored) == 0 &&
+            std::strcmp(stored, code) == 0;
+        explicit_bzero(stored, sizeof(stored));
+        if (matches) {
+            return level;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int ca_inputuserlevel_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void**,
+                              GUI_HWIN) {
+    const auto* args = static_cast<const sInputUserlevelInfo*>(arg);
+    return args != nullptr && args->targetDap != nullptr ? 0 : -1;
+}
+
+int ca_inputuserlevel_exec(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void**, GUI_HWIN) {
+    const auto* args = static_cast<const sInputUserlevelInfo*>(arg);
+    if (args == nullptr || args->targetDap == nullptr) {
+        return -1;
+    }
+    char title[UI_VALUE_TEXT_SIZE] = {};
+    if (ui_getLDString(getActLang(), args->titleStrId, title, sizeof(title)) != 0) {
+        title[0] = '\0';
+    }
+    static const uint32_t kNone = 0;
+    static const uint32_t kMax = kLongestCode;
+    static const uint32_t kStep = 1;
+    char code[kCodeBytes] = {};
+    const int answer =
+        CreateNumDialog(title, VMT_UDINT, &kNone, &kMax, &kStep, code, nullptr, 0, NUMDLG_HIDDEN);
+    const uint16_t level = answer == 0 ? levelOfCode(code) : 0;
+    explicit_bzero(code, sizeof(code));
+    if (answer != 0) {
+        return -1;
+    }
+    char text[4] = {};
+    std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(level));
+    const tDAP& dap = *args->targetDap;
+    return setVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text,
+                              nullptr) < 0
+               ? -1
+               : 1;
 }

@@ -4,12 +4,14 @@
 
 #include "controls.h"
 
+#include "buttonFactory.h"
 #include "drawObjectFactory.h"
+#include "textFactory.h"
 #include "timerFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
-    nullptr,          // OBJ_BUTTON
-    nullptr,          // OBJ_TEXT
+    createButton,     // OBJ_BUTTON
+    createText,       // OBJ_TEXT
     nullptr,          // OBJ_BMP
     nullptr,          // OBJ_VMDISPLAY
     createDrawObject, // OBJ_DRAWING

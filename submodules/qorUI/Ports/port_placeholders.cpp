@@ -3,12 +3,7 @@
 #include "port_placeholders.h"
 
 #include "AlarmStatSync.h"
-#include "COMBODISPLAY.h"
-#include "LISTBOX.h"
-#include "PROGBAR.h"
-#include "QORGRAPH.h"
 #include "DevelScreen.h"
-#include "SLIDER.h"
 #include "ScreenSaver.h"
 #include "calibration.h"
 #include "helpDLG.h"
@@ -67,69 +62,3 @@ QOR_PLACEHOLDER void setScreenSaverStatus(int status) {
 // No calibration took place; the calibration screen cannot be opened.
 QOR_PLACEHOLDER int calibrateOnBoot(portTickType) { return 0; }
 QOR_PLACEHOLDER GUI_HWIN openCalibrateScreen(void) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Progress bar and gauge widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinFlexProps(const PROGBAR_SKINFLEX_PROPS*, int) {}
-QOR_PLACEHOLDER void PROGBAR_SetDefaultSkinTachoProps(const PROGBAR_SKINTACHO_PROPS*, int) {}
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC*) {
-    return nullptr;
-}
-QOR_PLACEHOLDER int PROGBAR_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-// No window uses this callback yet, so no window is taken for a bar.
-QOR_PLACEHOLDER void PROGBAR_Callback(WM_MESSAGE* pMsg) { WM_DefaultProc(pMsg); }
-QOR_PLACEHOLDER WIDGET_DRAW_ITEM_FUNC* PROGBAR_GetSkin(PROGBAR_Handle) { return nullptr; }
-QOR_PLACEHOLDER int PROGBAR_DrawSkinTacho(const WIDGET_ITEM_DRAW_INFO*) { return 0; }
-QOR_PLACEHOLDER void PROGBAR_SetTachoArcStartColor(PROGBAR_Handle, unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER int PROGBAR_SetUserData(PROGBAR_Handle, const void*, int) { return -1; }
-QOR_PLACEHOLDER int PROGBAR_GetUserData(PROGBAR_Handle, void*, int) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Slider widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void SLIDER_SetSkinFlexProps(const SLIDER_SKINFLEX_PROPS*, int) {}
-// No window uses this callback yet, so no window is taken for a slider.
-QOR_PLACEHOLDER void SLIDER_Callback(WM_MESSAGE* pMsg) { WM_DefaultProc(pMsg); }
-QOR_PLACEHOLDER int SLIDER_GetValue(SLIDER_Handle) { return 0; }
-
-// ---------------------------------------------------------------------------
-// List box widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void LISTBOX_SetDefaultBkColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultTextColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultScrollbarColor(unsigned, GUI_COLOR) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultFont(const GUI_FONT*) {}
-QOR_PLACEHOLDER void LISTBOX_SetDefaultVSpacing(int, int) {}
-// No window uses this callback yet, so no window is taken for a list box.
-QOR_PLACEHOLDER void LISTBOX_Callback(WM_MESSAGE* pMsg) { WM_DefaultProc(pMsg); }
-QOR_PLACEHOLDER int LISTBOX_GetItemText(LISTBOX_Handle, unsigned, char* pBuffer, int MaxSize) {
-    if (pBuffer != nullptr && MaxSize > 0) {
-        pBuffer[0] = '\0';
-    }
-    return 1;
-}
-QOR_PLACEHOLDER int LISTBOX_GetSel(LISTBOX_Handle) { return -1; }
-QOR_PLACEHOLDER void LISTBOX_IncSel(LISTBOX_Handle) {}
-QOR_PLACEHOLDER void LISTBOX_DecSel(LISTBOX_Handle) {}
-QOR_PLACEHOLDER void LISTBOX_SetSeparator(LISTBOX_Handle, int) {}
-QOR_PLACEHOLDER int LISTBOX_SetUserData(LISTBOX_Handle, const void*, int) { return -1; }
-QOR_PLACEHOLDER int LISTBOX_GetUserData(LISTBOX_Handle, void*, int) { return -1; }
-
-// ---------------------------------------------------------------------------
-// Combined value display widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultBkColor(GUI_COLOR) {}
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultTextColor(GUI_COLOR, int) {}
-QOR_PLACEHOLDER void COMBODISPLAY_SetDefaultFont(const GUI_FONT*, int) {}
-
-// ---------------------------------------------------------------------------
-// Trend-graph widget
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER void QORGRAPH_SetDefaultFlexProps(QORGRAPH_SKINFLEX_PROPS) {}
-// No window uses this callback yet, so no window is taken for a graph.
-QOR_PLACEHOLDER void QORGRAPH_Callback(WM_MESSAGE* pMsg) { WM_DefaultProc(pMsg); }
-QOR_PLACEHOLDER void QORGRAPH_getFlexProps(QORGRAPH_Handle, QORGRAPH_SKINFLEX_PROPS*) {}
-QOR_PLACEHOLDER void QORGRAPH_setFlexProps(QORGRAPH_Handle, const QORGRAPH_SKINFLEX_PROPS*) {}
-QOR_PLACEHOLDER int QORGRAPH_SetUserData(QORGRAPH_Handle, const void*, int) { return -1; }
-QOR_PLACEHOLDER int QORGRAPH_GetUserData(QORGRAPH_Handle, void*, int) { return -1; }

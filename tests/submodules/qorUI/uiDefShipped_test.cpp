@@ -6,6 +6,8 @@
 #include "UIres/qorUIDef.h"
 #include "UIres/skins/ui_skins.h"
 #include "uiDefTypes.h"
+#include "buttonFactory.h"
+#include "timerFactory.h"
 #include "vmlang.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,48 @@ TEST_F(ShippedUiTest, GlobalConfigurationNamesTheDateAndResetTexts) {
         EXPECT_EQ(e.expectedId, e.id);
         EXPECT_EQ(e.english, englishText(e.id));
     }
+}
+
+TEST(ShippedUi, ButtonsAreShownWithCutCornerFaces) {
+    int buttons = 0;
+    for (int s = 0; s < uidef.numOfScreens; s++) {
+        const sQorScreen& screen = uidef.screens[s];
+        for (int i = 0; i < screen.numOfWidgets; i++) {
+            const sQorWidget& row = screen.widgets[i];
+            if (row.type != OBJ_BUTTON) {
+                continue;
+            }
+            SCOPED_TRACE(row.ID);
+            buttons++;
+            EXPECT_TRUE(row.wFlags & WM_CF_SHOW);
+            const auto* info = static_cast<const sButtonInfo*>(row.data);
+            ASSERT_NE(nullptr, info);
+            // A skin button type, never the all-zero default faces.
+            EXPECT_NE(0, info->buttonType);
+        }
+    }
+    EXPECT_GT(buttons, 0);
+}
+
+TEST(ShippedUi, FanScreenHoldsTheStoppedBoostTimer) {
+    const sQorScreen& fan = uidef.screens[12];
+    ASSERT_EQ(12, fan.screenID);
+    std::vector<const sQorWidget*> timers;
+    for (int i = 0; i < fan.numOfWidgets; i++) {
+        if (fan.widgets[i].type == OBJ_TIMER) {
+            timers.push_back(&fan.widgets[i]);
+        }
+    }
+    ASSERT_EQ(1u, timers.size());
+    const auto* boost = static_cast<const sTimerInfo*>(timers[0]->data);
+    ASSERT_NE(nullptr, boost);
+    EXPECT_EQ(30 * 60 * 1000, boost->delay);
+    EXPECT_NE(TIMER_MODE_REPEAT, boost->mode); // a single shot the boost actions start
+    ASSERT_NE(nullptr, boost->timer);
+    ASSERT_NE(nullptr, boost->parent);
+    EXPECT_NE(boost->timer, boost->parent);
+    EXPECT_EQ(0, *boost->timer);
+    EXPECT_EQ(0, timers[0]->numActions); // its actions come with the boost buttons
 }
 
 TEST(ShippedUi, ScreenSaverListsOfferTheStandbyScreenAndPopup) {

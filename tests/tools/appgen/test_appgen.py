@@ -166,14 +166,15 @@ class GoodSources(GeneratorCase):
                        "BM_END = 65535,", "BTN_PLAIN = 1,", "GRAPH_DIAGR = 3,"):
             self.assertIn(member, ids)
 
-    def test_drawing_and_timer_rows_carry_their_records(self):
+    def test_drawing_timer_and_text_rows_carry_their_records(self):
         app = os.path.join(self.tmp, "controls")
         shutil.copytree(os.path.join(FIXTURES, "ui"), app,
                         ignore=shutil.ignore_patterns("__pycache__"))
         path = os.path.join(app, "ui", "screens", "fixture.py")
         with open(path, encoding="utf-8") as handle:
             text = handle.read()
-        text = text.replace("from uisource import (", "from uisource import (Drawing, Timer, ")
+        text = text.replace("from uisource import (",
+                            "from uisource import (Drawing, StaticText, Timer, ")
         text = text.replace(
             'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201),',
             'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201),\n'
@@ -182,7 +183,10 @@ class GoodSources(GeneratorCase):
             '        Widget("OBJ_DRAWING", 0, 244, 100, 20, 8203, options=Drawing(1, 0x404040,\n'
             '                                                                 radius=4)),\n'
             '        Widget("OBJ_TIMER", 0, 0, 0, 0, 8204, actions=SHOW_POPUP,\n'
-            '               options=Timer(1000)),', 1)
+            '               options=Timer(1000)),\n'
+            '        Widget("OBJ_TEXT", 0, 0, 80, 20, 8205, wflags=16,\n'
+            '               options=StaticText(literal="Temp. \u00b0C")),\n'
+            '        Widget("OBJ_TEXT", 0, 20, 80, 20, 8206, options=StaticText("ui.home")),', 1)
         with open(path, "w", encoding="utf-8") as handle:
             handle.write(text)
         result, out = self.generate(app, "controls-out")
@@ -194,6 +198,11 @@ class GoodSources(GeneratorCase):
                                      r"\{.colorId = FNTC_ACCENT\}, \{.colorVal = 0x00FF0000\}\};")
         self.assertRegex(definition, r"const sDrawObject drawing\d+ = \{1, 2, 0, "
                                      r"\{.colorVal = 0x00404040\}, \{.iVal = 4\}\};")
+        # A literal travels in place of the row's actions, a text as its id.
+        self.assertIn('const char literal0[] = "Temp. \\260C";', definition)
+        self.assertIn(".numActions = 0, .clickActions = reinterpret_cast<const sClickInfo*>"
+                      "(literal0)", definition)
+        self.assertRegex(definition, r"const uint16_t textId\d+ = \d+;")
         # The timer's handles are writable cells, its record constant.
         self.assertRegex(definition, r"\nGUI_HWIN timerHandle\d+ = 0;")
         self.assertRegex(definition, r"const sTimerInfo timer\d+ = \{&timerHandle\d+, "
@@ -391,6 +400,18 @@ class BadSources(GeneratorCase):
         ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
          'Widget("OBJ_TIMER", 120, 0, 100, 20, 8201, options=__import__("uisource")'
          '.Timer(0))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_BUTTON", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.ButtonInfo(button_type="ROUND"))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201, actions=BACK, options=__import__('
+         '"uisource").StaticText(literal="x"))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201, options=__import__('
+         '"uisource").StaticText(literal="\u20ac"))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_BUTTON", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.ButtonInfo(text="no.such.text"))', "screen 1 widget 8201"),
     ]
 
     def test_further_ui_refusals(self):

@@ -23,11 +23,13 @@ IDS_HEADER = "UIres/skins/skinIds.h"
 
 
 class Unit:
-    """One generated source: definitions in order, names numbered by prefix."""
+    """One generated source: definitions in order, names numbered by prefix;
+    text_ids maps the text keys to their ids for the emitters."""
 
-    def __init__(self):
+    def __init__(self, text_ids=None):
         self.lines = []
         self.counts = {}
+        self.text_ids = text_ids or {}
 
     def name(self, prefix):
         number = self.counts.get(prefix, 0)
@@ -70,8 +72,8 @@ class DefinitionWriter:
     def __init__(self, app):
         self.app = app
         self.ui = app.ui
-        self.unit = Unit()
         self.text_ids = {text.key: text.id for text in app.texts}
+        self.unit = Unit(self.text_ids)
 
     def text(self, ref):
         return ref if isinstance(ref, int) else self.text_ids[ref]
@@ -135,10 +137,13 @@ class DefinitionWriter:
         for widget in widgets:
             entry = kinds.REGISTRY.get(widget.kind)
             data = "nullptr" if widget.options is None else entry.emit(widget.options, self.unit)
+            carried = None if widget.options is None else entry.row_actions(widget.options,
+                                                                             self.unit)
+            num_actions = 0 if carried else len(widget.actions)
             rows.append(fields([
                 ("type", widget.kind), ("xPos", widget.x), ("yPos", widget.y),
-                ("xSize", widget.w), ("ySize", widget.h), ("numActions", len(widget.actions)),
-                ("clickActions", self.action_list(widget.actions)),
+                ("xSize", widget.w), ("ySize", widget.h), ("numActions", num_actions),
+                ("clickActions", carried or self.action_list(widget.actions)),
                 ("FontID", "FNT_" + (widget.font or "VOID")),
                 ("FontColorID", "FNTC_" + (widget.color or "VOID")),
                 ("bitmap", "BM_" + (widget.bitmap or "VOID")), ("ID", widget.id),

@@ -291,7 +291,9 @@ class UiChecker:
                 self.fail(owner.file, at, KIND,
                           "%s takes no option record (none registered)" % widget.kind)
             else:
-                for problem in kinds.REGISTRY[widget.kind].check(widget.options, self):
+                entry = kinds.REGISTRY[widget.kind]
+                for problem in entry.check(widget.options, self) + entry.check_row(
+                        widget.options, widget):
                     self.fail(owner.file, at, KIND, problem)
         if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
             self.fail(owner.file, at, CONTROL_IDS,

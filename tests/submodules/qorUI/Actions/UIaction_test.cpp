@@ -233,9 +233,10 @@ bool widgetActionRow(int code) {
 
 TEST(ClickActionTable, NavigationAndValueCellsAreSetAndOthersEmpty) {
     // Value actions with every column but end and init where they have none.
-    const int valueCodes[] = {CA_INCVMVAL,     CA_DECVMVAL,   CA_SETVMVAL,  CA_COPYVMVAL,
-                              CA_SETVMDEFAULT, CA_INCVMINFO,  CA_DECVMINFO, CA_SETVMINFO,
-                              CA_COPYVMINFO,   CA_GETACTDATE, CA_CALCVMVAL};
+    const int valueCodes[] = {CA_INCVMVAL,  CA_DECVMVAL,     CA_INPUTVMVAL, CA_SETVMVAL,
+                              CA_COPYVMVAL, CA_SETVMDEFAULT, CA_INCVMINFO,  CA_DECVMINFO,
+                              CA_SETVMINFO, CA_COPYVMINFO,   CA_GETACTDATE, CA_INPUTUSERLEVELPW,
+                              CA_CALCVMVAL};
     for (int code = 0; code < CA_NUM_ACTIONS; code++) {
         SCOPED_TRACE(code);
         if (widgetActionRow(code)) {

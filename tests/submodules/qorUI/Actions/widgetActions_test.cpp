@@ -1,7 +1,6 @@
 // The widget-property layer and the control, window, position and timer
-// actions on controls added to the shown screen of the UI fixture. The list
-// box, slider, progress bar and trend graph are plain windows with their
-// class callback; the test's versions of their calls record and answer.
+// actions on controls of every kit class added to the shown screen of the UI
+// fixture.
 
 #include "BUTTON.h"
 #include "IMAGE.h"
@@ -34,45 +33,19 @@ namespace {
 int g_clicks = 0;
 int g_screams = 0;
 
-// What the stand-ins of the later widgets were asked and answer.
-struct LaterWidgets {
-    int listSelection = 3;
-    int sliderValue = 42;
-    std::vector<std::string> calls;
-    WIDGET_DRAW_ITEM_FUNC* barSkin = nullptr;
-    GUI_COLOR arcStart = 0;
-    QORGRAPH_SKINFLEX_PROPS graphProps{};
-};
-LaterWidgets g_later;
+// Calls of the list box and gauge that leave no readable trace, recorded.
+std::vector<std::string> g_calls;
 
 } // namespace
 
 extern "C" void __wrap__Z10piezoClickv() { g_clicks++; }
 extern "C" void __wrap__Z11piezoScreamv() { g_screams++; }
-
-// Recording versions of the later widgets' calls.
-int LISTBOX_GetSel(LISTBOX_Handle) { return g_later.listSelection; }
-int LISTBOX_GetItemText(LISTBOX_Handle, unsigned Index, char* pBuffer, int MaxSize) {
-    std::snprintf(pBuffer, static_cast<size_t>(MaxSize), "item %u", Index);
-    return 0;
+extern "C" void __wrap__Z20LISTBOX_SetSeparatorii(LISTBOX_Handle, int status) {
+    g_calls.push_back("SetSeparator " + std::to_string(status));
 }
-void LISTBOX_IncSel(LISTBOX_Handle) { g_later.calls.push_back("IncSel"); }
-void LISTBOX_DecSel(LISTBOX_Handle) { g_later.calls.push_back("DecSel"); }
-void LISTBOX_SetSeparator(LISTBOX_Handle, int status) {
-    g_later.calls.push_back("SetSeparator " + std::to_string(status));
-}
-int SLIDER_GetValue(SLIDER_Handle) { return g_later.sliderValue; }
-WIDGET_DRAW_ITEM_FUNC* PROGBAR_GetSkin(PROGBAR_Handle) { return g_later.barSkin; }
-void PROGBAR_SetTachoArcStartColor(PROGBAR_Handle, unsigned Index, GUI_COLOR Color) {
-    g_later.calls.push_back("ArcStart " + std::to_string(Index));
-    g_later.arcStart = Color;
-}
-void QORGRAPH_getFlexProps(QORGRAPH_Handle, QORGRAPH_SKINFLEX_PROPS* pProps) {
-    *pProps = g_later.graphProps;
-}
-void QORGRAPH_setFlexProps(QORGRAPH_Handle, const QORGRAPH_SKINFLEX_PROPS* pProps) {
-    g_later.calls.push_back("setFlexProps");
-    g_later.graphProps = *pProps;
+extern "C" void __wrap__Z29PROGBAR_SetTachoArcStartColorijj(PROGBAR_Handle, unsigned Index,
+                                                            GUI_COLOR Color) {
+    g_calls.push_back("ArcStart " + std::to_string(Index) + " " + std::to_string(Color));
 }
 
 namespace {
@@ -108,7 +81,7 @@ const void* intArg(int id) { return reinterpret_cast<const void*>(static_cast<in
 class WidgetActions : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_later = LaterWidgets{};
+        g_calls.clear();
         g_clicks = 0;
         g_screams = 0;
         g_windowNotes = 0;
@@ -121,16 +94,25 @@ class WidgetActions : public ::testing::Test {
         image = IMAGE_CreateEx(200, 10, 40, 40, activeScreen, WM_CF_SHOW, 0, kImage);
         window =
             WINDOW_CreateEx(300, 10, 40, 40, activeScreen, WM_CF_SHOW, 0, kWindow, windowCallback);
-        listBox = classWindow(LISTBOX_Callback, kListBox);
-        slider = classWindow(SLIDER_Callback, kSlider);
-        bar = classWindow(PROGBAR_Callback, kBar);
-        graph = classWindow(QORGRAPH_Callback, kGraph);
-        bare = classWindow(nullptr, kBare);
+        static const char* const items[] = {"item 0", "item 1", "item 2",
+                                            "item 3", "item 4", nullptr};
+        listBox = LISTBOX_CreateEx(0, 100, 80, 100, activeScreen, WM_CF_SHOW, 0, kListBox, items);
+        LISTBOX_SetSel(listBox, 3);
+        slider = SLIDER_CreateEx(100, 100, 100, 20, activeScreen, WM_CF_SHOW, 0, kSlider);
+        SLIDER_SetValue(slider, 42);
+        bar = PROGBAR_CreateEx(220, 100, 60, 60, activeScreen, WM_CF_SHOW, 0, kBar, 1);
+        graph = QORGRAPH_CreateEx(300, 100, 100, 60, activeScreen, WM_CF_SHOW, 0, kGraph, 4);
+        bare = bareWindow(kBare);
         ui.pump();
     }
-    static GUI_HWIN classWindow(WM_CALLBACK* callback, int id) {
+    // The bar and the graph keep their values on the C heap until deleted.
+    void TearDown() override {
+        WM_DeleteWindow(bar);
+        WM_DeleteWindow(graph);
+    }
+    static GUI_HWIN bareWindow(int id) {
         const GUI_HWIN h =
-            WM_CreateWindowAsChild(0, 100, 20, 20, activeScreen, WM_CF_SHOW, callback, 0);
+            WM_CreateWindowAsChild(0, 100, 20, 20, activeScreen, WM_CF_SHOW, nullptr, 0);
         WM__GetObj(h)->Id = id;
         return h;
     }
@@ -277,7 +259,7 @@ TEST_F(WidgetActions, ReadsTextsAndValuesByKind) {
 }
 
 TEST_F(WidgetActions, KeepsAWholePointerInAButtonsUserData) {
-    void* const stored = &g_later;
+    void* const stored = &g_calls;
     ASSERT_EQ(static_cast<int>(sizeof(stored)), setUserData(button, &stored, sizeof(stored)));
     void* read = nullptr;
     ASSERT_EQ(static_cast<int>(sizeof(read)), getUserData(button, &read, sizeof(read)));
@@ -358,30 +340,32 @@ TEST_F(WidgetActions, ColoursEachKindByItsRule) {
 }
 
 TEST_F(WidgetActions, ColoursTheNamedWordOfATrendGraph) {
-    const sFontColorPropInfo xScale{kGraph, FNTC_TEXT, 5};
+    const sFontColorPropInfo xScale{kGraph, FNTC_ACCENT, 5};
     const sFontColorPropInfo beyond{kGraph, FNTC_TEXT, 9};
+    QORGRAPH_SKINFLEX_PROPS before{};
+    QORGRAPH_getFlexProps(graph, &before);
     EXPECT_EQ(1, release(CA_SETCONTROLCOLOR, &xScale));
-    EXPECT_EQ(skinColor(FNTC_TEXT, 0), g_later.graphProps.XScaleColor);
-    EXPECT_EQ(0u, g_later.graphProps.YScaleColor);
-    EXPECT_EQ(std::vector<std::string>{"setFlexProps"}, g_later.calls);
+    QORGRAPH_SKINFLEX_PROPS after{};
+    QORGRAPH_getFlexProps(graph, &after);
+    EXPECT_EQ(skinColor(FNTC_ACCENT, 0), after.XScaleColor);
+    EXPECT_EQ(before.YScaleColor, after.YScaleColor);
     EXPECT_EQ(-1, release(CA_SETCONTROLCOLOR, &beyond));
-    EXPECT_EQ(1u, g_later.calls.size());
+    QORGRAPH_getFlexProps(graph, &before);
+    EXPECT_EQ(0, std::memcmp(&before, &after, sizeof(after)));
 }
 
 TEST_F(WidgetActions, ColoursAGaugeOnlyByItsFirstArc) {
     const sFontColorPropInfo prop0{kBar, FNTC_ACCENT, 0};
     const sFontColorPropInfo prop1{kBar, FNTC_ACCENT, 1};
-    g_later.barSkin = PROGBAR_DrawSkinTacho;
+    PROGBAR_SetSkin(bar, PROGBAR_DrawSkinTacho);
     EXPECT_EQ(1, release(CA_SETCONTROLCOLOR, &prop1));
-    EXPECT_TRUE(g_later.calls.empty());
+    EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(1, release(CA_SETCONTROLCOLOR, &prop0));
-    EXPECT_EQ(std::vector<std::string>{"ArcStart 0"}, g_later.calls);
-    EXPECT_EQ(skinColor(FNTC_ACCENT, 0), g_later.arcStart);
-    g_later.barSkin = PROGBAR_DrawSkinFlex;
+    EXPECT_EQ(std::vector<std::string>{"ArcStart 0 " + std::to_string(skinColor(FNTC_ACCENT, 0))},
+              g_calls);
+    PROGBAR_SetSkin(bar, PROGBAR_DrawSkinFlex);
     EXPECT_EQ(1, release(CA_SETCONTROLCOLOR, &prop0));
-    EXPECT_EQ(1u, g_later.calls.size());
-    g_later.barSkin = nullptr;
-    EXPECT_EQ(-1, release(CA_SETCONTROLCOLOR, &prop0));
+    EXPECT_EQ(1u, g_calls.size());
 }
 
 TEST_F(WidgetActions, SetsALiteralTextUnchangedAndAMissingStringEmpty) {
@@ -419,14 +403,15 @@ TEST_F(WidgetActions, FramesOnlyListBoxes) {
     const sSetSelectionFrameInfo onList{kListBox, 1};
     const sSetSelectionFrameInfo onText{kText, 1};
     EXPECT_EQ(1, release(CA_SETSELECTIONFRAME, &onList));
-    EXPECT_EQ(std::vector<std::string>{"SetSeparator 1"}, g_later.calls);
+    EXPECT_EQ(std::vector<std::string>{"SetSeparator 1"}, g_calls);
     EXPECT_EQ(-1, release(CA_SETSELECTIONFRAME, &onText));
 }
 
 TEST_F(WidgetActions, StepsListBoxesAndPagesOtherLists) {
     EXPECT_EQ(0, release(CA_INCPOS, intArg(kListBox)));
+    EXPECT_EQ(4, LISTBOX_GetSel(listBox));
     EXPECT_EQ(0, release(CA_DECPOS, intArg(kListBox)));
-    EXPECT_EQ((std::vector<std::string>{"IncSel", "DecSel"}), g_later.calls);
+    EXPECT_EQ(3, LISTBOX_GetSel(listBox));
     EXPECT_EQ(0, release(CA_INCPOS, intArg(kWindow)));
     EXPECT_EQ(1, g_windowNotes);
     EXPECT_EQ(CA_NOTIFICATION_NEXT, g_lastNote);
@@ -536,7 +521,10 @@ class TimerActions : public WidgetActions {
         g_timer = 0;
         g_timerParent = window;
     }
-    void TearDown() override { g_timer = 0; }
+    void TearDown() override {
+        g_timer = 0;
+        WidgetActions::TearDown();
+    }
 };
 
 TEST_F(TimerActions, StartsOnceAndFiresAfterTheDelay) {

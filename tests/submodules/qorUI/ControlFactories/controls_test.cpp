@@ -1,17 +1,25 @@
 // The control registry's tables, the drawing control and the timer control,
 // on rows built here with the kit on its test port.
 
+#include "../VMHelper/EnglishVmTest.h"
+#include "BUTTON.h"
 #include "GUITestPort.h"
 #include "UIaction.h"
+#include "TEXT.h"
+#include "buttonFactory.h"
 #include "controls.h"
 #include "drawObjectFactory.h"
 #include "skinHelper.h"
+#include "textFactory.h"
 #include "timerFactory.h"
 #include "uiLoaders.h"
+#include "vmUiHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -35,6 +43,8 @@ TEST(ControlRegistry, TablesFollowTheKinds) {
             EXPECT_EQ(nullptr, callbacks[kind]);
         }
     }
+    EXPECT_EQ(&createButton, factories[OBJ_BUTTON]);
+    EXPECT_EQ(&createText, factories[OBJ_TEXT]);
     EXPECT_EQ(&createDrawObject, factories[OBJ_DRAWING]);
     EXPECT_EQ(&createTimer, factories[OBJ_TIMER]);
     EXPECT_EQ(&deleteTimer, destroyer[OBJ_TIMER]);
@@ -58,9 +68,11 @@ void parentCallback(WM_MESSAGE* pMsg) {
     WM_DefaultProc(pMsg);
 }
 
-class ControlTest : public ::testing::Test {
+// English texts, the fixture's skin and a white parent window on the kit.
+class ControlTest : public EnglishVmTest {
   protected:
     void SetUp() override {
+        EnglishVmTest::SetUp();
         skin_testReset();
         GUITestPort_SetTime(0);
         ASSERT_EQ(0, GUITestPort_Start32(kXSize, kYSize));
@@ -73,6 +85,7 @@ class ControlTest : public ::testing::Test {
         WM_DeleteWindow(m_hParent);
         skin_testReset();
         GUI_Exit();
+        EnglishVmTest::TearDown();
     }
     sQorWidget Row(eWidgetType type, const void* data) const {
         sQorWidget row = {};
@@ -143,6 +156,115 @@ TEST_F(ControlTest, DrawingTakesSkinColoursAndNeedsOptions) {
               GUI_GetPixelColor(row.xPos + 5, row.yPos + 5) & 0xFFFFFF);
     const sQorWidget bare = Row(OBJ_DRAWING, nullptr);
     EXPECT_EQ(-1, createDrawObject(&bare, m_hParent));
+}
+
+// Button set-up: what the row and its sButtonInfo make of the kit's button.
+using ButtonFactoryTest = ControlTest;
+
+// The outer frame colour the flex painter draws for the button.
+GUI_COLOR frameColorOf(GUI_HWIN h) {
+    static GUI_COLOR s_color;
+    s_color = GUI_INVALID_COLOR;
+    GUI_TRACE_SetHook([](const GUI_TRACE_RECORD* r) {
+        if (s_color == GUI_INVALID_COLOR && std::string(r->pName) == "GUI_AA_DrawLine") {
+            s_color = r->Color;
+        }
+    });
+    WM_Paint(h);
+    GUI_TRACE_SetHook(nullptr);
+    return s_color;
+}
+
+TEST_F(ButtonFactoryTest, InfoGivesTextFacesAndTheFlexPainter) {
+    constexpr uint16_t kTextId = 101;
+    const sButtonInfo info = {kTextId, ButtonTypeId(2), 3, -2, 0, 0};
+    sQorWidget row = Row(OBJ_BUTTON, &info);
+    row.cFlags = BUTTON_CF_TOGGLE | GUI_TA_LEFT | GUI_TA_VCENTER;
+    row.FontID = FontId(2);
+    row.FontColorID = FontColorId(1);
+    GUI_HWIN h = factories[OBJ_BUTTON](&row, m_hParent);
+    ASSERT_GT(h, 0);
+    char expected[64] = "";
+    ASSERT_EQ(0, ui_getLDString(kEnglish, kTextId, expected, sizeof(expected)));
+    ASSERT_STRNE("", expected);
+    char text[64] = "";
+    BUTTON_GetText(h, text, sizeof(text));
+    EXPECT_STREQ(expected, text);
+    EXPECT_EQ(GUI_TA_LEFT | GUI_TA_VCENTER, BUTTON_GetTextAlign(h));
+    EXPECT_EQ(1, BUTTON_IsPressed(h)); // the kit's extra flags pass through
+    EXPECT_EQ(getSkinFontFp(FontId(2)), BUTTON_GetFont(h));
+    for (unsigned state = 0; state < 3; state++) {
+        EXPECT_EQ(getSkinFontColorFp(FontColorId(1), static_cast<WidgetState>(state)),
+                  BUTTON_GetTextColor(h, state));
+    }
+    // Elements 0-3 of the type are the faces disabled, enabled, focussed, pressed.
+    const BUTTON_SKINFLEX_PROPS* sets = getSkinButtonTypeFp(ButtonTypeId(2));
+    ASSERT_NE(nullptr, sets);
+    EXPECT_EQ(sets[3].aColorFrame[0], frameColorOf(h));
+    BUTTON_SetPressed(h, 0);
+    EXPECT_EQ(sets[1].aColorFrame[0], frameColorOf(h));
+    WM_DisableWindow(h);
+    EXPECT_EQ(sets[0].aColorFrame[0], frameColorOf(h));
+}
+
+TEST_F(ButtonFactoryTest, WithoutInfoTheBitmapIsTheFace) {
+    sQorWidget row = Row(OBJ_BUTTON, nullptr);
+    row.bitmap = BitmapID(1);
+    GUI_HWIN h = createButton(&row, m_hParent);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(getSkinBitmapFp(BitmapID(1), WIDGET_ACTIVE),
+              BUTTON_GetBitmap(h, BUTTON_BI_UNPRESSED));
+    EXPECT_EQ(GUI_INVALID_COLOR, frameColorOf(h)); // the classic face: no flex frame
+    EXPECT_EQ(0, createButton(nullptr, m_hParent));
+}
+
+TEST_F(ButtonFactoryTest, StaticTextsShowALanguageTextOrTheirLiteral) {
+    constexpr uint16_t kTextId = 101;
+    sQorWidget row = Row(OBJ_TEXT, &kTextId);
+    row.FontColorID = FontColorId(1);
+    GUI_HWIN h = factories[OBJ_TEXT](&row, m_hParent);
+    ASSERT_GT(h, 0);
+    char expected[64] = "";
+    ASSERT_EQ(0, ui_getLDString(kEnglish, kTextId, expected, sizeof(expected)));
+    char text[600] = "";
+    TEXT_GetText(h, text, sizeof(text));
+    EXPECT_STREQ(expected, text);
+
+    // The literal replaces the language text; a disabled row takes the
+    // colour's disabled state.
+    static const char kLiteral[] = "Temp. \xB0"
+                                   "C";
+    row.numActions = 0;
+    row.clickActions = reinterpret_cast<const sClickInfo*>(kLiteral);
+    row.wFlags = static_cast<int32_t>(WM_CF_SHOW | WM_CF_DISABLED);
+    GUI_HWIN literal = createText(&row, m_hParent);
+    TEXT_GetText(literal, text, sizeof(text));
+    EXPECT_STREQ("Temp. \xC2\xB0"
+                 "C",
+                 text);
+    GUI_Exec();
+    // Grey text shows its own colour and never the active state's black.
+    const GUI_COLOR wanted = getSkinFontColorFp(FontColorId(1), WIDGET_DISABLED) & 0xFFFFFF;
+    const GUI_COLOR active = getSkinFontColorFp(FontColorId(1), WIDGET_ACTIVE) & 0xFFFFFF;
+    ASSERT_NE(wanted, active);
+    int wantedPixels = 0, activePixels = 0;
+    for (int x = 0; x < row.xSize; x++) {
+        for (int y = 0; y < row.ySize; y++) {
+            const GUI_COLOR c = GUI_GetPixelColor(row.xPos + x, row.yPos + y) & 0xFFFFFF;
+            wantedPixels += c == wanted;
+            activePixels += c == active;
+        }
+    }
+    EXPECT_GT(wantedPixels, 0);
+    EXPECT_EQ(0, activePixels);
+
+    // A literal of 600 bytes is cut at 511 and converted inside the buffer.
+    static char s_long[600];
+    std::memset(s_long, '\xE9', sizeof(s_long) - 1);
+    row.clickActions = reinterpret_cast<const sClickInfo*>(s_long);
+    GUI_HWIN cut = createText(&row, m_hParent);
+    TEXT_GetText(cut, text, sizeof(text));
+    EXPECT_EQ(510u, std::strlen(text)); // 255 two-byte characters fill 511 bytes
 }
 
 // The actions the timers run: code and call of each exec step.

@@ -14,14 +14,20 @@ NUMBERS = {name: number for number, name in enumerate(KINDS)}
 
 class KindOptions:
     """check(options, ui) returns a list of problems; emit(options, unit)
-    returns the C++ expression of the data pointer; header declares ctype."""
+    returns the C++ expression of the data pointer; header declares ctype.
+    check_row(options, widget) returns the problems of the row with these
+    options; row_actions(options, unit) returns None, or the C++ expression
+    the row's clickActions holds in place of actions (numActions 0)."""
 
-    def __init__(self, kind, ctype=None, check=None, emit=None, header=None):
+    def __init__(self, kind, ctype=None, check=None, emit=None, header=None, check_row=None,
+                 row_actions=None):
         self.kind = kind
         self.ctype = ctype
         self.check = check
         self.emit = emit
         self.header = header
+        self.check_row = check_row or (lambda options, widget: [])
+        self.row_actions = row_actions or (lambda options, unit: None)
 
 
 REGISTRY = {}

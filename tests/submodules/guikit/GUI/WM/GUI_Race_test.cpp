@@ -1,9 +1,12 @@
-// The kit lock: a second task that sets widget texts and values, takes and
-// frees kit memory and draws into a memory device while the UI task creates,
-// paints and deletes windows. The ThreadSanitizer tree runs it as well.
+// The kit lock: a second task that sets widget texts and values (a slider's
+// value and a list box item among them), takes and frees kit memory and draws
+// into a memory device while the UI task creates, paints and deletes windows.
+// The ThreadSanitizer tree runs it as well.
 
 #include "CHECKBOX.h"
+#include "LISTBOX.h"
 #include "SCROLLBAR.h"
+#include "SLIDER.h"
 #include "TEXT.h"
 #include "WINDOW.h"
 #include "WMRecorder.h"
@@ -18,10 +21,11 @@ namespace {
 constexpr int kUiRounds = 2000;
 constexpr int kMinHelperRounds = 100; // even when the UI task is done first
 constexpr int kScrollItems = 110;
-constexpr int kScrollPage = 10; // values 0..100
+constexpr int kScrollPage = 10;    // values 0..100
+constexpr int kSliderValues = 101; // the default range 0..100
 
 struct StockWidgets {
-    WM_HWIN hText, hCheck, hScroll;
+    WM_HWIN hText, hCheck, hScroll, hSlider, hList;
 };
 
 std::string textOfRound(int round) { return "round " + std::to_string(round); }
@@ -48,6 +52,8 @@ void helperRound(const StockWidgets& w, int round) {
     TEXT_SetText(w.hText, textOfRound(round).c_str());
     CHECKBOX_SetState(w.hCheck, static_cast<unsigned>(round & 1));
     SCROLLBAR_SetValue(w.hScroll, round % (kScrollItems - kScrollPage + 1));
+    SLIDER_SetValue(w.hSlider, round % kSliderValues);
+    LISTBOX_SetString(w.hList, textOfRound(round).c_str(), 0);
     GUI_HMEM hMem = GUI_ALLOC_AllocZero(16 + round % 500);
     GUI_ALLOC_Free(hMem);
     drawIntoMemdev(round);
@@ -60,6 +66,9 @@ void uiRound(int round) {
     TEXT_CreateEx(5, 5, 150, 20, hWin, WM_CF_SHOW, 0, 2, "label");
     CHECKBOX_CreateEx(5, 30, 100, 20, hWin, WM_CF_SHOW, 0, 3);
     SCROLLBAR_CreateEx(5, 60, 150, 16, hWin, WM_CF_SHOW, 0, 4);
+    SLIDER_CreateEx(5, 80, 150, 20, hWin, WM_CF_SHOW, 0, 5);
+    const char* items[] = {"one", "two", nullptr};
+    LISTBOX_CreateEx(160, 5, 35, 100, hWin, WM_CF_SHOW, 0, 6, items);
     GUI_Exec();
     WM_DeleteWindow(hWin);
     GUI_Exec();
@@ -71,7 +80,10 @@ TEST_F(KitLockRace, SecondTaskRacesTheUiTaskWithoutHarm) {
     const I32 freeBefore = GUI_ALLOC_GetNumFreeBytes();
     StockWidgets w{TEXT_CreateEx(0, 0, 200, 20, 0, WM_CF_SHOW, 0, 10, "start"),
                    CHECKBOX_CreateEx(0, 30, 100, 20, 0, WM_CF_SHOW, 0, 11),
-                   SCROLLBAR_CreateEx(0, 60, 200, 16, 0, WM_CF_SHOW, 0, 12)};
+                   SCROLLBAR_CreateEx(0, 60, 200, 16, 0, WM_CF_SHOW, 0, 12),
+                   SLIDER_CreateEx(0, 80, 200, 20, 0, WM_CF_SHOW, 0, 13),
+                   LISTBOX_CreateEx(210, 0, 100, 50, 0, WM_CF_SHOW, 0, 14, nullptr)};
+    LISTBOX_AddString(w.hList, "start");
     WM_SCROLL_STATE range{kScrollItems, 0, kScrollPage};
     SCROLLBAR_SetState(w.hScroll, &range);
     GUI_Exec();
@@ -96,7 +108,10 @@ TEST_F(KitLockRace, SecondTaskRacesTheUiTaskWithoutHarm) {
     EXPECT_EQ(textOfRound(lastRound), text);
     EXPECT_EQ(lastRound & 1, CHECKBOX_GetState(w.hCheck));
     EXPECT_EQ(lastRound % (kScrollItems - kScrollPage + 1), SCROLLBAR_GetValue(w.hScroll));
-    for (WM_HWIN h : {w.hText, w.hCheck, w.hScroll}) {
+    EXPECT_EQ(lastRound % kSliderValues, SLIDER_GetValue(w.hSlider));
+    LISTBOX_GetItemText(w.hList, 0, text, sizeof text);
+    EXPECT_EQ(textOfRound(lastRound), text);
+    for (WM_HWIN h : {w.hText, w.hCheck, w.hScroll, w.hSlider, w.hList}) {
         WM_DeleteWindow(h);
     }
     GUI_Exec();

@@ -59,9 +59,9 @@ std::vector<WMRecord> WMRecorder_Filter(int MsgId, WM_HWIN hWin) {
     return out;
 }
 
-std::vector<int> WMRecorder_Notifications(WM_HWIN hSrc) {
+std::vector<int> WMRecorder_NotificationsFrom(WM_HWIN hSrc, WM_HWIN hTo) {
     std::vector<int> codes;
-    for (const WMRecord& r : WMRecorder_Filter(WM_NOTIFY_PARENT)) {
+    for (const WMRecord& r : WMRecorder_Filter(WM_NOTIFY_PARENT, hTo)) {
         if (r.hWinSrc == hSrc) {
             codes.push_back(r.v);
         }

@@ -28,8 +28,8 @@ void WMRecorder_SetHandler(std::function<void(WM_MESSAGE*)> Handler);
 void WMRecorder_Callback(WM_MESSAGE* pMsg);
 // Messages of one id (and window, unless 0).
 std::vector<WMRecord> WMRecorder_Filter(int MsgId, WM_HWIN hWin = 0);
-// The notification codes hSrc sent its parent, in order.
-std::vector<int> WMRecorder_Notifications(WM_HWIN hSrc);
+// Codes of the parent notifications from hSrc, in order (to hTo only, unless 0).
+std::vector<int> WMRecorder_NotificationsFrom(WM_HWIN hSrc, WM_HWIN hTo = 0);
 // A shown recording window.
 WM_HWIN WMRecorder_Create(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 Flags = 0);
 

@@ -168,14 +168,14 @@ TEST_F(WidgetTest, CheckboxNotifiesAndToggles) {
     WM_HWIN h = CHECKBOX_CreateEx(10, 10, 80, 20, hParent, WM_CF_SHOW, 0, 3);
     WMTest_Press(15, 15);
     WMTest_Release();
-    EXPECT_EQ((std::vector<int>{1, 2, 5}), WMRecorder_Notifications(h));
+    EXPECT_EQ((std::vector<int>{1, 2, 5}), WMRecorder_NotificationsFrom(h));
     EXPECT_EQ(1, CHECKBOX_GetState(h));
     EXPECT_TRUE(WM_HasFocus(h));
     WMRecorder_Log().clear();
     WMTest_Press(15, 15);
     WMTest_Press(150, 50);
     WMTest_Release();
-    EXPECT_EQ((std::vector<int>{1, 3}), WMRecorder_Notifications(h));
+    EXPECT_EQ((std::vector<int>{1, 3}), WMRecorder_NotificationsFrom(h));
     EXPECT_EQ(1, CHECKBOX_GetState(h));
 }
 
@@ -185,7 +185,8 @@ TEST_F(WidgetTest, ScrollbarClampsStepsAndNotifies) {
     WM_HWIN hBar = WM_GetScrollbarV(hWin);
     ASSERT_NE(0, hBar);
     EXPECT_EQ(GUI_ID_VSCROLL, WM_GetId(hBar));
-    EXPECT_EQ((std::vector<int>{WM_NOTIFICATION_SCROLLBAR_ADDED}), WMRecorder_Notifications(hBar));
+    EXPECT_EQ((std::vector<int>{WM_NOTIFICATION_SCROLLBAR_ADDED}),
+              WMRecorder_NotificationsFrom(hBar));
     EXPECT_EQ(100 - SCROLLBAR_DEFAULT_WIDTH, WM_GetWindowOrgX(hBar));
     GUI_RECT inside;
     WM_GetInsideRectExScrollbar(hWin, &inside);
@@ -198,7 +199,7 @@ TEST_F(WidgetTest, ScrollbarClampsStepsAndNotifies) {
     WMTest_Press(95, 2); // the up arrow
     WMTest_Release();
     EXPECT_EQ(5, SCROLLBAR_GetValue(hBar));
-    EXPECT_EQ((std::vector<int>{1, 5, 2}), WMRecorder_Notifications(hBar));
+    EXPECT_EQ((std::vector<int>{1, 5, 2}), WMRecorder_NotificationsFrom(hBar));
     WMTest_Press(95, 97); // the down arrow
     WMTest_Release();
     EXPECT_EQ(6, SCROLLBAR_GetValue(hBar));
@@ -221,7 +222,7 @@ TEST_F(WidgetTest, ListwheelSnapsAndSelects) {
     WMTest_Release();
     EXPECT_EQ(2, LISTWHEEL_GetPos(h));
     EXPECT_EQ(2, LISTWHEEL_GetSel(h));
-    EXPECT_EQ(WM_NOTIFICATION_SEL_CHANGED, WMRecorder_Notifications(h).back());
+    EXPECT_EQ(WM_NOTIFICATION_SEL_CHANGED, WMRecorder_NotificationsFrom(h).back());
     LISTWHEEL_SetSel(h, 9);
     EXPECT_EQ(-1, LISTWHEEL_GetSel(h));
 }

@@ -60,7 +60,7 @@ TEST_F(ButtonTouchTest, ReportsPressReleaseAndMoveOutAsTheHandlersDo) {
         BUTTON_Handle h = CreateButton(c.exFlags);
         GUI_Exec();
         perform(c.gesture);
-        EXPECT_EQ(c.notifications, WMRecorder_Notifications(h));
+        EXPECT_EQ(c.notifications, WMRecorder_NotificationsFrom(h));
         EXPECT_EQ(c.pressedAfter, BUTTON_IsPressed(h));
         EXPECT_EQ(c.keyAfter, GUI_GetKey());
         WM_DeleteWindow(h);
@@ -74,7 +74,7 @@ TEST_F(ButtonTouchTest, ReleasedLatchBehavesAsAPlainButton) {
     BUTTON_SetToggleMode(h, 0);
     perform(Gesture::Tap);
     EXPECT_EQ((std::vector<int>{WM_NOTIFICATION_CLICKED, WM_NOTIFICATION_RELEASED}),
-              WMRecorder_Notifications(h));
+              WMRecorder_NotificationsFrom(h));
     EXPECT_EQ(0, BUTTON_IsPressed(h));
 }
 
@@ -99,7 +99,7 @@ TEST_F(ButtonTouchTest, HiddenButtonNotifiesNothing) {
     msg.Data.p = &info;
     WM_SendMessage(h, &msg);
     EXPECT_EQ(1, BUTTON_IsPressed(h));
-    EXPECT_TRUE(WMRecorder_Notifications(h).empty());
+    EXPECT_TRUE(WMRecorder_NotificationsFrom(h).empty());
 }
 
 struct KeyCase {
@@ -125,7 +125,7 @@ TEST_F(ButtonTouchTest, EnterClicksAndSpaceFollowsItsCount) {
             GUI_SendKeyMsg(key, count);
             GUI_Exec();
         }
-        EXPECT_EQ(c.notifications, WMRecorder_Notifications(h));
+        EXPECT_EQ(c.notifications, WMRecorder_NotificationsFrom(h));
         WM_DeleteWindow(h);
     }
 }
