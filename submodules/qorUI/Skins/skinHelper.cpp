@@ -14,6 +14,7 @@
 #include "vmDefTypes.h"
 
 #include <cstring>
+#include <iterator>
 
 const sSkinData* currentSkin = nullptr;
 uint8_t currentSkinIndex = SKIN_INDEX_NONE;
@@ -67,10 +68,10 @@ constexpr GUI_COLOR kFallbackColor = 0x00FFFFFF;
 // Kit colour indexes of the frame window's title: 1 focussed, 0 unfocussed.
 constexpr unsigned kFramewinFocussed = 1;
 constexpr unsigned kFramewinUnfocussed = 0;
-// Kit colour indexes of the scroll bar parts.
-constexpr unsigned kScrollThumb = 0;
-constexpr unsigned kScrollShaft = 1;
-constexpr unsigned kScrollArrow = 2;
+// Kit colour indexes of the scroll bar parts, list boxes' bars included.
+constexpr unsigned kScrollThumb = SCROLLBAR_CI_THUMB;
+constexpr unsigned kScrollShaft = SCROLLBAR_CI_SHAFT;
+constexpr unsigned kScrollArrow = SCROLLBAR_CI_ARROW;
 
 // A state the skin tables hold a variant for; negative values too are refused.
 bool isKnownState(WidgetState state) {
@@ -119,10 +120,10 @@ void pushButton(const widgetSkinData& w) {
     }
     // The skin's colour entries 0, 1, 2 are the kit's disabled, unpressed, pressed.
     const unsigned kitIndex[] = {BUTTON_CI_DISABLED, BUTTON_CI_UNPRESSED, BUTTON_CI_PRESSED};
-    for (unsigned i = 0; i < 3; i++) {
+    for (size_t i = 0; i < std::size(kitIndex); i++) {
         ops.buttonSetDefaultTextColor(w.btn_defTextColor[i], kitIndex[i]);
     }
-    for (unsigned i = 0; i < 3; i++) {
+    for (size_t i = 0; i < std::size(kitIndex); i++) {
         ops.buttonSetDefaultBkColor(w.btn_defBkColor[i], kitIndex[i]);
     }
     ops.buttonSetDefaultSkin(w.btn_defSkin);

@@ -51,9 +51,12 @@ TEST(ShippedUi, DefinitionHeader) {
     EXPECT_EQ(1, uidef.appDefaultLang);
     EXPECT_EQ(nullptr, uidef.initUIDef);
     EXPECT_STREQ("TRV003000", uidef.appVersion);
-    const sDialog* const* dialogs = &uidef.dialogs.numDlgInfo;
-    for (int i = 0; i < 8; i++) {
-        EXPECT_EQ(nullptr, dialogs[i]) << i;
+    const sQorDialogs& d = uidef.dialogs;
+    const sDialog* dialogs[] = {d.numDlgInfo,       d.textDlgInfo, d.timeDlgInfo,
+                                d.selectionDlgInfo, d.geoDlgInfo,  d.errorCollDlgInfo,
+                                d.eventDlgInfo,     d.helpDlgInfo};
+    for (const sDialog* dialog : dialogs) {
+        EXPECT_EQ(nullptr, dialog);
     }
 }
 

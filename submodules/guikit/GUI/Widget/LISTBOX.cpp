@@ -662,6 +662,19 @@ void setFlag(WM_HWIN h, U8 Flag, bool on) {
     o->Flags = static_cast<U8>(on ? (o->Flags | Flag) : (o->Flags & ~Flag));
 }
 
+// Turns the automatic scroll bar of Flag on or off; off also removes the
+// bar that pfSetScrollbar shows.
+void setAutoScroll(WM_HWIN h, U8 Flag, int State, int (*pfSetScrollbar)(WM_HWIN, int)) {
+    if (box(h) == nullptr) {
+        return;
+    }
+    setFlag(h, Flag, State != 0);
+    if (!State) {
+        pfSetScrollbar(h, 0);
+    }
+    relayout(h);
+}
+
 U16 toSpacing(int v) { return static_cast<U16>(std::clamp(v, 0, kMaxSpacing)); }
 
 } // namespace
@@ -1033,26 +1046,12 @@ int LISTBOX_GetScrollStepH(LISTBOX_Handle hObj) {
 
 void LISTBOX_SetAutoScrollH(LISTBOX_Handle hObj, int State) {
     GUI_LockGuard lock;
-    if (box(hObj) == nullptr) {
-        return;
-    }
-    setFlag(hObj, LISTBOX_SF_AUTOSCROLLBAR_H, State != 0);
-    if (!State) {
-        WM_SetScrollbarH(hObj, 0);
-    }
-    relayout(hObj);
+    setAutoScroll(hObj, LISTBOX_SF_AUTOSCROLLBAR_H, State, WM_SetScrollbarH);
 }
 
 void LISTBOX_SetAutoScrollV(LISTBOX_Handle hObj, int State) {
     GUI_LockGuard lock;
-    if (box(hObj) == nullptr) {
-        return;
-    }
-    setFlag(hObj, LISTBOX_SF_AUTOSCROLLBAR_V, State != 0);
-    if (!State) {
-        WM_SetScrollbarV(hObj, 0);
-    }
-    relayout(hObj);
+    setAutoScroll(hObj, LISTBOX_SF_AUTOSCROLLBAR_V, State, WM_SetScrollbarV);
 }
 
 void LISTBOX_SetOwnerDraw(LISTBOX_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawItem) {

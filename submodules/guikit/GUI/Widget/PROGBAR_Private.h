@@ -45,6 +45,23 @@ void PROGBAR__ReplaceProps(PROGBAR_Obj* pObj, const void* pData, int Size);
 // The bar's painter data when its painter is pfDrawSkin and the block holds
 // Size bytes, else null.
 void* PROGBAR__GetPropsOf(PROGBAR_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawSkin, int Size);
+// The bar's painter data of type DATA when its painter is pfDrawSkin, else null.
+template <typename DATA>
+DATA* PROGBAR__GetSkinData(PROGBAR_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawSkin) {
+    return static_cast<DATA*>(
+        PROGBAR__GetPropsOf(hObj, pfDrawSkin, static_cast<int>(sizeof(DATA))));
+}
+// Stores Value in a field of the bar's painter data and repaints the bar when
+// the field changed; does nothing when the bar's painter is not pfDrawSkin.
+template <typename DATA, typename T, typename V>
+void PROGBAR__SetSkinField(PROGBAR_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawSkin, T DATA::*field,
+                           V Value) {
+    DATA* d = PROGBAR__GetSkinData<DATA>(hObj, pfDrawSkin);
+    if (d != nullptr && d->*field != static_cast<T>(Value)) {
+        d->*field = static_cast<T>(Value);
+        WM_InvalidateWindow(hObj);
+    }
+}
 // A painter's property set copied into (Set) or out of (Get) the bar's data
 // of type DATA, whose first member skinProps it is: 0 success, 1 null
 // argument, -1 when the bar's painter is not pfDrawSkin.
@@ -54,8 +71,7 @@ int PROGBAR__SetSkinProps(PROGBAR_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawSkin
     if (hObj == 0 || pProps == nullptr) {
         return 1;
     }
-    auto* d =
-        static_cast<DATA*>(PROGBAR__GetPropsOf(hObj, pfDrawSkin, static_cast<int>(sizeof(DATA))));
+    DATA* d = PROGBAR__GetSkinData<DATA>(hObj, pfDrawSkin);
     if (d == nullptr) {
         return -1;
     }
@@ -68,8 +84,7 @@ int PROGBAR__GetSkinProps(PROGBAR_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawSkin
     if (hObj == 0 || pProps == nullptr) {
         return 1;
     }
-    const auto* d = static_cast<const DATA*>(
-        PROGBAR__GetPropsOf(hObj, pfDrawSkin, static_cast<int>(sizeof(DATA))));
+    const DATA* d = PROGBAR__GetSkinData<DATA>(hObj, pfDrawSkin);
     if (d == nullptr) {
         return -1;
     }

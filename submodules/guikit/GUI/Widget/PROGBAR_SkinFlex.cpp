@@ -32,8 +32,7 @@ enum BandMode { kBandTop = 0, kBandLeft = 1, kBandBottom = 2, kBandRight = 3 };
 bool isVerticalMode(int mode) { return (mode & PROGBAR_CF_VERTICAL) != 0; }
 
 PROGBAR_SKINFLEX_DATA* flexData(PROGBAR_Handle hObj) {
-    return static_cast<PROGBAR_SKINFLEX_DATA*>(PROGBAR__GetPropsOf(
-        hObj, PROGBAR_DrawSkinFlex, static_cast<int>(sizeof(PROGBAR_SKINFLEX_DATA))));
+    return PROGBAR__GetSkinData<PROGBAR_SKINFLEX_DATA>(hObj, PROGBAR_DrawSkinFlex);
 }
 
 void copyPair(GUI_COLOR (&dest)[2], const GUI_COLOR (&src)[2]) {
@@ -249,11 +248,8 @@ int PROGBAR_GetSkinFlexProps(PROGBAR_Handle hObj, PROGBAR_SKINFLEX_PROPS* pProps
 
 void PROGBAR_SetFlexScaleWidth(PROGBAR_Handle hObj, int ScaleWidth) {
     GUI_LockGuard lock;
-    PROGBAR_SKINFLEX_DATA* d = flexData(hObj);
-    if (d != nullptr && d->scaleWidth != static_cast<I8>(ScaleWidth)) {
-        d->scaleWidth = static_cast<I8>(ScaleWidth);
-        WM_InvalidateWindow(hObj);
-    }
+    PROGBAR__SetSkinField(hObj, PROGBAR_DrawSkinFlex, &PROGBAR_SKINFLEX_DATA::scaleWidth,
+                          ScaleWidth);
 }
 
 void PROGBAR_SetFlexBarStartColor(PROGBAR_Handle hObj, unsigned Index, GUI_COLOR Color) {

@@ -63,8 +63,7 @@ PROGBAR_SKINTACHO_DATA s_tachoDefault = {{0x000000,
                                          {}};
 
 PROGBAR_SKINTACHO_DATA* tachoData(PROGBAR_Handle hObj) {
-    return static_cast<PROGBAR_SKINTACHO_DATA*>(PROGBAR__GetPropsOf(
-        hObj, PROGBAR_DrawSkinTacho, static_cast<int>(sizeof(PROGBAR_SKINTACHO_DATA))));
+    return PROGBAR__GetSkinData<PROGBAR_SKINTACHO_DATA>(hObj, PROGBAR_DrawSkinTacho);
 }
 
 void create(PROGBAR_Obj* p) {
@@ -445,11 +444,7 @@ void drawGauge(const WIDGET_ITEM_DRAW_INFO* pInfo, const PROGBAR_Obj* p,
 
 template <typename T, typename V>
 void setField(PROGBAR_Handle hObj, T PROGBAR_SKINTACHO_DATA::*field, V value) {
-    PROGBAR_SKINTACHO_DATA* d = tachoData(hObj);
-    if (d != nullptr && d->*field != static_cast<T>(value)) {
-        d->*field = static_cast<T>(value);
-        WM_InvalidateWindow(hObj);
-    }
+    PROGBAR__SetSkinField(hObj, PROGBAR_DrawSkinTacho, field, value);
 }
 
 template <typename T, typename V>

@@ -38,16 +38,22 @@ void setPanelColours(PROGBAR_Handle h) {
     props.anchorFrameColor = kGrey;
     props.needleInnerColor = kRed;
     PROGBAR_SetSkinTachoProps(h, &props);
-    for (unsigned i = 0; i < kValues; ++i) {
-        PROGBAR_SetTachoArcStartColor(h, i, props.arcStartColor);
-        PROGBAR_SetTachoArcEndColor(h, i, props.arcEndColor);
-        PROGBAR_SetTachoArcPointerColor(h, i, props.arcPointerColor);
-    }
+    ProgbarScene_SetArcColours(h, kValues, props.arcStartColor, props.arcEndColor,
+                               props.arcPointerColor);
 }
 
 } // namespace
 
 const PROGBAR_Needle kPanelNeedle = {kPanelNeedleDots, 6, 0, 15, 1, 100};
+
+void ProgbarScene_SetArcColours(PROGBAR_Handle h, unsigned NumValues, GUI_COLOR StartColor,
+                                GUI_COLOR EndColor, GUI_COLOR PointerColor) {
+    for (unsigned i = 0; i < NumValues; ++i) {
+        PROGBAR_SetTachoArcStartColor(h, i, StartColor);
+        PROGBAR_SetTachoArcEndColor(h, i, EndColor);
+        PROGBAR_SetTachoArcPointerColor(h, i, PointerColor);
+    }
+}
 
 PROGBAR_Handle ProgbarScene_CreateAirGauge(int x0, int y0, WM_HWIN hParent) {
     PROGBAR_Handle h = PROGBAR_CreateEx(x0, y0, kAirGaugeSize, kAirGaugeSize, hParent, WM_CF_SHOW,

@@ -1,6 +1,6 @@
 #pragma once
-// Bars and gauges as the panel shows them, for the golden images and the
-// benchmark: the supply and extract air gauge and the flex bar.
+// Bars and gauges as the panel shows them, for the golden images, the tests
+// and the benchmark: the supply and extract air gauge and the flex bar.
 
 #include "PROGBAR.h"
 
@@ -11,6 +11,11 @@ inline constexpr int kFlexBarPercent = 30;
 
 // The panel's needle: six points, no frame, anchor radius 15 and frame 1, height 100.
 extern const PROGBAR_Needle kPanelNeedle;
+
+// Gives the first NumValues values of the gauge h the same value arc colours
+// and arc pointer colour.
+void ProgbarScene_SetArcColours(PROGBAR_Handle h, unsigned NumValues, GUI_COLOR StartColor,
+                                GUI_COLOR EndColor, GUI_COLOR PointerColor);
 
 // The air gauge: 200..340 degrees, labels and unit "%" in Lato 14 on white,
 // the supply air with the needle and its value arcs, the extract air as a

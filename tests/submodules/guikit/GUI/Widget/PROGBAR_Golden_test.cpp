@@ -1,9 +1,8 @@
 // Reference images of bars and gauges on a 16 bpp display, compared pixel
 // for pixel with golden/progbar_*.png (GUIKIT_UPDATE_GOLDEN=1 rewrites them).
 
-#include "GUIImage.h"
-#include "GUITestPort.h"
 #include "ProgbarScene.h"
+#include "WidgetGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -56,21 +55,15 @@ class ProgbarGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ProgbarGolden, MatchesReferenceImage) {
     const GoldenCase& c = GetParam();
-    ASSERT_EQ(0, GUITestPort_Start(
-                     GUITestDisplay{GUIDRV_Lin_16_API, LCD_API_ColorConv_M565, c.xSize, c.ySize}));
+    ASSERT_EQ(0, WidgetGolden_Start(c.xSize, c.ySize));
     WM_SetDesktopColor(kBackground);
     c.draw();
-    GUI_Exec();
     std::string message;
-    EXPECT_TRUE(
-        GUIImage_MatchGolden(std::string(GUIKIT_GOLDEN_DIR "/") + c.name + ".png", &message))
-        << message;
+    EXPECT_TRUE(WidgetGolden_PaintAndMatch(c.name, &message)) << message;
     ProgbarScene_Exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ProgbarGolden, ::testing::ValuesIn(kGoldens),
-                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         WidgetGolden_CaseName());
 
 } // namespace

@@ -39,11 +39,7 @@ class ProgbarTacho : public ProgbarTest {
         props.anchorColor = kAnchor;
         props.anchorFrameColor = kAnchorFrame;
         PROGBAR_SetSkinTachoProps(h, &props);
-        for (unsigned i = 0; i < numValues; ++i) {
-            PROGBAR_SetTachoArcStartColor(h, i, kArcStart);
-            PROGBAR_SetTachoArcEndColor(h, i, kArcEnd);
-            PROGBAR_SetTachoArcPointerColor(h, i, kArcPointer);
-        }
+        ProgbarScene_SetArcColours(h, numValues, kArcStart, kArcEnd, kArcPointer);
         PROGBAR_SetMinMax(h, Min, Max);
         PROGBAR_SetValue(h, 0, Min);
         return h;

@@ -4,10 +4,10 @@
 // rewrites them).
 
 #include "ComboScene.h"
-#include "GUIImage.h"
 #include "GUITestPort.h"
 #include "LISTBOX.h"
 #include "SLIDER.h"
+#include "WidgetGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -80,22 +80,16 @@ class WidgetGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(WidgetGolden, MatchesReferenceImage) {
     const GoldenCase& c = GetParam();
     GUITestPort_SetTime(0);
-    ASSERT_EQ(0, GUITestPort_Start(
-                     GUITestDisplay{GUIDRV_Lin_16_API, LCD_API_ColorConv_M565, c.xSize, c.ySize}));
+    ASSERT_EQ(0, WidgetGolden_Start(c.xSize, c.ySize));
     WM_SetDesktopColor(kDesktop);
     WM_InvalidateWindow(WM_GetDesktopWindow());
     c.draw();
-    GUI_Exec();
     std::string message;
-    EXPECT_TRUE(
-        GUIImage_MatchGolden(std::string(GUIKIT_GOLDEN_DIR "/") + c.name + ".png", &message))
-        << message;
+    EXPECT_TRUE(WidgetGolden_PaintAndMatch(c.name, &message)) << message;
     GUI_Exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, WidgetGolden, ::testing::ValuesIn(kGoldens),
-                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         WidgetGolden_CaseName());
 
 } // namespace

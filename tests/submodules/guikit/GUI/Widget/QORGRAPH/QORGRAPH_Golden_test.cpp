@@ -3,9 +3,9 @@
 // pixel for pixel with the PNG files under golden/ (GUIKIT_UPDATE_GOLDEN=1
 // rewrites them).
 
-#include "GUIImage.h"
 #include "GUITestPort.h"
 #include "QORGRAPH_Private.h"
+#include "WidgetGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -129,20 +129,14 @@ class QorGraphGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(QorGraphGolden, MatchesReferenceImage) {
     const GoldenCase& c = GetParam();
     GUITestPort_SetTime(0);
-    ASSERT_EQ(0, GUITestPort_Start(
-                     GUITestDisplay{GUIDRV_Lin_16_API, LCD_API_ColorConv_M565, kXSize, kYSize}));
+    ASSERT_EQ(0, WidgetGolden_Start(kXSize, kYSize));
     c.draw();
-    GUI_Exec();
     std::string message;
-    EXPECT_TRUE(
-        GUIImage_MatchGolden(std::string(GUIKIT_GOLDEN_DIR) + "/" + c.name + ".png", &message))
-        << message;
+    EXPECT_TRUE(WidgetGolden_PaintAndMatch(c.name, &message)) << message;
     GUI_Exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, QorGraphGolden, ::testing::ValuesIn(kGoldens),
-                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         WidgetGolden_CaseName());
 
 } // namespace
