@@ -3,6 +3,7 @@
 // versions of the dialogs they open.
 
 #include "BUTTON.h"
+#include "ScreenVarValues.h"
 #include "UiHarness.h"
 #include "VMUnitList.h"
 #include "VmHookRecorder.h"
@@ -93,21 +94,10 @@ class ScreenVarActions : public ::testing::Test {
         const sClickInfo entry{0, static_cast<uintptr_t>(code), args};
         return execCAs(1, &entry, CA_CALL_NO_TOUCH, nullptr, 0, nullptr, 0);
     }
-    static int32_t readInt(uint16_t sv) {
-        int16_t value = 0;
-        EXPECT_EQ(
-            0, getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv, &value, sizeof(value)));
-        return value;
-    }
-    static uint32_t readFull(uint16_t sv) {
-        uint32_t value = 0;
-        EXPECT_EQ(
-            0, getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv, &value, sizeof(value)));
-        return value;
-    }
+    static int32_t readInt(uint16_t sv) { return readScreenVar<int16_t>(sv); }
+    static uint32_t readFull(uint16_t sv) { return readScreenVar<uint32_t>(sv); }
     void writeInt(uint16_t sv, int16_t value) {
-        ASSERT_EQ(0, setVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv, &value,
-                                     sizeof(value), nullptr));
+        writeScreenVar(sv, value);
         ui.pump();
     }
     static uint8_t readByte(const tDAP& dap) {
@@ -265,22 +255,14 @@ TEST_F(ClockInput, FailsWithoutOkOrWhenTheClockCannotBeSet) {
 // Bus configuration
 // ---------------------------------------------------------------------------
 
-std::vector<uint16_t> g_snapshot;
-
-int snapshotProvider(uint16_t* ids, int start, int capacity) {
-    int n = 0;
-    for (size_t i = static_cast<size_t>(start); i < g_snapshot.size() && n < capacity; i++) {
-        ids[n++] = g_snapshot[i];
-    }
-    return n;
-}
+std::vector<uint16_t>& g_snapshot = testUnitSnapshot();
 
 class BusConfiguration : public ScreenVarActions {
   protected:
     void SetUp() override {
         ScreenVarActions::SetUp();
         vmul_testReset();
-        ASSERT_EQ(0, registerUnitListCallback(snapshotProvider));
+        ASSERT_EQ(0, registerUnitListCallback(testUnitSnapshotProvider));
         g_snapshot.clear();
     }
     void TearDown() override { vmul_testReset(); }

@@ -1,6 +1,7 @@
 // The list sources over the UI fixture's function 42/0, its units and
 // screen variables, with a control's callbacks that record what they get.
 
+#include "ScreenVarValues.h"
 #include "UiHarness.h"
 #include "VMUnitList.h"
 #include "VmHookRecorder.h"
@@ -36,14 +37,7 @@ void selected(void* extArg, int index) {
     static_cast<Recorded*>(extArg)->calls.push_back("sel " + std::to_string(index));
 }
 
-std::vector<uint16_t> g_snapshot;
-int snapshotProvider(uint16_t* ids, int start, int capacity) {
-    int n = 0;
-    for (size_t i = static_cast<size_t>(start); i < g_snapshot.size() && n < capacity; i++) {
-        ids[n++] = g_snapshot[i];
-    }
-    return n;
-}
+std::vector<uint16_t>& g_snapshot = testUnitSnapshot();
 
 // Update type of a unit's status on the UI's queue.
 constexpr uint8_t kUpdateUnit = 2;
@@ -91,7 +85,7 @@ class ListSources : public ::testing::Test {
         ASSERT_EQ(0, ui.startUi());
         vmLang_installHooks(); // the choices' texts
         vmul_testReset();
-        ASSERT_EQ(0, registerUnitListCallback(snapshotProvider));
+        ASSERT_EQ(0, registerUnitListCallback(testUnitSnapshotProvider));
     }
     void TearDown() override {
         vmul_testReset();
@@ -102,22 +96,11 @@ class ListSources : public ::testing::Test {
         ui.pump();
     }
     void writeFull(uint16_t sv, uint32_t value) {
-        ASSERT_EQ(0, setVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv, &value,
-                                     sizeof(value), nullptr));
+        writeScreenVar(sv, value);
         ui.pump();
     }
-    static uint32_t readFull(uint16_t sv) {
-        uint32_t value = 0;
-        EXPECT_EQ(
-            0, getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv, &value, sizeof(value)));
-        return value;
-    }
-    static int16_t readInt(uint16_t sv) {
-        int16_t value = 0;
-        EXPECT_EQ(
-            0, getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv, &value, sizeof(value)));
-        return value;
-    }
+    static uint32_t readFull(uint16_t sv) { return readScreenVar<uint32_t>(sv); }
+    static int16_t readInt(uint16_t sv) { return readScreenVar<int16_t>(sv); }
     static std::string setText(uint8_t choice) {
         char text[100] = {};
         EXPECT_EQ(0, getVMSetStringByValue(0, 42, 0, 1, choice, text));
