@@ -8,10 +8,12 @@
 #include "VMUnitList.h"
 #include "VmHookRecorder.h"
 #include "brennickActions.h"
+#include "hotlinkHelper.h"
 #include "rtc.h"
 #include "screenVarActions.h"
 #include "screenVariable.h"
 #include "showScreen.h"
+#include "vmHelper.h"
 #include "vmProperties.h"
 #include "vmtime.h"
 
@@ -332,6 +334,32 @@ TEST_F(SteppingScreen, LimitsTheVariableToItsSourceAndStepsIt) {
     ui.tap(30, 20);
     ui.pump();
     EXPECT_EQ(2, readInt(kSvSmall));
+}
+
+} // namespace
+
+namespace {
+
+// The save button follows the write level (7) of its variable.
+TEST_F(BusConfiguration, SaveButtonIsEnabledFromTheVariablesWriteLevel) {
+    const sClickInfo entry{0, CA_SAVEBUSCONFIG, &kBusSource};
+    for (const auto& [level, enabled] : {std::pair{3, false}, std::pair{7, true}}) {
+        SCOPED_TRACE(level);
+        vmh_currentPermission = static_cast<uint8_t>(level);
+        const int id = 8480 + level;
+        const GUI_HWIN button = BUTTON_CreateEx(0, 0, 40, 40, activeScreen, WM_CF_SHOW, 0, id);
+        sQorWidget row{};
+        row.ID = id;
+        EXPECT_EQ(0, processAllCARecursiveCode(&row, button, &entry, 1, CA_CALL_CREATE));
+        // The variable's properties as the hotlink manager hands them on.
+        DataInfo info{};
+        ASSERT_EQ(0, getVMInfo(0, 42, 0, 13, AllProperties, &info));
+        tDAP dap = kBusDap;
+        vmh_managedCallback(1, &dap, &info);
+        EXPECT_EQ(enabled, WM_IsEnabled(button) != 0);
+        EXPECT_EQ(0, processAllCARecursiveCode(&row, button, &entry, 1, CA_CALL_DELETE));
+    }
+    vmh_currentPermission = 0;
 }
 
 } // namespace
