@@ -45,8 +45,9 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {ca_inputgeolocation_exec, ca_inputgeolocation_prepare, nullptr, nullptr,
      ca_inputgeolocation_init},
     {ca_calcvmval_exec, ca_calcvmval_prepare, ca_calcvmval_end, ca_calcvmval_end,
-     ca_calcvmval_init},                           // CA_CALCVMVAL: vmActions
-    {nullptr, nullptr, nullptr, nullptr, nullptr}, // CA_VMHELP: value actions
+     ca_calcvmval_init}, // CA_CALCVMVAL: vmActions
+    {ca_vmhelp_exec, ca_vmhelp_prepare, ca_vmhelp_end, ca_vmhelp_end,
+     ca_vmhelp_init}, // CA_VMHELP: vmActions
     // CA_INCSCREENVAR: screenVarActions
     {ca_incscreenvar_exec, ca_incscreenvar_prepare, nullptr, nullptr, ca_incscreenvar_init},
     // CA_DECSCREENVAR: screenVarActions

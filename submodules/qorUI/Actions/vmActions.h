@@ -154,6 +154,15 @@ int ca_inputuserlevel_exec(const void* arg, int call, const sQorWidget* widget, 
 int ca_inputuserlevel_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
                               void** stat, GUI_HWIN handle);
 
+int ca_vmhelp_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                   void** stat, GUI_HWIN handle);
+int ca_vmhelp_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                      void** stat, GUI_HWIN handle);
+int ca_vmhelp_end(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                  void** stat, GUI_HWIN handle);
+int ca_vmhelp_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
+                   void** stat, GUI_HWIN handle);
+
 // CA_CALCVMVAL's check: the result of args on the target (and source) as
 // text in result (50 bytes). 0 computable and within the target's limits;
 // 1 beyond them; -1 not computable.

@@ -30,6 +30,7 @@ QOR_PLACEHOLDER void processAlarmInfo(const AlarmData*) {}
 // ---------------------------------------------------------------------------
 QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
 QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
+QOR_PLACEHOLDER int CreateDapHelpDialog(const tDAP*) { return -1; }
 QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 QOR_PLACEHOLDER int CreateTimeDialog(const char*, VariableType, const void*, const void*, char*,
                                      dialogHelpCb) {

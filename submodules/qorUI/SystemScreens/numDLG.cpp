@@ -158,8 +158,6 @@ constexpr int ID_OK = DLG_BASE_NUM + 20;
 constexpr int ID_TITLE = DLG_BASE_NUM + 21;
 constexpr int kNumKeys = 12; // digits, mark and sign: the bits of the key mask
 constexpr int kDigits = 10;
-// Holding backspace this long clears the entry.
-constexpr int kClearHoldMs = 600;
 // Longest entry: 15 characters of an address, 20 digits of a number, plus
 // a sign and a mark.
 constexpr size_t kAddressChars = 15;
@@ -200,17 +198,7 @@ void wipeEntries() {
 
 GUI_HWIN item(int id) { return WM_GetDialogItem(dlg.hWin, id); }
 
-void setEnabled(int id, bool enabled) {
-    const GUI_HWIN h = item(id);
-    if (h == 0) {
-        return;
-    }
-    if (enabled) {
-        WM_EnableWindow(h);
-    } else {
-        WM_DisableWindow(h);
-    }
-}
+void setEnabled(int id, bool enabled) { setDialogItemEnabled(dlg.hWin, id, enabled); }
 
 void shownText(char* text) {
     const GUI_HWIN entry = item(ID_ENTRY);
@@ -282,12 +270,7 @@ void toggleSign() {
     piezoClick();
 }
 
-void deleteTimer() {
-    if (dlg.timer != 0) {
-        WM_DeleteTimer(dlg.timer);
-        dlg.timer = 0;
-    }
-}
+void deleteTimer() { deleteDialogTimer(&dlg.timer); }
 
 void backspaceReleased() {
     deleteTimer();
@@ -350,11 +333,7 @@ void onPress(int id) {
     if (id != ID_BACKSPACE) {
         return;
     }
-    if (dlg.timer != 0) {
-        WM_RestartTimer(dlg.timer, kClearHoldMs);
-    } else {
-        dlg.timer = WM_CreateTimer(dlg.hWin, 0, kClearHoldMs, 0);
-    }
+    startDialogHoldTimer(dlg.hWin, &dlg.timer);
 }
 
 void numDialogCallback(WM_MESSAGE* pMsg) {
@@ -467,12 +446,7 @@ int CreateNumDialog(const char* title, VariableType varType, const void* minVal,
     dlg.point = varType == VMT_IPV4 ? kAddressMark : kNumberMark;
     dlg.keys = {};
 
-    GUI_WIDGET_CREATE_INFO create = kDialogCreate;
-    create.x0 = static_cast<I16>(dlg.data->rect.x0);
-    create.y0 = static_cast<I16>(dlg.data->rect.y0);
-    create.xSize = static_cast<I16>(dlg.data->rect.x1);
-    create.ySize = static_cast<I16>(dlg.data->rect.y1);
-    dlg.hWin = GUI_CreateDialogBox(&create, 1, numDialogCallback, activeScreen, 0, 0);
+    dlg.hWin = createSystemDialog(dlg.data, kDialogCreate, numDialogCallback);
     if (dlg.hWin == 0) {
         return -1;
     }

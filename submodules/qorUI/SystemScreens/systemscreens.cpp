@@ -1,6 +1,7 @@
 #include "systemscreens.h"
 
 #include "qorUIMain.h"
+#include "showScreen.h"
 
 const sDialog* getDialogData(int dlgBaseId) {
     if (Application == nullptr) {
@@ -37,5 +38,40 @@ void exitDialogOnDelete(GUI_HWIN dialog, int retval) {
     const GUI_DIALOG_STATE* status = GUI_GetDialogStatusPtr(dialog);
     if (status != nullptr && status->Done == 0) {
         GUI_EndDialog(dialog, retval);
+    }
+}
+
+GUI_HWIN createSystemDialog(const sDialog* data, GUI_WIDGET_CREATE_INFO create, WM_CALLBACK* cb) {
+    create.x0 = static_cast<I16>(data->rect.x0);
+    create.y0 = static_cast<I16>(data->rect.y0);
+    create.xSize = static_cast<I16>(data->rect.x1);
+    create.ySize = static_cast<I16>(data->rect.y1);
+    return GUI_CreateDialogBox(&create, 1, cb, activeScreen, 0, 0);
+}
+
+void setDialogItemEnabled(GUI_HWIN dialog, int id, bool enabled) {
+    const GUI_HWIN h = WM_GetDialogItem(dialog, id);
+    if (h == 0) {
+        return;
+    }
+    if (enabled) {
+        WM_EnableWindow(h);
+    } else {
+        WM_DisableWindow(h);
+    }
+}
+
+void deleteDialogTimer(WM_HTIMER* timer) {
+    if (*timer != 0) {
+        WM_DeleteTimer(*timer);
+        *timer = 0;
+    }
+}
+
+void startDialogHoldTimer(GUI_HWIN dialog, WM_HTIMER* timer) {
+    if (*timer != 0) {
+        WM_RestartTimer(*timer, DLG_CLEAR_HOLD_MS);
+    } else {
+        *timer = WM_CreateTimer(dialog, 0, DLG_CLEAR_HOLD_MS, 0);
     }
 }

@@ -68,3 +68,16 @@ int execDialog(GUI_HWIN dialog);
 void execVMUpdateDialog(void);
 // Ends a running dialog with retval (a dialog already ended stays as it is).
 void exitDialogOnDelete(GUI_HWIN dialog, int retval);
+
+// Creates a dialog window from its create row (Id, name, create function)
+// at the record's position and size, as a child of the active screen; 0
+// when the kit refuses.
+GUI_HWIN createSystemDialog(const sDialog* data, GUI_WIDGET_CREATE_INFO create, WM_CALLBACK* cb);
+// Enables or disables the dialog's control id; a missing control is skipped.
+void setDialogItemEnabled(GUI_HWIN dialog, int id, bool enabled);
+// Holding a key this long clears a dialog's entry.
+inline constexpr int DLG_CLEAR_HOLD_MS = 600;
+// Starts the hold timer of a pressed clear key (again, when it runs).
+void startDialogHoldTimer(GUI_HWIN dialog, WM_HTIMER* timer);
+// Deletes the kit timer *timer, if any, and clears it.
+void deleteDialogTimer(WM_HTIMER* timer);

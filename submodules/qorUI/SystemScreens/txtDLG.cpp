@@ -26,8 +26,6 @@ constexpr int ID_SPACE = DLG_BASE_TEXT + 15;
 constexpr int ID_KEY_0 = DLG_BASE_TEXT + 16;
 constexpr int kCharKeys = 26;
 constexpr int kLongestText = TXTDLG_TEXT_SIZE - 1;
-// Holding delete this long clears the entry.
-constexpr int kClearHoldMs = 600;
 // A character of a key takes at most this many bytes of UTF-8.
 constexpr int kKeyBytes = 5;
 const char kNoText[] = "---";
@@ -52,17 +50,7 @@ const GUI_WIDGET_CREATE_INFO kDialogCreate = {
 
 GUI_HWIN item(int id) { return WM_GetDialogItem(dlg.hWin, id); }
 
-void setEnabled(int id, bool enabled) {
-    const GUI_HWIN h = item(id);
-    if (h == 0) {
-        return;
-    }
-    if (enabled) {
-        WM_EnableWindow(h);
-    } else {
-        WM_DisableWindow(h);
-    }
-}
+void setEnabled(int id, bool enabled) { setDialogItemEnabled(dlg.hWin, id, enabled); }
 
 const sTxtLayoutGroup& currentGroup() { return dlg.layoutGroups[dlg.currentLayoutGroupIndex]; }
 
@@ -164,12 +152,7 @@ void appendChar(const char* add) {
     piezoClick();
 }
 
-void deleteTimer() {
-    if (dlg.timer != 0) {
-        WM_DeleteTimer(dlg.timer);
-        dlg.timer = 0;
-    }
-}
+void deleteTimer() { deleteDialogTimer(&dlg.timer); }
 
 void deleteReleased() {
     deleteTimer();
@@ -237,11 +220,7 @@ void txtDialogCallback(WM_MESSAGE* pMsg) {
     case WM_NOTIFY_PARENT: {
         const int id = WM_GetId(pMsg->hWinSrc);
         if (pMsg->Data.v == WM_NOTIFICATION_CLICKED && id == ID_DELETE) {
-            if (dlg.timer != 0) {
-                WM_RestartTimer(dlg.timer, kClearHoldMs);
-            } else {
-                dlg.timer = WM_CreateTimer(dlg.hWin, 0, kClearHoldMs, 0);
-            }
+            startDialogHoldTimer(dlg.hWin, &dlg.timer);
         } else if (pMsg->Data.v == WM_NOTIFICATION_RELEASED) {
             onRelease(id);
         }
@@ -297,12 +276,7 @@ int CreateTxtDialog(const char* title, uint8_t minLen, uint8_t maxLen, char* res
     dlg.currentLayoutGroupIndex = 0;
     dlg.currentLayoutIndex = 0;
 
-    GUI_WIDGET_CREATE_INFO create = kDialogCreate;
-    create.x0 = static_cast<I16>(dlg.data->rect.x0);
-    create.y0 = static_cast<I16>(dlg.data->rect.y0);
-    create.xSize = static_cast<I16>(dlg.data->rect.x1);
-    create.ySize = static_cast<I16>(dlg.data->rect.y1);
-    dlg.hWin = GUI_CreateDialogBox(&create, 1, txtDialogCallback, activeScreen, 0, 0);
+    dlg.hWin = createSystemDialog(dlg.data, kDialogCreate, txtDialogCallback);
     if (dlg.hWin == 0) {
         return -1;
     }

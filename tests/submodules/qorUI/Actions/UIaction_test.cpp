@@ -236,7 +236,7 @@ TEST(ClickActionTable, NavigationAndValueCellsAreSetAndOthersEmpty) {
     const int valueCodes[] = {CA_INCVMVAL,  CA_DECVMVAL,     CA_INPUTVMVAL, CA_SETVMVAL,
                               CA_COPYVMVAL, CA_SETVMDEFAULT, CA_INCVMINFO,  CA_DECVMINFO,
                               CA_SETVMINFO, CA_COPYVMINFO,   CA_GETACTDATE, CA_INPUTUSERLEVELPW,
-                              CA_CALCVMVAL};
+                              CA_CALCVMVAL, CA_VMHELP};
     for (int code = 0; code < CA_NUM_ACTIONS; code++) {
         SCOPED_TRACE(code);
         if (widgetActionRow(code)) {

@@ -1,9 +1,12 @@
-"""Fails when a password code shows in the output of the password tests or
-in a log of the build tree: the fixture's password variables and the
-build's level codes. Prints no code."""
+"""Fails when a password code shows in the output of the password tests
+(the fixture's password variables and the build's level codes) or in a log
+of the build tree (the fixture's codes; the level codes are as short as test
+numbers there, and the build commands have their own check). Codes count as
+whole numbers. Prints no code."""
 
 import glob
 import os
+import re
 import subprocess
 import sys
 
@@ -36,9 +39,14 @@ def logs(build_dir):
                     yield path, handle.read()
 
 
+def shows(codes, text):
+    return any(re.search(r"(?<!\d)%s(?!\d)" % re.escape(code), text) for code in codes)
+
+
 def main(source_dir, build_dir, settings_path, *tests):
-    codes = {c for c in fixture_codes(source_dir) | level_codes(settings_path) if c}
-    if not codes:
+    fixture = {c for c in fixture_codes(source_dir) if c}
+    levels = {c for c in level_codes(settings_path) if c}
+    if not fixture or not levels:
         print("check_no_codes: no codes to look for")
         return 1
     found = []
@@ -47,10 +55,10 @@ def main(source_dir, build_dir, settings_path, *tests):
         if run.returncode != 0:
             print("check_no_codes: %s failed" % os.path.basename(test))
             return 1
-        if any(code in run.stdout + run.stderr for code in codes):
+        if shows(fixture | levels, run.stdout + run.stderr):
             found.append(os.path.basename(test))
     for path, text in logs(build_dir):
-        if any(code in text for code in codes):
+        if shows(fixture, text):
             found.append(os.path.relpath(path, build_dir))
     if found:
         print("check_no_codes: a code shows in %s" % ", ".join(found))

@@ -1,6 +1,8 @@
 // The value actions over the UI fixture's group 41, run column by column as
 // the engine runs them (prepare, exec, end).
+#include "RunValueAction.h"
 #include "UIaction.h"
+#include "helpDLG.h"
 #include "rtc.h"
 #include "vmActionHelper.h"
 #include "vmActions.h"
@@ -65,20 +67,8 @@ class ValueActionTest : public ::testing::Test {
         vmLang_testReset();
     }
 
-    // prepare, then exec when prepare succeeded, then end: the result of
-    // the first step that failed, or exec's.
     static int run(int code, const void* args, const sQorWidget* widget = nullptr) {
-        const clickActionFp* row = clickActions[code];
-        void* stat = nullptr;
-        int result = row[CA_STEP_PREPARE](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        if (result >= 0) {
-            result = row[CA_STEP_EXEC](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        }
-        if (row[CA_STEP_END] != nullptr) {
-            row[CA_STEP_END](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        }
-        EXPECT_EQ(nullptr, stat);
-        return result;
+        return runValueAction(code, args, widget);
     }
     template <typename T> void set(uint16_t var, T value) {
         ASSERT_LE(0, setVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value, nullptr));
@@ -231,6 +221,30 @@ TEST_F(ValueActionTest, CalculationWritesComputableResultsWithinLimits) {
     const sCalcVMInfo protectedTarget{
         CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_PROTECTED], {.value = &ten}};
     EXPECT_EQ(-1, run(CA_CALCVMVAL, &protectedTarget, &kWidget));
+}
+
+} // namespace
+
+// The variable help's dialog, recorded (replaces the weak stand-in).
+namespace {
+tDAP g_helpDap{};
+int g_helpAnswer = 0;
+} // namespace
+int CreateDapHelpDialog(const tDAP* dap) {
+    g_helpDap = *dap;
+    return g_helpAnswer;
+}
+
+namespace {
+
+TEST_F(ValueActionTest, HelpOpensTheVariablesDialog) {
+    g_helpAnswer = 0;
+    EXPECT_EQ(1, run(CA_VMHELP, src[V_TENTHS]));
+    EXPECT_EQ(G_ACTIONS, g_helpDap.FunctionGroup);
+    EXPECT_EQ(V_TENTHS, g_helpDap.VariableId);
+    g_helpAnswer = -1;
+    EXPECT_EQ(-1, run(CA_VMHELP, src[V_TENTHS]));
+    EXPECT_EQ(-1, run(CA_VMHELP, nullptr));
 }
 
 } // namespace

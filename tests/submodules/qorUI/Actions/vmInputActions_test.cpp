@@ -1,6 +1,7 @@
 // The value actions that ask the operator: value input on the keypad and
 // the password login, with scripted touches over the UI fixture.
 #include "KeypadScript.h"
+#include "RunValueAction.h"
 #include "UIaction.h"
 #include "vmActions.h"
 #include "vmHelper.h"
@@ -41,16 +42,7 @@ class InputActionTest : public KeypadTest {
     static int run(int code, const void* args, std::vector<Touch> touches, KeypadTest* script,
                    const sQorWidget* widget = &kWidget) {
         static_cast<InputActionTest*>(script)->play(std::move(touches));
-        const clickActionFp* row = clickActions[code];
-        void* stat = nullptr;
-        int result = row[CA_STEP_PREPARE](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        if (result >= 0) {
-            result = row[CA_STEP_EXEC](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        }
-        if (row[CA_STEP_END] != nullptr) {
-            row[CA_STEP_END](args, CA_CALL_RELEASED, widget, nullptr, &stat, 0);
-        }
-        return result;
+        return runValueAction(code, args, widget);
     }
     template <typename T> T get(uint8_t group, uint8_t function, uint16_t var) {
         T value{};

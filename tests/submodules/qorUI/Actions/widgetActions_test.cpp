@@ -174,6 +174,13 @@ const TableRow kRows[] = {
     {CA_DECPOS, ca_decpos_exec, ca_decpos_prepare, nullptr, nullptr},
 };
 
+TEST(WidgetActionTable, EveryActionCodeHasAnExecCell) {
+    for (int code = 0; code < CA_NUM_ACTIONS; code++) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(nullptr, clickActions[code][CA_STEP_EXEC]);
+    }
+}
+
 TEST(WidgetActionTable, RowsHoldTheirActionsAndEndOnFailureEqualsEnd) {
     EXPECT_EQ(24u, std::size(kRows));
     for (const TableRow& row : kRows) {
