@@ -39,6 +39,7 @@ class App:
         self.software_version = 0
         self.devices = {}  # device name -> device type
         self.device_type = None  # type of the panel itself
+        self.resource_config = []  # (device type, flags) rows
         self.units = []
         self.groups = {}  # device name -> [Group]
         self.persistence = []
@@ -110,6 +111,7 @@ def _load_app(app, root):
     app.software_version = module.SOFTWARE_VERSION
     app.devices = dict(module.DEVICES)
     app.device_type = module.DEVICE_TYPE
+    app.resource_config = list(getattr(module, "RESOURCE_CONFIG", [(app.device_type, 0)]))
     app.app_file = path
 
 

@@ -44,8 +44,9 @@ def emit_version(app):
         "const ResourceVersionInfo ResourceVersionInfoArray[] = {{%d, %s}};" % (app.device_type,
                                                                               version),
         "const uint16_t ResourceVersionInfoEntries = 1;",
-        "const tResourceConfig ResourceConfig[] = {{%d, 0}};" % app.device_type,
-        "const uint16_t ResourceConfigEntries = 1;",
+        "const tResourceConfig ResourceConfig[] = {%s};" % ", ".join(
+            "{%d, %d}" % row for row in app.resource_config),
+        "const uint16_t ResourceConfigEntries = %d;" % len(app.resource_config),
         "const uint32_t SoftwareVersion = 0x%08X;" % app.software_version,
     ]) + "\n"
 

@@ -406,3 +406,100 @@ class Skin:
         self.version = version  # None: the application's version tag
         self.data_version = data_version
         self.file = None
+
+
+class ControlBitmap:
+    """Argument of CA_SETCONTROLBMP: the control id and a skin bitmap name."""
+
+    def __init__(self, id, bitmap):
+        self.id = id
+        self.bitmap = bitmap
+
+
+class ControlColor:
+    """Argument of CA_SETCONTROLCOLOR: the control id, a skin colour name and
+    which colour of the control (0; trend graphs 0-8)."""
+
+    def __init__(self, id, color, prop=0):
+        self.id = id
+        self.color = color
+        self.prop = prop
+
+
+class ControlText:
+    """Argument of CA_SETCONTROLTXT: the control id and a text key, or a
+    literal 8-bit text when text is None."""
+
+    def __init__(self, id, text=None, literal=None):
+        self.id = id
+        self.text = text
+        self.literal = literal
+
+
+class ControlStatus:
+    """Argument of CA_SETCONTROLPRESSED (a button) and CA_SETSELECTIONFRAME
+    (a list): the control id and the status to set."""
+
+    def __init__(self, id, status):
+        self.id = id
+        self.status = status
+
+
+class WinMove:
+    """Argument of CA_WINMOVE (x, y: the place in the parent) and
+    CA_WINMOVEDELTA (x, y: the step; inc, dec: the arrows that move forward
+    and backward; threshold_x, threshold_y: absolute end stops or None)."""
+
+    def __init__(self, id, x=0, y=0, inc=0, dec=0, threshold_x=None, threshold_y=None):
+        self.id = id
+        self.x, self.y = x, y
+        self.inc, self.dec = inc, dec
+        self.threshold_x = threshold_x
+        self.threshold_y = threshold_y
+
+
+class TimerRef:
+    """Argument of the timer actions: the id of an OBJ_TIMER row."""
+
+    def __init__(self, id):
+        self.id = id
+
+
+class InputScreenVar:
+    """Argument of CA_INCSCREENVAR and CA_DECSCREENVAR (sv, flags) and of
+    CA_INPUTSCREENVAR: source holds the choices, mode 0-4 the dialog (1-4
+    with the extra text, 2-4 with the check box whose variable is
+    checkbox)."""
+
+    def __init__(self, sv, source=None, flags=0, mode=0, title=0, text=0, checkbox=None):
+        self.sv = sv
+        self.source = source
+        self.flags = flags
+        self.mode = mode
+        self.title = title
+        self.text = text
+        self.checkbox = checkbox
+
+
+class SetSv:
+    """Argument of CA_SETSV: type 1 points the full screen variable sv at a
+    data source (data), 2 at entry data of VM list list_id, type 3 writes to
+    the INT screen variable sv the position in that list of the function the
+    full screen variable data selects."""
+
+    def __init__(self, sv, type, data, list_id=0):
+        self.sv = sv
+        self.type = type
+        self.data = data
+        self.list_id = list_id
+
+
+class GeoPos:
+    """Argument of CA_INPUTGEOLOCATION: the latitude, longitude and time-zone
+    data sources (each may be None) and the dialog's title."""
+
+    def __init__(self, latitude=None, longitude=None, timezone=None, title=0):
+        self.latitude = latitude
+        self.longitude = longitude
+        self.timezone = timezone
+        self.title = title

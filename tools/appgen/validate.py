@@ -107,6 +107,11 @@ class Checker:
                           "unit id %d is not of device type %d" % (unit.id, dtype))
             if len(unit.name) >= TEXT_BUFFER:
                 self.fail(unit.file, where, TEXTS, "unit name too long")
+        for row in app.resource_config:
+            if not (isinstance(row, tuple) and len(row) == 2
+                    and all(isinstance(v, int) and 0 <= v <= 0xFF for v in row)):
+                self.fail(app.app_file, (None, None, None, None), UNIT_TABLE,
+                          "resource configuration row %r is not two bytes" % (row,))
         if 0 not in seen:
             file = app.units[0].file if app.units else app.app_file
             self.fail(file, (None, None, None, None), UNIT_TABLE, "no unit 0")

@@ -66,6 +66,17 @@ class GoodSources(GeneratorCase):
                     self.assertEqual(self.read(dir1, "../" + name), self.read(dir2, "../" + name),
                                      name)
 
+    def test_resource_configuration_rows_follow_the_application(self):
+        cases = ((os.path.join(ROOT, "app"), True, "{4, 0}", 1),
+                 (os.path.join(FIXTURES, "ui"), False, "{4, 0}, {5, 1}, {6, 1}", 3))
+        for app, shipped, rows, count in cases:
+            with self.subTest(app=app):
+                result, out = self.generate(app, "rc", shipped)
+                self.assertEqual(0, result.returncode, result.stderr)
+                text = self.read(out, "AppVersion.cpp")
+                self.assertIn("ResourceConfig[] = {%s};" % rows, text)
+                self.assertIn("ResourceConfigEntries = %d;" % count, text)
+
     def test_shipped_report_shows_this_build_and_no_code(self):
         result, out = self.generate(os.path.join(ROOT, "app"), "app", shipped=True)
         self.assertEqual(0, result.returncode, result.stderr)

@@ -212,7 +212,8 @@ class DefinitionWriter:
 
 
 def definition_source(lines, uidef):
-    includes = [DEF_HEADER, IDS_HEADER, "vmActions.h"] + list(kinds.headers())
+    includes = [DEF_HEADER, IDS_HEADER, "vmActions.h", "windowActions.h", "brennickActions.h",
+                "timerAction.h", "screenVarActions.h"] + list(kinds.headers())
     out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
         "", "namespace {", ""] + lines + ["", "} // namespace", "",
                                           "extern const sQorApp uidef = %s;" % uidef]

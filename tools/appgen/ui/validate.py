@@ -334,6 +334,7 @@ class UiChecker:
             self.fail(owner.file, at, ACTIONS, "%s has no registered argument" % action.code)
             return
         self.at = (owner.file, at)  # where a source check of the argument reports
+        self.owner = owner  # whose controls the argument may name
         problems = arg.check(action.arg, self)
         for problem in problems:
             self.fail(owner.file, at, ACTIONS, "%s: %s" % (action.code, problem))

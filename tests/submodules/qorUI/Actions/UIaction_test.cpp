@@ -223,6 +223,14 @@ TEST(ClickActionEngine, SlotCarriesDataFromPrepareToEnd) {
     EXPECT_EQ(g_preparedSlot, g_endedSlot);
 }
 
+// Rows of the widget, window, screen-variable, position and timer actions;
+// their own test checks them.
+bool widgetActionRow(int code) {
+    const auto action = static_cast<eClickAction>(code);
+    return action == CA_INPUTTIME || action == CA_INPUTGEOLOCATION ||
+           (action >= CA_INCSCREENVAR && action <= CA_SETSV) || action >= CA_WINMOVE;
+}
+
 TEST(ClickActionTable, NavigationAndValueCellsAreSetAndOthersEmpty) {
     // Value actions with every column but end and init where they have none.
     const int valueCodes[] = {CA_INCVMVAL,  CA_DECVMVAL,     CA_INPUTVMVAL, CA_SETVMVAL,
@@ -231,6 +239,9 @@ TEST(ClickActionTable, NavigationAndValueCellsAreSetAndOthersEmpty) {
                               CA_CALCVMVAL, CA_VMHELP};
     for (int code = 0; code < CA_NUM_ACTIONS; code++) {
         SCOPED_TRACE(code);
+        if (widgetActionRow(code)) {
+            continue;
+        }
         if (std::find(std::begin(valueCodes), std::end(valueCodes), code) != std::end(valueCodes)) {
             EXPECT_NE(nullptr, clickActions[code][CA_STEP_EXEC]);
             EXPECT_NE(nullptr, clickActions[code][CA_STEP_PREPARE]);

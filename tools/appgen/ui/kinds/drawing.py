@@ -78,12 +78,21 @@ def _check_timer(options, ui):
     return problems
 
 
+def timer_record(options, unit):
+    """The address of the row's sTimerInfo, emitted once per unit: the row and
+    the timer actions that name it share its record and cells."""
+    records = unit.__dict__.setdefault("timer_records", {})
+    if id(options) not in records:
+        # The running kit timer and its window are the record's writable cells.
+        timer = unit.cell("GUI_HWIN", "timerHandle", "0")
+        parent = unit.cell("GUI_HWIN", "timerParent", "0")
+        records[id(options)] = "&" + unit.value("sTimerInfo", "timer", "{&%s, &%s, %d, %d}" % (
+            timer, parent, options.delay, options.mode))
+    return records[id(options)]
+
+
 def _emit_timer(options, unit):
-    # The running kit timer and its window are the record's writable cells.
-    timer = unit.cell("GUI_HWIN", "timerHandle", "0")
-    parent = unit.cell("GUI_HWIN", "timerParent", "0")
-    return "&" + unit.value("sTimerInfo", "timer", "{&%s, &%s, %d, %d}" % (
-        timer, parent, options.delay, options.mode))
+    return timer_record(options, unit)
 
 
 register(KindOptions("OBJ_DRAWING", "sDrawObject", _check_drawing, _emit_drawing,

@@ -1,0 +1,174 @@
+#include "brennickActions.h"
+
+#include "VMUnitList.h"
+#include "hotlinkHelper.h"
+#include "listhelper.h"
+#include "vmActionHelper.h"
+#include "vmDefTypes.h"
+#include "vmHelper.h"
+#include "vmInterface.h"
+#include "vmLocalStore.h"
+#include "vmUiHelper.h"
+#include "vmlang.h"
+#include "vmtime.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The time dialog's text: decimal Unix seconds (at least 11 bytes).
+constexpr int kTimeTextSize = 16;
+constexpr int kTitleSize = 50;
+// End of a unit-list snapshot.
+constexpr uint16_t kNoUnit = 0xFFFF;
+// Flag of a ResourceConfig row: the device type belongs to the bus configuration.
+constexpr uint8_t kBusConfigFlag = 0x01;
+
+struct BusConfigRecord {
+    tDAP dap;
+    tRESINFO resInfo;
+};
+
+// Parses the time dialog's decimal seconds; false for anything else.
+bool parseSeconds(const char* text, uint32_t* seconds) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value > UINT32_MAX) {
+        return false;
+    }
+    *seconds = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool flaggedForBus(uint16_t unitId) {
+    const uint16_t deviceType = getDeviceType(unitId);
+    for (uint16_t i = 0; i < ResourceConfigEntries; i++) {
+        if (ResourceConfig[i].DeviceType == deviceType &&
+            (ResourceConfig[i].flags & kBusConfigFlag) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void collectBusUnits(sUnitList* snapshot, tRESINFO* resInfo) {
+    int collected = 0;
+    for (int index = 0; index < BUSCFG_MAX_UNITS && collected < BUSCFG_MAX_UNITS; index++) {
+        const uint16_t unitId = vmul_getUnit(snapshot, index);
+        if (unitId == kNoUnit) {
+            break;
+        }
+        if (isUnitConnected(unitId) && flaggedForBus(unitId)) {
+            resInfo->unitId[collected++] = unitId;
+        }
+    }
+    for (int i = collected; i < BUSCFG_MAX_UNITS; i++) {
+        resInfo->unitId[i] = kNoUnit;
+    }
+}
+
+// The save button is enabled exactly while its variable is known and writable.
+void checkPerm(uint8_t commandType, tDAP*, DataInfo* info, GUI_HWIN handle, const void*, void*,
+               const sDataSourceInfo*) {
+    if (commandType == 0 && info != nullptr) {
+        return;
+    }
+    if (info != nullptr && vmh_hasPermission(info->Active, info->AccessLevelWrite) != 0) {
+        WM_EnableWindow(handle);
+    } else {
+        WM_DisableWindow(handle);
+    }
+}
+
+} // namespace
+
+QOR_CLICK_ACTION(ca_inputtime_exec) {
+    char text[kTimeTextSize];
+    std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(getMyDt()));
+    if (CreateTimeDialog(nullptr, VMT_DT, nullptr, nullptr, text, nullptr) != 0) {
+        return -1;
+    }
+    uint32_t seconds = 0;
+    if (!parseSeconds(text, &seconds)) {
+        return -1;
+    }
+    return setMyDt(seconds, 0) == 0 ? 1 : -1;
+}
+
+QOR_CLICK_ACTION(ca_inputgeolocation_init) {
+    const auto* info = static_cast<const sGeoPosInfo*>(arg);
+    if (info == nullptr) {
+        return 0;
+    }
+    for (const sDataSourceInfo* source :
+         {info->latitudeSrc, info->longitudeSrc, info->timezoneSrc}) {
+        if (source != nullptr) {
+            (void)isHotlinkMgmtCall(call, source);
+        }
+    }
+    return 0;
+}
+
+QOR_CLICK_ACTION(ca_inputgeolocation_prepare) { return arg != nullptr ? 0 : -1; }
+
+QOR_CLICK_ACTION(ca_inputgeolocation_exec) {
+    const auto* info = static_cast<const sGeoPosInfo*>(arg);
+    tDAP latitude{}, longitude{}, zone{};
+    const bool hasLatitude = caResolveSource(info->latitudeSrc, &latitude) == 0;
+    const bool hasLongitude = caResolveSource(info->longitudeSrc, &longitude) == 0;
+    const bool hasZone = caResolveSource(info->timezoneSrc, &zone) == 0;
+    char title[kTitleSize] = {};
+    if (ui_getLDString(getActLang(), info->titleStrId, title, kTitleSize) != 0) {
+        title[0] = '\0';
+    }
+    return CreateGeoDialog(title, hasLatitude ? &latitude : nullptr,
+                           hasLongitude ? &longitude : nullptr, hasZone ? &zone : nullptr,
+                           info->numAreas, info->areas, nullptr);
+}
+
+QOR_CLICK_ACTION(ca_showalarms_exec) { return CreateEventOverviewDialog(nullptr) == -1 ? -1 : 1; }
+
+QOR_CLICK_ACTION(ca_savebusconfig_init) {
+    const auto* target = static_cast<const sDataSourceInfo*>(arg);
+    if (target == nullptr) {
+        return 0;
+    }
+    (void)isHotlinkMgmtCallEx(call, target, caWidgetWindow(widget, handle), nullptr, checkPerm);
+    return 0;
+}
+
+QOR_CLICK_ACTION(ca_savebusconfig_prepare) {
+    const auto* target = static_cast<const sDataSourceInfo*>(arg);
+    if (target == nullptr || stat == nullptr) {
+        return -1;
+    }
+    auto* record = static_cast<BusConfigRecord*>(std::calloc(1, sizeof(BusConfigRecord)));
+    *stat = record;
+    if (record == nullptr || caResolveSource(target, &record->dap) != 0) {
+        return -1;
+    }
+    sUnitList snapshot = nullptr;
+    if (vmul_alloc(&snapshot) != 0) {
+        return -1;
+    }
+    collectBusUnits(&snapshot, &record->resInfo);
+    (void)vmul_free(&snapshot);
+    return 0;
+}
+
+QOR_CLICK_ACTION(ca_savebusconfig_exec) {
+    const auto* record = static_cast<const BusConfigRecord*>(*stat);
+    const tDAP& dap = record->dap;
+    return setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                      &record->resInfo, nullptr) == 0
+               ? 1
+               : -1;
+}
+
+QOR_CLICK_ACTION(ca_savebusconfig_end) {
+    caFreeSlot(stat);
+    return 0;
+}
