@@ -23,6 +23,11 @@ constexpr tDAP kSetting(uint16_t id) { return tDAP{0, MODBUS_SETTINGS_GROUP, 0, 
 // The sender of the master's own writes.
 int g_taskTag = 0;
 const xTaskHandle kTask = reinterpret_cast<xTaskHandle>(&g_taskTag);
+// A step waits for an answer at most this long and no longer than the answer
+// takes: the bound only has to outlast a loaded machine.
+constexpr uint32_t kAnswerWaitUs = 5000000;
+// The wait of a step nobody answers.
+constexpr uint32_t kSilenceWaitUs = 1000;
 // Steps of one pass over the shipped map: 42 requests and one idle step.
 constexpr int kStepsPerPass = 43;
 
@@ -39,8 +44,7 @@ class ModbusMaster : public ::testing::Test {
   protected:
     ModbusMaster() { vm_testReset(); }
     void SetUp() override {
-        // Short waits keep a silent line quick; nothing here depends on them.
-        ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), 20000));
+        ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), kAnswerWaitUs));
     }
     void TearDown() override {
         if (started) {
@@ -54,6 +58,22 @@ class ModbusMaster : public ::testing::Test {
         started = true;
     }
     int step() { return processNext(kTask, &data); }
+    void responseTimeout(uint32_t micros) {
+        ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), micros));
+        ASSERT_EQ(0, updateModbusTaskConfig(&data, kTask, MB_SET_RESPONSE_TIMEOUT));
+    }
+    // The peer stops answering; a step then waits only briefly.
+    void silence() {
+        peer.silent = true;
+        responseTimeout(kSilenceWaitUs);
+    }
+    // The peer answers again once it has taken every request it was sent
+    // while silent, so none of them is answered late.
+    void speak() {
+        ASSERT_TRUE(peer.waitForRequests(testReadNumber(kSent)));
+        peer.silent = false;
+        responseTimeout(kAnswerWaitUs);
+    }
     // Takes the commands the value callbacks posted.
     void takeCommands() {
         while (posixOs_queue_get_num_messages(data.roleData.m.queue) > 0) {
@@ -162,16 +182,16 @@ TEST_F(ModbusMaster, AWriteRefusedThreeTimesIsGivenUp) {
 
 TEST_F(ModbusMaster, StateFollowsTheAnswersAndTheCountersEveryRequest) {
     start();
-    peer.silent = true;
+    silence();
     EXPECT_EQ(0, step()); // a failure right after configuration
     EXPECT_EQ(0u, testReadNumber(kState));
-    peer.silent = false;
+    speak();
     EXPECT_EQ(0, step());
     EXPECT_EQ(1u, testReadNumber(kState));
     EXPECT_EQ(2u, testReadNumber(kSent));
     EXPECT_EQ(1u, testReadNumber(kFailed));
     unsigned builds = modbusMain_testContextBuilds();
-    peer.silent = true;
+    silence();
     for (int i = 1; i <= 10; ++i) {
         EXPECT_EQ(0, step());
         EXPECT_EQ(i < 10 ? 1u : 0u, testReadNumber(kState)) << i;
@@ -193,7 +213,6 @@ TEST_F(ModbusMaster, TwoHundredFailuresThatAreNoTimeoutsRebuildTheContext) {
 }
 
 TEST_F(ModbusMaster, TwoHundredChecksumErrorsRebuildTheContext) {
-    ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), 1000));
     peer.corrupt = true;
     start();
     unsigned builds = modbusMain_testContextBuilds();
@@ -202,7 +221,7 @@ TEST_F(ModbusMaster, TwoHundredChecksumErrorsRebuildTheContext) {
 }
 
 TEST_F(ModbusMaster, TimeoutsKeepTheContextHoweverMany) {
-    ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), 1000));
+    ASSERT_EQ(0, testWriteNumber(kSetting(MB_SET_RESPONSE_TIMEOUT), kSilenceWaitUs));
     peer.silent = true;
     start();
     EXPECT_EQ(0u, failuresAtFirstRebuild(220));

@@ -2,6 +2,7 @@
 
 #include "bspPath.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <pty.h>
@@ -124,14 +125,19 @@ void PeerServer::run() {
         if (rc <= 0) {
             continue;
         }
+        // A request's fate is fixed before it is seen recorded, so a test that
+        // waited for it may change the flags without racing this answer.
+        const bool corruptNow = corrupt;
+        const bool silentNow = silent;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_requests.push_back(describe(req, modbus_get_header_length(m_ctx)));
         }
-        if (corrupt) {
+        m_recorded.notify_all();
+        if (corruptNow) {
             const uint8_t kBadCrc[] = {req[0], MODBUS_FC_READ_HOLDING_REGISTERS, 2, 0, 0, 0, 0};
             (void)!write(m_fd, kBadCrc, sizeof kBadCrc);
-        } else if (!silent) {
+        } else if (!silentNow) {
             modbus_reply(m_ctx, req, rc, m_mapping);
         }
     }
@@ -140,6 +146,12 @@ void PeerServer::run() {
 std::vector<std::string> PeerServer::requests() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_requests;
+}
+
+bool PeerServer::waitForRequests(size_t count) const {
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_recorded.wait_for(guard, std::chrono::seconds(5),
+                               [&] { return m_requests.size() >= count; });
 }
 
 void PeerServer::clearRequests() {

@@ -11,6 +11,7 @@
 #include "vmInterface.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,6 +58,9 @@ class PeerServer {
 
     std::vector<std::string> requests() const;
     void clearRequests();
+    // Waits, 5 s at most, until count requests are recorded; false when they
+    // are not. A recorded request is answered as the flags were when it came.
+    bool waitForRequests(size_t count) const;
     // While set, requests are recorded but not answered.
     std::atomic<bool> silent{false};
     // While set, every request is answered with a frame whose CRC is wrong.
@@ -70,6 +74,7 @@ class PeerServer {
     modbus_mapping_t* m_mapping;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_lock;
+    mutable std::condition_variable m_recorded;
     std::vector<std::string> m_requests;
     std::thread m_thread;
 };
