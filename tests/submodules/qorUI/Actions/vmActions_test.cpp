@@ -1,5 +1,6 @@
 // The value actions over the UI fixture's group 41, run column by column as
 // the engine runs them (prepare, exec, end).
+#include "../VMHelper/EnglishVmTest.h"
 #include "RunValueAction.h"
 #include "UIaction.h"
 #include "helpDLG.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kEnglish = 1;
 constexpr uint8_t G_ACTIONS = 41;
 
 enum : uint16_t {
@@ -53,18 +53,15 @@ struct Sources {
 // A control row: the actions only look at whether there is one.
 const sQorWidget kWidget{};
 
-class ValueActionTest : public ::testing::Test {
+class ValueActionTest : public EnglishVmTest {
   protected:
     void SetUp() override {
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
+        EnglishVmTest::SetUp();
         vmHelper_testReset();
     }
     void TearDown() override {
         vmHelper_testReset();
-        vmLang_testReset();
+        EnglishVmTest::TearDown();
     }
 
     static int run(int code, const void* args, const sQorWidget* widget = nullptr) {
