@@ -13,6 +13,7 @@
 #include "vmUiHelper.h"
 #include "vmlang.h"
 #include "vmtime.h"
+#include "widgetProp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,7 @@ void applyDecision(GUI_HWIN handle, Decision decision) {
 // The control's window in the shown screen (its popups included); the
 // notifying window when the screen does not hold it.
 GUI_HWIN widgetWindow(const sQorWidget* widget, GUI_HWIN handle) {
-    const GUI_HWIN found = activeScreen >= 1 ? WM_GetDialogItem(activeScreen, widget->ID) : 0;
+    const GUI_HWIN found = findScreenControl(widget->ID);
     return found != 0 ? found : handle;
 }
 
