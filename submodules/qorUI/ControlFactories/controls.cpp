@@ -6,6 +6,7 @@
 
 #include "buttonFactory.h"
 #include "drawObjectFactory.h"
+#include "qorGraphFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
 
@@ -20,7 +21,7 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createTimer,      // OBJ_TIMER
     nullptr,          // OBJ_STATUS
     nullptr,          // OBJ_CLOCK
-    nullptr,          // OBJ_QORGRAPH
+    createQorGraph,   // OBJ_QORGRAPH
     nullptr,          // OBJ_CONTAINER
     nullptr,          // OBJ_RIBBON
     nullptr,          // OBJ_EVENTDISPLAY
@@ -30,41 +31,41 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
 };
 
 const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
-    nullptr,     // OBJ_BUTTON: its window goes with its parent
-    nullptr,     // OBJ_TEXT: the same
-    nullptr,     // OBJ_BMP
-    nullptr,     // OBJ_VMDISPLAY
-    nullptr,     // OBJ_DRAWING: its window goes with its parent
-    nullptr,     // OBJ_SUBWINDOW
-    nullptr,     // OBJ_LIST
-    deleteTimer, // OBJ_TIMER
-    nullptr,     // OBJ_STATUS
-    nullptr,     // OBJ_CLOCK
-    nullptr,     // OBJ_QORGRAPH
-    nullptr,     // OBJ_CONTAINER
-    nullptr,     // OBJ_RIBBON
-    nullptr,     // OBJ_EVENTDISPLAY
-    nullptr,     // OBJ_PROGBAR
-    nullptr,     // OBJ_SLIDER
-    nullptr,     // OBJ_TACHO
+    nullptr,        // OBJ_BUTTON: its window goes with its parent
+    nullptr,        // OBJ_TEXT: the same
+    nullptr,        // OBJ_BMP
+    nullptr,        // OBJ_VMDISPLAY
+    nullptr,        // OBJ_DRAWING: its window goes with its parent
+    nullptr,        // OBJ_SUBWINDOW
+    nullptr,        // OBJ_LIST
+    deleteTimer,    // OBJ_TIMER
+    nullptr,        // OBJ_STATUS
+    nullptr,        // OBJ_CLOCK
+    deleteQorGraph, // OBJ_QORGRAPH
+    nullptr,        // OBJ_CONTAINER
+    nullptr,        // OBJ_RIBBON
+    nullptr,        // OBJ_EVENTDISPLAY
+    nullptr,        // OBJ_PROGBAR
+    nullptr,        // OBJ_SLIDER
+    nullptr,        // OBJ_TACHO
 };
 
 const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
-    nullptr, // OBJ_BUTTON
-    nullptr, // OBJ_TEXT
-    nullptr, // OBJ_BMP
-    nullptr, // OBJ_VMDISPLAY
-    nullptr, // OBJ_DRAWING
-    nullptr, // OBJ_SUBWINDOW
-    nullptr, // OBJ_LIST
-    cbTimer, // OBJ_TIMER
-    nullptr, // OBJ_STATUS
-    nullptr, // OBJ_CLOCK
-    nullptr, // OBJ_QORGRAPH
-    nullptr, // OBJ_CONTAINER
-    nullptr, // OBJ_RIBBON
-    nullptr, // OBJ_EVENTDISPLAY
-    nullptr, // OBJ_PROGBAR
-    nullptr, // OBJ_SLIDER
-    nullptr, // OBJ_TACHO
+    nullptr,    // OBJ_BUTTON
+    nullptr,    // OBJ_TEXT
+    nullptr,    // OBJ_BMP
+    nullptr,    // OBJ_VMDISPLAY
+    nullptr,    // OBJ_DRAWING
+    nullptr,    // OBJ_SUBWINDOW
+    nullptr,    // OBJ_LIST
+    cbTimer,    // OBJ_TIMER
+    nullptr,    // OBJ_STATUS
+    nullptr,    // OBJ_CLOCK
+    cbQorGraph, // OBJ_QORGRAPH
+    nullptr,    // OBJ_CONTAINER
+    nullptr,    // OBJ_RIBBON
+    nullptr,    // OBJ_EVENTDISPLAY
+    nullptr,    // OBJ_PROGBAR
+    nullptr,    // OBJ_SLIDER
+    nullptr,    // OBJ_TACHO
 };
