@@ -59,15 +59,18 @@ def faces(p, name):
     return [disabled, enabled, focussed, pressed]
 
 
-def graph(p, fill, value_text):
-    return GraphProps(bk=p.background, graph=(fill, p.inactive), text=(value_text, p.text),
+def graph(p, fill, highlight, value_text):
+    return GraphProps(bk=p.background, graph=(fill, highlight), text=(value_text, p.text),
                       xscale=p.text, yscale=p.text, cursor=p.alarm, grid=p.line,
                       font="LATO_14", xfont="LATO_14", yfont="LATO_14")
 
 
 def graphs(p):
-    # Graph types 0 and 1 are empty; 2 draws disabled channels, 3 diagrams.
-    return [None, None, graph(p, p.inactive, p.text), graph(p, p.accent, p.background)]
+    # Graph types 0 and 1 are empty; 2 draws day programmes (ramps and
+    # slopes), 3 on/off diagrams. The second colour marks the selected or
+    # running datapoint.
+    return [None, None, graph(p, p.inactive, p.accent, p.text),
+            graph(p, p.accent, p.accent_dark, p.background)]
 
 
 def progbar(p):
