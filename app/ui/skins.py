@@ -123,7 +123,7 @@ SKIN0_DEFAULTS = WidgetDefaults(
     # Frame windows: (unfocussed, focussed).
     frame_bar=[0x00413A2B, 0x00413A2B], frame_text=[0x00FFFFFF, 0x00FFFFFF],
     frame_font="LATO_14", frame_client=0x00FFFFFF, frame_border=0,
-    graph=graph(LIGHT, LIGHT.accent, LIGHT.text), progbar=progbar(LIGHT), tacho=tacho(LIGHT),
+    graph=graph(LIGHT, LIGHT.accent, LIGHT.accent_dark, LIGHT.text), progbar=progbar(LIGHT), tacho=tacho(LIGHT),
     slider=sliders(LIGHT),
 )
 
@@ -170,7 +170,7 @@ SKIN1 = Skin(
         combo_header_font="LATO_14", combo_footer_font="LATO_14",
         frame_bar=[DARK.surface, DARK.surface], frame_text=[DARK.text, DARK.text],
         frame_font="LATO_14", frame_client=DARK.background, frame_border=0,
-        graph=graph(DARK, DARK.accent, DARK.text), progbar=progbar(DARK), tacho=tacho(DARK),
+        graph=graph(DARK, DARK.accent, DARK.accent_dark, DARK.text), progbar=progbar(DARK), tacho=tacho(DARK),
         slider=sliders(DARK),
     ),
 )
