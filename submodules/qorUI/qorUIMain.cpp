@@ -3,6 +3,8 @@
 
 #include "qorUIMain.h"
 
+#include "uiProbe.h"
+
 #include "AlarmStatSync.h"
 #include "DevelScreen.h"
 #include "GUI.h"
@@ -18,6 +20,7 @@
 #include "swWatchdog.h"
 #include "timeconversion.h"
 #include "uiLoaders.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 #include "usermanagement.h"
 #include "version.h"
@@ -601,7 +604,10 @@ void resyncAfterOverflow() {
     }
 }
 
-int qorUI_loopPass(void) {
+namespace {
+
+// One pass of the loop; 1 when it found nothing to do and slept.
+int loopPassBody(void) {
     resyncAfterOverflow();
     showPendingScreen();
     consumeRefreshRequest();
@@ -622,6 +628,14 @@ int qorUI_loopPass(void) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int qorUI_loopPass(void) {
+    const int slept = loopPassBody();
+    uiProbe_publishPass(slept != 0);
+    return slept;
 }
 
 void qorUIMain(void* /*param*/) {
@@ -658,5 +672,6 @@ void qorUI_testReset(void) {
     refreshRequested.store(0);
     uiServices = kDefaultServices;
     showScreen_testReset();
+    uiProbe_testReset();
 }
 #endif

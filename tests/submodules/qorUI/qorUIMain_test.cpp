@@ -1,6 +1,7 @@
 // The UI task: start sequence, update queue, flags and loop passes.
 
 #include "qorUIMain.h"
+#include "uiProbe.h"
 
 #include "ScreenSaver.h"
 #include "UiHarness.h"
@@ -418,6 +419,36 @@ TEST_F(UiTask, SleepsOnlyWhenKitAndQueueAreIdle) {
         EXPECT_EQ(0, qorUI_loopPass());
     }
     EXPECT_TRUE(ui.ticks().sleeps().empty());
+}
+
+// After each pass the probe shows what is on screen, the queue and whether
+// the pass found nothing to do; a system dialog covers it while open.
+TEST_F(UiTask, PublishesEachPassInTheProbe) {
+    UiHarness ui;
+    ASSERT_EQ(0, ui.startUi());
+    ui.pump();
+    const uint32_t passes = uiProbe.passes.load();
+    EXPECT_EQ(1, qorUI_loopPass());
+    EXPECT_EQ(passes + 1, uiProbe.passes.load());
+    EXPECT_EQ(32, uiProbe.screen.load());
+    EXPECT_EQ(UIPROBE_NO_ID, uiProbe.popup.load());
+    EXPECT_TRUE(uiProbe.idle.load());
+    for (int i = 0; i < 30; ++i) {
+        post(3);
+    }
+    EXPECT_EQ(0, qorUI_loopPass());
+    EXPECT_FALSE(uiProbe.idle.load());
+    EXPECT_EQ(20u, uiProbe.queueLength.load());
+
+    const sUiProbeSystem outer = uiProbe_enterSystem(UIPROBE_DIALOG, 2, 1);
+    const sUiProbeSystem inner = uiProbe_enterSystem(UIPROBE_MESSAGE_BOX);
+    EXPECT_EQ(UIPROBE_MESSAGE_BOX, uiProbe.system.load());
+    uiProbe_leaveSystem(inner);
+    EXPECT_EQ(UIPROBE_DIALOG, uiProbe.system.load());
+    EXPECT_EQ(2, uiProbe.dialogBase.load());
+    EXPECT_EQ(1, uiProbe.dialogVariant.load());
+    uiProbe_leaveSystem(outer);
+    EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load());
 }
 
 } // namespace
