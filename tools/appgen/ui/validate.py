@@ -295,6 +295,8 @@ class UiChecker:
                 for problem in entry.check(widget.options, self) + entry.check_row(
                         widget.options, widget):
                     self.fail(owner.file, at, KIND, problem)
+                for source in entry.sources(widget.options):
+                    self.check_source(owner.file, at, source)
         if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
             self.fail(owner.file, at, CONTROL_IDS,
                       "control ids are %d-%d" % (FIRST_CONTROL_ID, LAST_CONTROL_ID))
