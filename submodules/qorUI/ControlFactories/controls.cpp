@@ -4,17 +4,19 @@
 
 #include "controls.h"
 
+#include "bitmapFactory.h"
 #include "buttonFactory.h"
 #include "drawObjectFactory.h"
 #include "qorGraphFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
+#include "vmDisplayFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createButton,     // OBJ_BUTTON
     createText,       // OBJ_TEXT
-    nullptr,          // OBJ_BMP
-    nullptr,          // OBJ_VMDISPLAY
+    createBitmap,     // OBJ_BMP
+    createVMDisplay,  // OBJ_VMDISPLAY
     createDrawObject, // OBJ_DRAWING
     nullptr,          // OBJ_SUBWINDOW: the screens open it themselves
     nullptr,          // OBJ_LIST
@@ -31,29 +33,29 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
 };
 
 const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
-    nullptr,        // OBJ_BUTTON: its window goes with its parent
-    nullptr,        // OBJ_TEXT: the same
-    nullptr,        // OBJ_BMP
-    nullptr,        // OBJ_VMDISPLAY
-    nullptr,        // OBJ_DRAWING: its window goes with its parent
-    nullptr,        // OBJ_SUBWINDOW
-    nullptr,        // OBJ_LIST
-    deleteTimer,    // OBJ_TIMER
-    nullptr,        // OBJ_STATUS
-    nullptr,        // OBJ_CLOCK
-    deleteQorGraph, // OBJ_QORGRAPH
-    nullptr,        // OBJ_CONTAINER
-    nullptr,        // OBJ_RIBBON
-    nullptr,        // OBJ_EVENTDISPLAY
-    nullptr,        // OBJ_PROGBAR
-    nullptr,        // OBJ_SLIDER
-    nullptr,        // OBJ_TACHO
+    nullptr,         // OBJ_BUTTON: its window goes with its parent
+    nullptr,         // OBJ_TEXT: the same
+    deleteBitmap,    // OBJ_BMP
+    deleteVMDisplay, // OBJ_VMDISPLAY
+    nullptr,         // OBJ_DRAWING: its window goes with its parent
+    nullptr,         // OBJ_SUBWINDOW
+    nullptr,         // OBJ_LIST
+    deleteTimer,     // OBJ_TIMER
+    nullptr,         // OBJ_STATUS
+    nullptr,         // OBJ_CLOCK
+    deleteQorGraph,  // OBJ_QORGRAPH
+    nullptr,         // OBJ_CONTAINER
+    nullptr,         // OBJ_RIBBON
+    nullptr,         // OBJ_EVENTDISPLAY
+    nullptr,         // OBJ_PROGBAR
+    nullptr,         // OBJ_SLIDER
+    nullptr,         // OBJ_TACHO
 };
 
 const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
     nullptr,    // OBJ_BUTTON
     nullptr,    // OBJ_TEXT
-    nullptr,    // OBJ_BMP
+    cbBitmap,   // OBJ_BMP
     nullptr,    // OBJ_VMDISPLAY
     nullptr,    // OBJ_DRAWING
     nullptr,    // OBJ_SUBWINDOW

@@ -16,6 +16,11 @@ def sv(value):
 
 def source(unit, src):
     """Emits an sDataSourceInfo; returns its name."""
+    return unit.value("sDataSourceInfo", "source", source_init(unit, src))
+
+
+def source_init(unit, src):
+    """Emits what an sDataSourceInfo points to; returns its initialiser."""
     if isinstance(src, uisource.DapArray):
         daps = unit.array("tDAP", "daps", ["{%d, %d, %d, %d}" % dap for dap in src.daps])
         init = "{%d, %d, %d, %s}" % (KIND_DAP_ARRAY, len(src.daps), sv(src.sv), daps)
@@ -29,7 +34,7 @@ def source(unit, src):
             sv(src.list_sv), src.list_id, var_data))
         kind = KIND_VM_LIST | (ACCESSIBLE_ENTRIES if src.accessible else 0)
         init = "{0x%02X, %d, %d, &%s}" % (kind, len(src.var_ids), sv(src.sv), data)
-    return unit.value("sDataSourceInfo", "source", init)
+    return init
 
 
 def typed_value(unit, value, vtype, prefix):
