@@ -69,6 +69,9 @@ GROUPS = [
         ] + [
             Var(17, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
             Var(18, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+            # The page the plant screen shows.
+            Var(23, "VMT_INT", "sv.plantPage", default=0, min=0, max=2, adjustable=0x01,
+                added=True),
             # The alarm the alarm widgets show: its slot and its unit.
             Var(65532, "VMT_INT", "var.alarm_slot", default=0, min=0, max=4, added=True),
             Var(65533, "VMT_DWORD", "var.alarm_unit", default=NO_SELECTION, added=True),

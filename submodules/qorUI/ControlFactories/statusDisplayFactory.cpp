@@ -85,6 +85,9 @@ GUI_HWIN createTimeoutPart(const sQorWidget* widget, GUI_HWIN parent,
     if (text == 0) {
         return 0;
     }
+    // The part lies on the button: its face shows around the text.
+    TEXT_SetBkColor(text, GUI_INVALID_COLOR);
+    WM_SetHasTrans(text);
     if (widget->FontID != 0) {
         const GUI_FONT* font = getSkinFontFp(widget->FontID);
         if (font != nullptr) {
