@@ -9,6 +9,7 @@
 #include "containerFactory.h"
 #include "drawObjectFactory.h"
 #include "progressBarFactory.h"
+#include "qorGraphFactory.h"
 #include "sliderFactory.h"
 #include "statusDisplayFactory.h"
 #include "tachoFactory.h"
@@ -26,7 +27,7 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createTimer,         // OBJ_TIMER
     createStatusDisplay, // OBJ_STATUS
     createClockWidget,   // OBJ_CLOCK
-    nullptr,             // OBJ_QORGRAPH
+    createQorGraph,      // OBJ_QORGRAPH
     createContainer,     // OBJ_CONTAINER
     nullptr,             // OBJ_RIBBON
     nullptr,             // OBJ_EVENTDISPLAY
@@ -46,7 +47,7 @@ const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
     deleteTimer,         // OBJ_TIMER
     deleteStatusDisplay, // OBJ_STATUS
     deleteClockWidget,   // OBJ_CLOCK
-    nullptr,             // OBJ_QORGRAPH
+    deleteQorGraph,      // OBJ_QORGRAPH
     deleteContainer,     // OBJ_CONTAINER
     nullptr,             // OBJ_RIBBON
     nullptr,             // OBJ_EVENTDISPLAY
@@ -56,21 +57,21 @@ const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
 };
 
 const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
-    nullptr, // OBJ_BUTTON
-    nullptr, // OBJ_TEXT
-    nullptr, // OBJ_BMP
-    nullptr, // OBJ_VMDISPLAY
-    nullptr, // OBJ_DRAWING
-    nullptr, // OBJ_SUBWINDOW
-    nullptr, // OBJ_LIST
-    cbTimer, // OBJ_TIMER
-    nullptr, // OBJ_STATUS
-    nullptr, // OBJ_CLOCK
-    nullptr, // OBJ_QORGRAPH
-    nullptr, // OBJ_CONTAINER
-    nullptr, // OBJ_RIBBON
-    nullptr, // OBJ_EVENTDISPLAY
-    nullptr, // OBJ_PROGBAR
-    nullptr, // OBJ_SLIDER
-    nullptr, // OBJ_TACHO
+    nullptr,    // OBJ_BUTTON
+    nullptr,    // OBJ_TEXT
+    nullptr,    // OBJ_BMP
+    nullptr,    // OBJ_VMDISPLAY
+    nullptr,    // OBJ_DRAWING
+    nullptr,    // OBJ_SUBWINDOW
+    nullptr,    // OBJ_LIST
+    cbTimer,    // OBJ_TIMER
+    nullptr,    // OBJ_STATUS
+    nullptr,    // OBJ_CLOCK
+    cbQorGraph, // OBJ_QORGRAPH
+    nullptr,    // OBJ_CONTAINER
+    nullptr,    // OBJ_RIBBON
+    nullptr,    // OBJ_EVENTDISPLAY
+    nullptr,    // OBJ_PROGBAR
+    nullptr,    // OBJ_SLIDER
+    nullptr,    // OBJ_TACHO
 };

@@ -295,7 +295,9 @@ class UiChecker:
                 self.owner, self.widget_at = owner, at  # for checks of nested rows
                 for problem in entry.check(widget.options, self) + entry.check_row(
                         widget.options, widget):
-                    self.fail(owner.file, at, KIND, problem)
+                    # A kind names its own rule as (rule, detail).
+                    rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
+                    self.fail(owner.file, at, rule, detail)
         if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
             self.fail(owner.file, at, CONTROL_IDS,
                       "control ids are %d-%d" % (FIRST_CONTROL_ID, LAST_CONTROL_ID))
