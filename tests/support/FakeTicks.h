@@ -6,6 +6,7 @@
 
 #include "posixOs.h"
 
+#include <functional>
 #include <vector>
 
 class FakeTicks {
@@ -22,4 +23,10 @@ class FakeTicks {
     void advance(portTickType ms);
     // The durations of the sleeps so far, in order.
     std::vector<portTickType> sleeps() const;
+
+    // A hook run after each sleep with the new tick (lets a test act inside a
+    // loop that only returns once the test has acted, such as a modal
+    // dialog). An empty hook removes it; the fake's destruction does too.
+    using SleepHook = std::function<void(portTickType)>;
+    void setOnSleep(SleepHook hook);
 };

@@ -160,6 +160,48 @@ class QorGraph:
         self.min_range = min_range
 
 
+class BitmapMap:
+    """Options of OBJ_BMP: source, the data source whose value selects the
+    bitmap; rows, (value, skin bitmap name) pairs in order, the first row of
+    the value wins. Without a matching row, or while the variable may not be
+    read, the row's own bitmap shows."""
+
+    def __init__(self, source, rows):
+        self.source = source
+        self.rows = [tuple(row) for row in rows]
+
+
+# Flags of ValueDisplay.
+VMD_ADD_UNIT = 0x01  # append the unit
+VMD_HIGH_UNIT = 0x02  # the unit in raised characters (lower-case letters, degree sign ...)
+VMD_LOWER_TEXT = 0x04  # a lower line "unit address / function"
+VMD_LOW_FRACT = 0x08  # fraction digits lowered
+
+
+class ValueDisplay:
+    """Options of OBJ_VMDISPLAY: a button showing the value of source.
+    button: its ButtonInfo, whose text is a template: each "#value" becomes
+    the value; a template without "#value" is a date/time pattern ("#D.#M.#y").
+    title: id of a control that shows the variable's name (0 none); digits:
+    at least this many digits; comma: decimals (-1 the variable's own);
+    flags: VMD_* bits; conversion: -1 shows dates, times and list values as
+    raw numbers. lower_font, lower_color: skin names of the lower line;
+    lower_height its height in pixels (65535: the lower font's height + 4)."""
+
+    def __init__(self, source, button=None, title=0, digits=0, comma=-1, flags=0, conversion=0,
+                 lower_font=None, lower_color=None, lower_height=65535):
+        self.source = source
+        self.button = button
+        self.title = title
+        self.digits = digits
+        self.comma = comma
+        self.flags = flags
+        self.conversion = conversion
+        self.lower_font = lower_font
+        self.lower_color = lower_color
+        self.lower_height = lower_height
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""

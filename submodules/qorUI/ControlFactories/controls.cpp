@@ -4,6 +4,7 @@
 
 #include "controls.h"
 
+#include "bitmapFactory.h"
 #include "buttonFactory.h"
 #include "clockFactory.h"
 #include "containerFactory.h"
@@ -15,12 +16,13 @@
 #include "tachoFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
+#include "vmDisplayFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createButton,        // OBJ_BUTTON
     createText,          // OBJ_TEXT
-    nullptr,             // OBJ_BMP
-    nullptr,             // OBJ_VMDISPLAY
+    createBitmap,        // OBJ_BMP
+    createVMDisplay,     // OBJ_VMDISPLAY
     createDrawObject,    // OBJ_DRAWING
     nullptr,             // OBJ_SUBWINDOW: the screens open it themselves
     nullptr,             // OBJ_LIST
@@ -39,8 +41,8 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
 const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
     nullptr,             // OBJ_BUTTON: its window goes with its parent
     nullptr,             // OBJ_TEXT: the same
-    nullptr,             // OBJ_BMP
-    nullptr,             // OBJ_VMDISPLAY
+    deleteBitmap,        // OBJ_BMP
+    deleteVMDisplay,     // OBJ_VMDISPLAY
     nullptr,             // OBJ_DRAWING: its window goes with its parent
     nullptr,             // OBJ_SUBWINDOW
     nullptr,             // OBJ_LIST
@@ -59,7 +61,7 @@ const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
 const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
     nullptr,    // OBJ_BUTTON
     nullptr,    // OBJ_TEXT
-    nullptr,    // OBJ_BMP
+    cbBitmap,   // OBJ_BMP
     nullptr,    // OBJ_VMDISPLAY
     nullptr,    // OBJ_DRAWING
     nullptr,    // OBJ_SUBWINDOW

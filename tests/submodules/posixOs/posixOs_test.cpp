@@ -76,6 +76,24 @@ TEST(OsTick, DelaySleepsThroughTheSeamAndRealClockComesBack) {
     EXPECT_LT(static_cast<portTickType>(second - first), 1000u);
 }
 
+TEST(OsTick, SleepHookSeesEachNewTickUntilTheFakeEnds) {
+    std::vector<portTickType> seen;
+    {
+        FakeTicks ticks(100);
+        ticks.setOnSleep([&seen](portTickType now) { seen.push_back(now); });
+        vTaskDelay(5);
+        vTaskDelay(0);
+        portTickType wake = 100;
+        vTaskDelayUntil(&wake, 50);
+        ticks.setOnSleep(nullptr);
+        vTaskDelay(1);
+        ticks.setOnSleep([&seen](portTickType now) { seen.push_back(now); });
+    }
+    FakeTicks again(0);
+    vTaskDelay(3); // the hook went with the first fake
+    EXPECT_EQ((std::vector<portTickType>{105, 105, 150}), seen);
+}
+
 TEST(OsTick, Ms2tsSplitsSecondsAndNanoseconds) {
     struct timespec ts;
     ms2ts(&ts, 2345);

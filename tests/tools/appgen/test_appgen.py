@@ -362,6 +362,12 @@ class BadSources(GeneratorCase):
     # Further UI definitions the UI code would trip over: (rule, file, old,
     # new, where) on the ui fixture.
     UI_CASES = [
+        ("ui-kind", "ui/screens/fixture.py", '[(5, "A"), (5, "B"), (7, "C")]', "[]",
+         "screen 60 widget 8810"),
+        ("ui-kind", "ui/screens/fixture.py", 'lower_font="LATO_14"', 'lower_font="LATO_99"',
+         "screen 60 widget 8802"),
+        ("ui-data-sources", "ui/screens/fixture.py", 'BitmapMap(test_var(4), [(5, "A")])',
+         'BitmapMap(test_var(9), [(5, "A")])', "screen 61 widget 8852"),
         ("ui-actions", "ui/screens/fixture.py", 'BACK = [Action("CA_PREVSCREEN")]',
          'BACK = [Action("CA_PREVSCREEN")]\nBACK.append(Nested(BACK))', "screen 2 widget 8192"),
         ("ui-actions", "ui/screens/fixture.py", 'BACK = [Action("CA_PREVSCREEN")]',

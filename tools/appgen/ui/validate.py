@@ -298,6 +298,8 @@ class UiChecker:
                     # A kind names its own rule as (rule, detail).
                     rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
                     self.fail(owner.file, at, rule, detail)
+                for source in entry.sources(widget.options):
+                    self.check_source(owner.file, at, source)
         if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
             self.fail(owner.file, at, CONTROL_IDS,
                       "control ids are %d-%d" % (FIRST_CONTROL_ID, LAST_CONTROL_ID))

@@ -1,19 +1,26 @@
-// The control registry's tables, the drawing control and the timer control,
-// on rows built here with the kit on its test port.
+// The control registry's tables and the basic controls, on rows built here
+// with the kit on its test port and the UI fixture's variables.
 
 #include "../VMHelper/EnglishVmTest.h"
-#include "BUTTON.h"
+#include "BUTTON_Private.h"
+#include "IMAGE.h"
 #include "GUITestPort.h"
 #include "UIaction.h"
 #include "TEXT.h"
+#include "bitmapFactory.h"
 #include "buttonFactory.h"
 #include "controls.h"
 #include "drawObjectFactory.h"
+#include "hotlinkHelper.h"
 #include "qorGraphFactory.h"
+#include "showScreen.h"
 #include "skinHelper.h"
 #include "textFactory.h"
 #include "timerFactory.h"
 #include "uiLoaders.h"
+#include "vmDisplayFactory.h"
+#include "vmHelper.h"
+#include "vmProperties.h"
 #include "vmUiHelper.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +52,11 @@ TEST(ControlRegistry, TablesFollowTheKinds) {
         }
     }
     EXPECT_EQ(&createButton, factories[OBJ_BUTTON]);
+    EXPECT_EQ(&createBitmap, factories[OBJ_BMP]);
+    EXPECT_EQ(&deleteBitmap, destroyer[OBJ_BMP]);
+    EXPECT_EQ(&cbBitmap, callbacks[OBJ_BMP]);
+    EXPECT_EQ(&createVMDisplay, factories[OBJ_VMDISPLAY]);
+    EXPECT_EQ(&deleteVMDisplay, destroyer[OBJ_VMDISPLAY]);
     EXPECT_EQ(&createText, factories[OBJ_TEXT]);
     EXPECT_EQ(&createDrawObject, factories[OBJ_DRAWING]);
     EXPECT_EQ(&createTimer, factories[OBJ_TIMER]);
@@ -371,6 +383,251 @@ TEST_F(TimerTest, SingleShotWaitsAndOtherTimersAreIgnored) {
     const sTimerInfo noCells = {nullptr, &parent, 1000, 0};
     const sQorWidget broken = Row(OBJ_TIMER, &noCells);
     EXPECT_EQ(-1, createTimer(&broken, m_hParent));
+}
+
+// Variables of the fixture's group 40 (function 0 is named "Supply").
+constexpr tDAP kValue = {0, 40, 0, 1};      // VMT_INT, 1 decimal, unit "mm"
+constexpr tDAP kProtected = {0, 40, 0, 2};  // read level 3
+constexpr tDAP kInactive = {0, 40, 0, 3};   // not active
+constexpr tDAP kSelector = {0, 40, 0, 4};   // VMT_BYTE 0..7
+constexpr tDAP kDate = {0, 40, 0, 5};       // VMT_DATE
+constexpr uint16_t kSupplyTemplate = 142;   // "Supply #value"
+constexpr uint16_t kHumidityTemplate = 143; // "Humidity #value %"
+constexpr uint16_t kDateTemplate = 144;     // "#D.#M.#y"
+constexpr uint16_t kTwiceTemplate = 145;    // "#value and #value"
+constexpr uint16_t kNoSuchText = 999;
+
+const BUTTON_Obj* buttonObj(GUI_HWIN h) {
+    return reinterpret_cast<const BUTTON_Obj*>(WIDGET__GetObj(h, BUTTON_Callback));
+}
+
+std::string buttonText(GUI_HWIN h) {
+    char text[256] = "";
+    BUTTON_GetText(h, text, sizeof(text));
+    return text;
+}
+
+std::string lowerText(GUI_HWIN h) {
+    const BUTTON_Obj* obj = buttonObj(h);
+    const char* text =
+        obj != nullptr ? static_cast<const char*>(GUI_ALLOC_LockH(obj->hpLowerText)) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// Value displays and bitmaps: their rows, the values they are told about.
+class ValueControlTest : public ControlTest {
+  protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        vmh_testReset();
+        vmHelper_testReset();
+        setMyUnitId(257);
+    }
+    void TearDown() override {
+        vmh_testReset();
+        setMyUnitId(0);
+        ControlTest::TearDown();
+    }
+    // Tells the hotlink manager that the variable changed, as the UI task does.
+    static void deliver(const tDAP& dap) {
+        tDAP copy = dap;
+        DataInfo info{};
+        ASSERT_EQ(0, getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                               AllProperties, &info));
+        vmh_managedCallback(0, &copy, &info);
+    }
+    static void setInt(const tDAP& dap, int16_t value) {
+        ASSERT_EQ(0, setVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
+                                     &value, sizeof(value), nullptr));
+    }
+};
+
+struct DisplayCase {
+    const char* what;
+    tDAP dap;
+    uint16_t templ; // 0: no template
+    uint8_t flags;
+    std::string expected;
+};
+
+TEST_F(ValueControlTest, ValueDisplaysFillTheirTemplate) {
+    uint32_t date = 1615125909;
+    ASSERT_EQ(0, setVMValueSized(0, 40, 0, 5, &date, sizeof(date), nullptr));
+    setInt(kValue, 215);
+    const DisplayCase cases[] = {
+        {"template", kValue, kSupplyTemplate, 0, "Supply 21.5"},
+        {"unit raised, fraction lowered", kValue, kSupplyTemplate,
+         VMD_ADD_UNIT | VMD_HIGH_UNIT | VMD_LOW_FRACT,
+         "Supply 21\xEF\x80\xAE\xEF\x80\xB5\xEE\x81\xAD\xEE\x81\xAD"},
+        {"percent sign of the template", kValue, kHumidityTemplate, 0, "Humidity 21.5 %"},
+        {"value twice", kValue, kTwiceTemplate, 0, "21.5 and 21.5"},
+        {"no template", kValue, 0, 0, "21.5"},
+        {"date template", kDate, kDateTemplate, 0, "07.03.21"},
+        {"read level too high", kProtected, 0, 0, "---"},
+        {"inactive", kInactive, 0, 0, "---"},
+        {"missing template", kValue, kNoSuchText, 0, "---"},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sButtonInfo button = {c.templ, ButtonTypeId(0), 0, 0, 0, 0};
+        const sDataSourceInfo source = {0, 1, 65535, &c.dap};
+        const sVMDisplayOptions options = {source,         0, 0, -1, c.flags, 0, &button, FontId(0),
+                                           FontColorId(0), 0};
+        const sQorWidget row = Row(OBJ_VMDISPLAY, &options);
+        GUI_HWIN h = factories[OBJ_VMDISPLAY](&row, m_hParent);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ("---", buttonText(h));
+        deliver(c.dap);
+        EXPECT_EQ(c.expected, buttonText(h));
+        destroyer[OBJ_VMDISPLAY](&row, m_hParent);
+        EXPECT_EQ(0, WM_IsWindow(h));
+        EXPECT_EQ(-1, vmh_getResolvedDS(&options.source, nullptr));
+    }
+}
+
+TEST_F(ValueControlTest, TemplatesAreCutOnACharacterBoundary) {
+    std::string templ(195, 'x');
+    templ += "#value";
+    char out[200];
+    vmDisplayExpandTemplate(templ.c_str(), "\xC3\xA4\xC3\xA4\xC3\xA4", out); // three umlauts
+    EXPECT_EQ(templ.substr(0, 195) + "\xC3\xA4\xC3\xA4", out); // 199 would split the third
+    vmDisplayExpandTemplate("100% #value%s", "7", out);
+    EXPECT_STREQ("100% 7%s", out);
+}
+
+TEST_F(ValueControlTest, LowerTextNamesUnitAddressAndFunction) {
+    const sDataSourceInfo source = {0, 1, 65535, &kValue};
+    struct Case {
+        const char* what;
+        FontId font;
+        uint16_t height;
+        int expectedHeight;
+    };
+    const Case cases[] = {{"fixed height", FontId(0), 20, 20},
+                          {"from the font", FontId(1), VMD_LOWER_HEIGHT_FROM_FONT,
+                           GUI_GetYSizeOfFont(getSkinFontFp(FontId(1))) + 4},
+                          {"no font", FontId(0), VMD_LOWER_HEIGHT_FROM_FONT, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sVMDisplayOptions options = {
+            source, 0, 0, -1, VMD_LOWER_TEXT, 0, nullptr, c.font, FontColorId(1), c.height};
+        sQorWidget row = Row(OBJ_VMDISPLAY, &options);
+        row.ySize = 60;
+        GUI_HWIN h = createVMDisplay(&row, m_hParent);
+        ASSERT_GT(h, 0);
+        deliver(kValue);
+        EXPECT_EQ("MMI 1 / Supply", lowerText(h));
+        EXPECT_EQ(c.expectedHeight, buttonObj(h)->Props.lowerTextHeight);
+        for (unsigned state = 0; state < 3; state++) {
+            EXPECT_EQ(getSkinFontColorFp(FontColorId(1), static_cast<WidgetState>(state)),
+                      buttonObj(h)->Props.aLowerTextColor[state]);
+        }
+        deleteVMDisplay(&row, m_hParent);
+    }
+}
+
+TEST_F(ValueControlTest, TitleControlShowsTheVariablesName) {
+    activeScreen = m_hParent;
+    sQorWidget title = Row(OBJ_TEXT, nullptr);
+    title.ID = 0x300;
+    GUI_HWIN text = createText(&title, m_hParent);
+    const sDataSourceInfo source = {0, 1, 65535, &kValue};
+    const sVMDisplayOptions options = {source,    0x300,          0, -1, 0, 0, nullptr,
+                                       FontId(0), FontColorId(0), 0};
+    const sQorWidget row = Row(OBJ_VMDISPLAY, &options);
+    createVMDisplay(&row, m_hParent);
+    deliver(kValue);
+    char expected[150] = "";
+    ASSERT_EQ(0, getVMNameByIdEx(0, 40, 0, 1, expected, sizeof(expected)));
+    char shown[150] = "";
+    TEXT_GetText(text, shown, sizeof(shown));
+    EXPECT_STREQ(expected, shown);
+    deleteVMDisplay(&row, m_hParent);
+    activeScreen = 0;
+}
+
+// The colour of the bitmap control's first pixel.
+GUI_COLOR shownColor(const sQorWidget& row) {
+    GUI_Exec();
+    return GUI_GetPixelColor(row.xPos + 8, row.yPos + 8) & 0xFFFFFF;
+}
+
+// The solid colours of the fixture's bitmaps A, C and OWN (0x00BBGGRR).
+constexpr GUI_COLOR kRed = 0x002828DC, kBlue = 0x00DC5028, kYellow = 0x001EC8E6;
+
+TEST_F(ValueControlTest, BitmapFollowsTheFirstMatchingRow) {
+    constexpr BitmapID kA = BitmapID(3), kB = BitmapID(4), kC = BitmapID(5), kOwn = BitmapID(6);
+    ASSERT_NE(getSkinBitmapFp(kA, WIDGET_ACTIVE), getSkinBitmapFp(kB, WIDGET_ACTIVE));
+    const sValBmpMap map[] = {{5, kA}, {5, kB}, {7, kC}};
+    const sBitmapInfo info = {3, map, {0, 1, 65535, &kSelector}};
+    sQorWidget row = Row(OBJ_BMP, &info);
+    row.xSize = row.ySize = 16;
+    row.bitmap = kOwn;
+    GUI_HWIN h = factories[OBJ_BMP](&row, m_hParent);
+    ASSERT_GT(h, 0);
+    const GUI_COLOR a = kRed, c = kBlue, own = kYellow;
+    EXPECT_EQ(own, shownColor(row));
+    struct Case {
+        const char* what;
+        uint8_t value;
+        GUI_COLOR expected;
+    };
+    for (const Case& k :
+         {Case{"two rows of 5: the first", 5, a}, Case{"no row of 6", 6, own}, Case{"7", 7, c}}) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(0, setVMValueSized(0, 40, 0, 4, &k.value, 1, nullptr));
+        deliver(kSelector);
+        EXPECT_EQ(k.expected, shownColor(row));
+    }
+    EXPECT_EQ(getSkinBitmapFp(kC, WIDGET_DISABLED),
+              getVMBitmap(3, &kSelector, map, WIDGET_DISABLED));
+    // Notification 11 evaluates again.
+    const uint8_t five = 5;
+    ASSERT_EQ(0, setVMValueSized(0, 40, 0, 4, &five, 1, nullptr));
+    WM_MESSAGE msg{};
+    msg.MsgId = WM_NOTIFY_PARENT;
+    msg.hWinSrc = h;
+    msg.Data.v = BMP_NOTIFICATION_REEVALUATE;
+    callbacks[OBJ_BMP](&row, &msg);
+    EXPECT_EQ(a, shownColor(row));
+    // A level the user lacks shows the own bitmap.
+    const sBitmapInfo locked = {1, map, {0, 1, 65535, &kProtected}};
+    sQorWidget lockedRow = row;
+    lockedRow.ID = 0x201;
+    lockedRow.xPos = 60;
+    lockedRow.data = &locked;
+    ASSERT_GT(createBitmap(&lockedRow, m_hParent), 0);
+    setInt(kProtected, 5);
+    deliver(kProtected);
+    EXPECT_EQ(own, shownColor(lockedRow));
+    destroyer[OBJ_BMP](&lockedRow, m_hParent);
+    destroyer[OBJ_BMP](&row, m_hParent);
+    EXPECT_EQ(-1, vmh_getResolvedDS(&info.source, nullptr));
+    EXPECT_EQ(-1, vmh_getResolvedDS(&locked.source, nullptr));
+}
+
+// Equal ids in a screen and its popup: closing the popup releases only its
+// own control.
+TEST_F(ValueControlTest, BitmapDestroyerLooksInItsOwnWindow) {
+    const sValBmpMap map[] = {{5, BitmapID(3)}};
+    const sBitmapInfo info = {1, map, {0, 1, 65535, &kSelector}};
+    sQorWidget row = Row(OBJ_BMP, &info);
+    row.xSize = row.ySize = 16;
+    row.bitmap = BitmapID(6);
+    activeScreen = m_hParent;
+    ASSERT_GT(createBitmap(&row, m_hParent), 0);
+    GUI_HWIN popup = WM_CreateWindowAsChild(100, 100, 100, 100, m_hParent, WM_CF_SHOW, nullptr, 0);
+    ASSERT_GT(createBitmap(&row, popup), 0);
+    deleteBitmap(&row, popup);
+    WM_DeleteWindow(popup);
+    // The screen's bitmap still follows its variable.
+    const uint8_t five = 5;
+    ASSERT_EQ(0, setVMValueSized(0, 40, 0, 4, &five, 1, nullptr));
+    deliver(kSelector);
+    EXPECT_EQ(kRed, shownColor(row));
+    deleteBitmap(&row, m_hParent);
+    EXPECT_EQ(-1, vmh_getResolvedDS(&info.source, nullptr));
+    activeScreen = 0;
 }
 
 } // namespace

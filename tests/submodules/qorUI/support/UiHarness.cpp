@@ -57,9 +57,11 @@ UiHarness::UiHarness() {
     qorUI_testReset();
     resetReasons().clear();
     BSP_SetResetHook(recordReset);
+    m_ticks.setOnSleep([this](portTickType now) { runDueSteps(now); });
 }
 
 UiHarness::~UiHarness() {
+    m_ticks.setOnSleep(nullptr);
     qorUI_testReset();
     GUI_Exit();
     BSP_SetResetHook(nullptr);
@@ -93,6 +95,24 @@ void UiHarness::tap(int x, int y) {
     (void)pump();
     release();
     (void)pump();
+}
+
+void UiHarness::key(int key) {
+    GUI_SendKeyMsg(key, 1);
+    GUI_SendKeyMsg(key, 0);
+}
+
+void UiHarness::at(portTickType tick, std::function<void()> step) {
+    m_steps.emplace(tick, std::move(step));
+}
+
+void UiHarness::runDueSteps(portTickType now) {
+    // One at a time, taken out before it runs: a step may sleep or add steps.
+    while (!m_steps.empty() && m_steps.begin()->first <= now) {
+        auto step = std::move(m_steps.begin()->second);
+        m_steps.erase(m_steps.begin());
+        step();
+    }
 }
 
 bool UiHarness::snapshot(const std::string& path) { return GUI_PNG_WriteScreen(path.c_str()) == 0; }

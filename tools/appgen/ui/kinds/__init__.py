@@ -18,10 +18,12 @@ class KindOptions:
     returns the C++ expression of the data pointer; header declares ctype.
     check_row(options, widget) returns the problems of the row with these
     options; row_actions(options, unit) returns None, or the C++ expression
-    the row's clickActions holds in place of actions (numActions 0)."""
+    the row's clickActions holds in place of actions (numActions 0);
+    sources(options) returns the data sources the options name (checked like
+    those of actions)."""
 
     def __init__(self, kind, ctype=None, check=None, emit=None, header=None, check_row=None,
-                 row_actions=None):
+                 row_actions=None, sources=None):
         self.kind = kind
         self.ctype = ctype
         self.check = check
@@ -29,6 +31,7 @@ class KindOptions:
         self.header = header
         self.check_row = check_row or (lambda options, widget: [])
         self.row_actions = row_actions or (lambda options, unit: None)
+        self.sources = sources or (lambda options: [])
 
 
 REGISTRY = {}
