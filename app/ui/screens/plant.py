@@ -6,7 +6,7 @@ from parts import (BAR_HEIGHT, BAR_Y, CENTRED, NAV_FACE, NAV_WIDTH, SCREEN_CONTR
                    nav_button, screen)
 from uisource import (Action, Bar, BarMap, Clock, Cmp, Condition, Container, Content, DapArray,
                       Gauge, InputScreenVar, Pointer, Screen, Slider, StaticText, StatusDisplay,
-                      StatusPart, VmEvent, VmVal, Widget)
+                      StatusPart, VMD_ADD_UNIT, ValueDisplay, VmEvent, VmVal, Widget)
 
 PLANT_PAGE_SV = 23  # (0, 80, 5, 23): the page shown
 PLANT_PAGE = (0, 80, 5, PLANT_PAGE_SV)
@@ -93,6 +93,9 @@ def damper_page():
     return Content([
         text(40, 20, 400, 24, ids + 1, "plant.damper", font="LATO_18"),
         slider,
+        Widget("OBJ_VMDISPLAY", 40, 120, 400, 40, ids + 2, font="LATO_18", color="TEXT",
+               wflags=SHOWN, cflags=CENTRED,
+               options=ValueDisplay(damper, NAV_FACE, flags=VMD_ADD_UNIT)),
         text(40, 165, 400, 30, warning, "plant.damperOpen", font="LATO_18", wflags=0),
     ], events=[
         VmEvent([Condition(damper, open_now, combine="AND")],
