@@ -8,6 +8,10 @@
 #include "statusDisplayFactory.h"
 #include "uiLoaders.h"
 #include "uiutils.h"
+#include "WINDOW.h"
+#include "containerFactory.h"
+#include "UIres/skins/skinIds.h"
+#include "vmProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,61 @@ TEST_F(PlantScreen, ShowsItsThreePages) {
         expectGolden(page == 1 ? "plant_fans.png" : "plant_damper.png");
     }
     RTC_testSetHostTime(nullptr);
+}
+
+// The Plant screen's status display alone: an event of the shipped "Alarm"
+// category in the last-alarm slot, user level 2 and 45 s to the logout.
+TEST_F(PlantScreen, StatusDisplayShowsAlarmLevelUserLevelAndCountdown) {
+    const uint8_t alarmCategory = 2;
+    ASSERT_EQ(3, getErrorLevel(0, alarmCategory)); // the "Alarm" icon
+    const sQorWidget* status = nullptr;
+    for (int i = 0; i < m_screen->numOfWidgets; i++) {
+        if (m_screen->widgets[i].type == OBJ_STATUS) {
+            status = &m_screen->widgets[i];
+        }
+    }
+    ASSERT_NE(nullptr, status);
+    tREPORT_ENTRY entry{};
+    entry.ErrorTyp = alarmCategory;
+    setValue(kLastAlarm, entry);
+    setPermission(2);
+    setValue(kLogout, uint8_t{45});
+    ASSERT_NE(0, createStatusDisplay(status, m_parent));
+    reportValues();
+    expectGolden("plant_status.png");
+    EXPECT_EQ(0, deleteStatusDisplay(status, m_parent));
+}
+
+// Registering the status display's fixed sources leaves the screen
+// variables' limits alone.
+TEST_F(PlantScreen, ShowingTheScreenKeepsScreenVariableZerosLimit) {
+    int16_t before = 0, after = 0;
+    ASSERT_EQ(0, getVMInfo(0, 80, 5, 0, Max, &before));
+    show();
+    ASSERT_EQ(0, getVMInfo(0, 80, 5, 0, Max, &after));
+    EXPECT_EQ(before, after);
+}
+
+// A container in the skin's transparent colour lets its parent show.
+TEST_F(PlantScreen, TransparentContainerShowsItsParent) {
+    const uint8_t oneControl = 0;
+    const sContainerInfo empty{1, &oneControl, nullptr, nullptr, nullptr, {0, 80, 5, 23}};
+    sQorWidget row{};
+    row.type = OBJ_CONTAINER;
+    row.xPos = 20;
+    row.yPos = 20;
+    row.xSize = 50;
+    row.ySize = 50;
+    row.ID = 0x500;
+    row.wFlags = static_cast<int32_t>(WM_CF_SHOW);
+    row.FontColorID = FNTC_TRANSPARENT;
+    row.data = &empty;
+    GUI_HWIN red = WINDOW_CreateUser(50, 50, 100, 100, m_parent, WM_CF_SHOW, 0, 0x501, nullptr, 0);
+    WINDOW_SetBkColor(red, GUI_RED);
+    ASSERT_NE(0, createContainer(&row, red));
+    GUI_Exec();
+    EXPECT_EQ(GUI_RED, GUI_GetPixelColor(90, 90) & 0xFFFFFF);
+    EXPECT_EQ(0, deleteContainer(&row, red));
 }
 
 } // namespace
