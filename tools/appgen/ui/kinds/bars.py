@@ -5,6 +5,11 @@ from ui import records
 
 from . import KindOptions, register
 
+# Rules of the checks below (a problem without rule is ui-kind).
+BAR_FLAGS = "ui-bar-flags"
+VALUE_LIMITS = "ui-value-limits"
+SLIDER_THUMB = "ui-slider-thumb"
+
 MAX_VALUES = 4  # values a progress bar keeps
 MAX_CFLAGS = 3  # higher bits would become the bar's caller-text and gauge flags
 VERTICAL_SLIDER = 8  # cFlags bit of a vertical slider
@@ -46,10 +51,10 @@ def source_problems(ui, source, what):
     if vtype is None or not variables:
         return ["%s names no variable" % what]
     if not vtype.is_number or vtype.name in LIST_TYPES:
-        return ["%s is %s, not numeric" % (what, vtype.name)]
+        return [(VALUE_LIMITS, "%s is %s, not numeric" % (what, vtype.name))]
     for var in variables:
         if var.min is None or var.max is None or not var.min < var.max:
-            return ["%s: variable %d needs limits with Min < Max" % (what, var.id)]
+            return [(VALUE_LIMITS, "%s: variable %d needs limits with Min < Max" % (what, var.id))]
     return []
 
 
@@ -117,7 +122,7 @@ def _check_gauge(options, ui):
 
 def _check_cflags(options, widget):
     if not _is_int(widget.cflags, (0, MAX_CFLAGS)):
-        return ["cFlags %r is not 0-%d (text alignment)" % (widget.cflags, MAX_CFLAGS)]
+        return [(BAR_FLAGS, "cFlags %r is not 0-%d (text alignment)" % (widget.cflags, MAX_CFLAGS))]
     return []
 
 
@@ -136,8 +141,8 @@ def _check_slider_row(options, widget):
     thickness = widget.w if vertical else widget.h
     if isinstance(thickness, int) and isinstance(options.tick_size, int) and \
             thickness - options.tick_size < 1:
-        return ["the derived thumb size %d - %d is below 1 pixel"
-                % (thickness, options.tick_size)]
+        return [(SLIDER_THUMB, "the derived thumb size %d - %d is below 1 pixel"
+                 % (thickness, options.tick_size))]
     return []
 
 

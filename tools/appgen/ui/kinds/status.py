@@ -5,6 +5,7 @@ from ui import records
 
 from . import REGISTRY, KindOptions, register
 
+STATUS_SOURCE = "ui-status-source"  # rule of the alarm source's check
 ALARM_LEVELS = 5
 USER_LEVELS = 8
 REPORT_ENTRY = "VMT_REPORT_ENTRY"
@@ -58,8 +59,8 @@ def _check_status(options, ui):
     errors = len(ui.errors)
     vtype = ui.check_source(ui.owner.file, ui.widget_at, options.source)
     if len(ui.errors) == errors and (vtype is None or vtype.name != REPORT_ENTRY):
-        problems.append("the alarm source is %s, not %s"
-                        % (vtype.name if vtype else "no variable", REPORT_ENTRY))
+        problems.append((STATUS_SOURCE, "the alarm source is %s, not %s"
+                         % (vtype.name if vtype else "no variable", REPORT_ENTRY)))
     return problems
 
 
