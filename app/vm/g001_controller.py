@@ -109,7 +109,26 @@ def bit_vars():
     return out
 
 
+# Limits (and unit) of the registers that bars, gauges and sliders show in
+# percent of their limits (added).
+LIMITS = {
+    ("input", 290): (-300, 700, None),  # supply air, -30.0..70.0 degC
+    ("input", 291): (-300, 700, None),  # extract air
+    ("holding", 1543): (0, 100, " %"),  # supply fan speed
+    ("holding", 1544): (0, 100, " %"),  # extract fan speed
+    ("holding", 1545): (0, 100, " %"),  # damper
+}
+
+
 def register_var(kind, index, address, vtype):
+    var = plain_register_var(kind, index, address, vtype)
+    if (kind, address) in LIMITS:
+        var.min, var.max, unit = LIMITS[kind, address]
+        var.unit = unit or var.unit
+    return var
+
+
+def plain_register_var(kind, index, address, vtype):
     offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
     name = named(kind, index, address)
     write = 0 if kind == "input" else 3

@@ -69,6 +69,9 @@ GROUPS = [
         ] + [
             Var(17, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
             Var(18, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+            # The page the plant screen shows.
+            Var(23, "VMT_INT", "sv.plantPage", default=0, min=0, max=2, adjustable=0x01,
+                added=True),
             # The day type and switching point the time-programme screens edit,
             # and the number of points of the edited day.
             Var(30, "VMT_INT", "var.day_type", default=0, min=0, max=3, adjustable=0x01,

@@ -35,6 +35,7 @@ def lines(app):
         out.append("  Saver screens %s, popups %s (this build: 255 everywhere)" % (
             saver.screens, saver.popups))
     out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
+    out += value_control_lines(ui)
     return out + shape_lines(ui)
 
 
@@ -105,6 +106,48 @@ def skin_lines(ui):
                 if fixed and (field in shipped.SKIN0_DEFAULTS or field == "btn_flex"):
                     continue
                 out.append("      %s: %s" % (field, describe(getattr(skin.widgets, field))))
+    return out
+
+
+# Kinds whose rows of added screens the report lists with their options.
+VALUE_CONTROL_KINDS = ("OBJ_STATUS", "OBJ_CLOCK", "OBJ_CONTAINER", "OBJ_PROGBAR", "OBJ_SLIDER",
+                       "OBJ_TACHO")
+
+
+def row_line(widget, indent, bitmap_ids):
+    line = "%s%s %d at (%d, %d) %dx%d" % (indent, widget.kind, widget.id, widget.x, widget.y,
+                                          widget.w, widget.h)
+    options = widget.options
+    if isinstance(options, uisource.StatusDisplay):
+        named = lambda names: ", ".join("%s %s" % (bitmap_ids.get(n, 0), n)  # noqa: E731
+                                        for n in names)
+        line += "; alarm bitmaps by level: %s; user-level bitmaps: %s" % (
+            named(options.alarm_bitmaps), named(options.user_bitmaps))
+    return line
+
+
+def rows_lines(widgets, indent, bitmap_ids):
+    out = []
+    for widget in widgets:
+        out.append(row_line(widget, indent, bitmap_ids))
+        if isinstance(widget.options, uisource.Container):
+            for index, content in enumerate(widget.options.contents):
+                out.append("%s  content %d: %d rows, %d VM events" % (
+                    indent, index, len(content.widgets), len(content.events)))
+                out += rows_lines(content.widgets, indent + "    ", bitmap_ids)
+    return out
+
+
+def value_control_lines(ui):
+    """Rows of added screens that show values as bars, gauges, sliders, status,
+    clock and containers, with the contents of the containers."""
+    out = []
+    bitmap_ids = {bitmap.name: bitmap.id for bitmap in ui.bitmaps}
+    for screen in ui.screens:
+        rows = [w for w in screen.widgets if w.kind in VALUE_CONTROL_KINDS]
+        if screen.added and rows:
+            out.append("  Screen %d value controls (added):" % screen.id)
+            out += rows_lines(rows, "    ", bitmap_ids)
     return out
 
 
