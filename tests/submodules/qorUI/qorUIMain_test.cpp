@@ -493,62 +493,63 @@ TEST_F(UiTask, ResendsTheShownValuesAfterTheQueueOverflowed) {
     for (const sDataSourceInfo& ds : sources) {
         vmh_unregisterManagedDS(&ds);
     }
-    // The centre of an item of the open modal box, in screen coordinates.
-    void boxItemCentre(int id, int* x, int* y) {
-        const WM_HWIN item = WM_GetDialogItem(WM_GetModal(), id);
-        ASSERT_NE(0, item);
-        *x = WM_GetWindowOrgX(item) + WM_GetWindowSizeX(item) / 2;
-        *y = WM_GetWindowOrgY(item) + WM_GetWindowSizeY(item) / 2;
-    }
+}
 
-    // Steps timed by the fake tick answer a box that blocks the test thread.
-    TEST_F(UiTask, TimedStepsAnswerAModalBox) {
-        UiHarness ui;
-        ASSERT_EQ(0, ui.startUi());
-        ui.pump();
-        const std::string shot = ::testing::TempDir() + "timed_box.png";
-        std::filesystem::remove(shot);
-        struct Case {
-            const char* what;
-            bool touch; // else a key
-            int item;   // touched item, or the key
-            int answer;
-        };
-        const Case cases[] = {{"decline touched", true, MESSAGEBOX_ID_DECLINE, 1},
-                              {"accept touched", true, MESSAGEBOX_ID_ACCEPT, 0},
-                              {"Escape", false, GUI_KEY_ESCAPE, 1},
-                              {"Enter", false, GUI_KEY_ENTER, 0}};
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            const portTickType t = ui.ticks().now();
-            bool boxOpen = false;
-            if (c.touch) {
-                ui.at(t + 300, [&ui, &c] {
-                    int x = 0;
-                    int y = 0;
-                    boxItemCentre(c.item, &x, &y);
-                    ui.press(x, y);
-                });
-                ui.at(t + 400, [&ui] { ui.release(); });
-            } else {
-                // Keys go to the focussed window; the box takes no focus itself.
-                ui.at(t + 300, [&ui, &c] {
-                    WM_SetFocus(WM_GetClientWindow(WM_GetModal()));
-                    ui.key(c.item);
-                });
-            }
-            // Added last, due first: steps run by their time.
-            ui.at(t + 200, [&ui, &shot, &boxOpen] {
-                boxOpen = WM_GetModal() != 0;
-                EXPECT_TRUE(ui.snapshot(shot));
+// The centre of an item of the open modal box, in screen coordinates.
+void boxItemCentre(int id, int* x, int* y) {
+    const WM_HWIN item = WM_GetDialogItem(WM_GetModal(), id);
+    ASSERT_NE(0, item);
+    *x = WM_GetWindowOrgX(item) + WM_GetWindowSizeX(item) / 2;
+    *y = WM_GetWindowOrgY(item) + WM_GetWindowSizeY(item) / 2;
+}
+
+// Steps timed by the fake tick answer a box that blocks the test thread.
+TEST_F(UiTask, TimedStepsAnswerAModalBox) {
+    UiHarness ui;
+    ASSERT_EQ(0, ui.startUi());
+    ui.pump();
+    const std::string shot = ::testing::TempDir() + "timed_box.png";
+    std::filesystem::remove(shot);
+    struct Case {
+        const char* what;
+        bool touch; // else a key
+        int item;   // touched item, or the key
+        int answer;
+    };
+    const Case cases[] = {{"decline touched", true, MESSAGEBOX_ID_DECLINE, 1},
+                          {"accept touched", true, MESSAGEBOX_ID_ACCEPT, 0},
+                          {"Escape", false, GUI_KEY_ESCAPE, 1},
+                          {"Enter", false, GUI_KEY_ENTER, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const portTickType t = ui.ticks().now();
+        bool boxOpen = false;
+        if (c.touch) {
+            ui.at(t + 300, [&ui, &c] {
+                int x = 0;
+                int y = 0;
+                boxItemCentre(c.item, &x, &y);
+                ui.press(x, y);
             });
-            EXPECT_EQ(c.answer,
-                      GUI_MessageBoxEx("T", "Hello", "Yes", "No", GUI_MESSAGEBOX_CF_MODAL));
-            EXPECT_TRUE(boxOpen);
-            EXPECT_EQ(0u, ui.pendingSteps());
-            EXPECT_GE(ui.ticks().now(), t + 300);
+            ui.at(t + 400, [&ui] { ui.release(); });
+        } else {
+            // Keys go to the focussed window; the box takes no focus itself.
+            ui.at(t + 300, [&ui, &c] {
+                WM_SetFocus(WM_GetClientWindow(WM_GetModal()));
+                ui.key(c.item);
+            });
         }
-        EXPECT_TRUE(std::filesystem::exists(shot));
+        // Added last, due first: steps run by their time.
+        ui.at(t + 200, [&ui, &shot, &boxOpen] {
+            boxOpen = WM_GetModal() != 0;
+            EXPECT_TRUE(ui.snapshot(shot));
+        });
+        EXPECT_EQ(c.answer, GUI_MessageBoxEx("T", "Hello", "Yes", "No", GUI_MESSAGEBOX_CF_MODAL));
+        EXPECT_TRUE(boxOpen);
+        EXPECT_EQ(0u, ui.pendingSteps());
+        EXPECT_GE(ui.ticks().now(), t + 300);
     }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
 
 } // namespace
