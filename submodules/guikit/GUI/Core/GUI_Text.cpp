@@ -176,7 +176,7 @@ bool nextLine(const GUI_FONT* f, const char* p, int xSize, GUI_WRAPMODE mode, Li
     if (*p == 0) {
         return false;
     }
-    const char* breakEnd = nullptr; // end of the line when breaking at the last blank
+    const char* breakEnd = nullptr; // end of the line when breaking at the last blank or hyphen
     bool prevBlank = false;
     int width = 0;
     const char* q = p;
@@ -205,6 +205,10 @@ bool nextLine(const GUI_FONT* f, const char* p, int xSize, GUI_WRAPMODE mode, Li
                 return true;
             }
             width += w;
+            // A word may also break after its hyphen ("Monday-|Friday").
+            if (mode == GUI_WRAPMODE_WORD && c == '-' && *q != 0 && *q != ' ') {
+                breakEnd = q;
+            }
         }
     }
 }

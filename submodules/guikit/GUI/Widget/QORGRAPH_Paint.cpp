@@ -329,6 +329,28 @@ void drawLabel(const char* s, int x, int y, int minX, int maxX) {
     GUI_DispStringAt(s, left, y);
 }
 
+// Time labels along the axis, left to right: one that would overlap the
+// label before it is left out, so narrow graphs stay readable.
+class TimeLabels {
+  public:
+    TimeLabels(int y, int maxX) : y_(y), maxX_(maxX) {}
+    void draw(const char* s, int x) {
+        int width = GUI_GetStringDistX(s);
+        int left = std::max(std::min(x - width / 2, maxX_ - width), 1);
+        if (left < nextLeft_) {
+            return;
+        }
+        GUI_DispStringAt(s, left, y_);
+        nextLeft_ = left + width + kLabelSpacing;
+    }
+
+  private:
+    static constexpr int kLabelSpacing = 3;
+    int y_;
+    int maxX_;
+    int nextLeft_ = 0;
+};
+
 void formatTime(char* buf, int64_t t, int64_t scaleStep, bool perStep, bool axisEnd) {
     Clock c = toClock(t);
     if (scaleStep < kHour) {
@@ -379,6 +401,7 @@ void paintScaleX(const Painter& pt) {
     GUI_SetPenSize(1);
     int top = pt.h - pt.props.bottomOffset;
     int labelY = top + (ticks ? kLabelGapTicks : kLabelGapPlain);
+    TimeLabels labels(labelY, pt.w);
     char text[kTextBufSize];
     if (mode == QORGRAPH_SCALE_X_STEPS) {
         for (int k = 0; k < MAX_AXIS_STEPS; k++) {
@@ -393,7 +416,7 @@ void paintScaleX(const Painter& pt) {
             }
             if (major) {
                 formatTime(text, t, pt.ax.scaleStep, true, t == pt.ax.end);
-                drawLabel(text, x, labelY, 0, pt.w);
+                labels.draw(text, x);
             }
         }
         return;
@@ -405,7 +428,7 @@ void paintScaleX(const Painter& pt) {
             GUI_DrawVLine(x, top, top + kMajorTick - 1);
         }
         formatTime(text, pt.s.pTime[i], pt.ax.scaleStep, false, false);
-        drawLabel(text, x, labelY, 0, pt.w);
+        labels.draw(text, x);
     }
 }
 

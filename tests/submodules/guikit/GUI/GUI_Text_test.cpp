@@ -192,6 +192,15 @@ TEST_F(GuikitText, WordWrapDropsBlanksAtTheBreak) {
     EXPECT_TRUE(wrapped.pixels == GUIImage_Snapshot().pixels);
 }
 
+TEST_F(GuikitText, WordWrapBreaksAfterAHyphen) {
+    const GUI_RECT r = {0, 0, 29, 39}; // five characters
+    GUI_DispStringInRectWrap("abc-defg", &r, GUI_TA_LEFT, GUI_WRAPMODE_WORD);
+    GUIImage wrapped = GUIImage_Snapshot();
+    GUI_Clear();
+    GUI_DispStringAt("abc-\ndefg", 0, 0);
+    EXPECT_TRUE(wrapped.pixels == GUIImage_Snapshot().pixels);
+}
+
 struct DecCase {
     I32 v;
     U8 len;
