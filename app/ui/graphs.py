@@ -3,8 +3,8 @@
 from controller import (DAY_TYPES, NO_TIME_MINUTES, POINTS, SETPOINT_SHIFT,
                         comfort_setpoint_dap, switching_time_dap)
 from uisource import (VMD_ADD_UNIT, Action, ButtonInfo, Cmp, Condition, Container, Content,
-                      ControlText, DapArray, QorGraph, StaticText, ValueDisplay, VmEvent, VmVal,
-                      Widget)
+                      ControlColor, ControlText, DapArray, QorGraph, StaticText, ValueDisplay,
+                      VmEvent, VmVal, Widget)
 
 SHOWN = 0x2  # the kit's create flag of a visible window
 LEFT_MIDDLE = 0 | 12  # the kit's left and vertically centred text
@@ -154,3 +154,53 @@ def editor_rows(channel, base, y):
     contents = [editor_content(channel, t, base + 1 + 8 * t) for t in range(DAY_TYPES)]
     return [Widget("OBJ_CONTAINER", 0, y, 480, 90, base, color="TRANSPARENT", wflags=SHOWN,
                    options=Container(contents, (0, 80, 5, DAY_TYPE_SV)))]
+
+
+# -- Home: the comfort setpoint of today ------------------------------------
+
+ALARM_SUMMARY = (0, 90, 0, 0)
+TODAY_COLOR_PROP = 1  # the graph's first colour (GraphColor[0])
+ALARM_COLOR, NORMAL_COLOR = "ALARM", "ACCENT"  # skin colours 6 and 3
+MONDAY_FRIDAY, SATURDAY, SUNDAY = 0, 1, 2
+WEEKDAY_DAY_TYPES = [MONDAY_FRIDAY] * 5 + [SATURDAY, SUNDAY]  # weekday 1..7
+CURSOR_BELOW = 0x04
+
+
+def today_graph(day_type):
+    """Ramps of today's comfort setpoints with the cursor at now; the shift
+    applies to the running point."""
+    return QorGraph(times(COMFORT, day_type), values(COMFORT, day_type),
+                    offset=DapArray([SETPOINT_SHIFT]), offset_mode=1, graph_type=RAMPS,
+                    skin="DIS", draw_flags=HGRID | VALUE_TEXTS | CURSOR_BELOW,
+                    scale_flags=0x20, var_flags=FIXED_AXES, active_dp_mode=1,
+                    highlight_mode=1, margins=(0, 4, 18, 30, 6), min_range=MIN_RANGE)
+
+
+def today_rows(x, y, w, h, id):
+    """A container whose content follows the weekday (content 0: no day
+    yet); each day's graph has the same id, so the alarm colour finds it."""
+    graph_id = id + 1
+    contents = [Content()] + [Content([graph_row(0, 0, w, h, graph_id, today_graph(t))])
+                              for t in WEEKDAY_DAY_TYPES]
+    return [Widget("OBJ_CONTAINER", x, y, w, h, id, color="TRANSPARENT", wflags=SHOWN,
+                   options=Container(contents, WEEKDAY))]
+
+
+def today_events(id):
+    """The graph turns the alarm colour while an alarm is raised."""
+    summary = DapArray([ALARM_SUMMARY])
+    color = lambda value: [Action("CA_SETCONTROLCOLOR",  # noqa: E731
+                                  ControlColor(id + 1, value, prop=TODAY_COLOR_PROP))]
+    return [VmEvent([Condition(summary, [Cmp("VMCMP_NE", 0)])], actions=color(ALARM_COLOR)),
+            VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])], actions=color(NORMAL_COLOR))]
+
+
+TODAY_ID = 8192 + 200  # Home's container; its graph is TODAY_ID + 1
+TODAY_RECT = (244, 124, 232, 104)
+
+
+def with_today(home):
+    """Home with today's comfort-setpoint graph in its lower right corner."""
+    home.widgets += today_rows(*TODAY_RECT, TODAY_ID)
+    home.events += today_events(TODAY_ID)
+    return home

@@ -1,4 +1,5 @@
 # The overview pages.
+from graphs import with_today
 from parts import screen
 from uisource import Action, Cmp, Condition, DapArray, Screen, VmEvent
 
@@ -18,7 +19,7 @@ def alarm_summary_events():
 
 
 SCREENS = [
-    screen(Screen, 13, "ui.title.home", "ui.desc.home", events=alarm_summary_events()),
+    with_today(screen(Screen, 13, "ui.title.home", "ui.desc.home", events=alarm_summary_events())),
     screen(Screen, 14, "ui.title.home", "ui.desc.home_components", events=alarm_summary_events()),
     screen(Screen, 15, "ui.title.home", "ui.desc.home_status", events=alarm_summary_events()),
 ]

@@ -3,6 +3,7 @@
 #include "QORGRAPH_Private.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -442,6 +443,9 @@ int valueDecimals(int64_t span) {
     return span >= 50 ? 2 : 3;
 }
 
+// Value labels of one graph at most (one per datapoint).
+constexpr int kMaxValueLabels = 255;
+
 void drawValueLabel(const char* s, int y, int colRight) {
     int lineH = GUI_GetFontDistY();
     GUI_RECT r = rectOf(0, y - lineH / 2, colRight, y - lineH / 2 + lineH - 1);
@@ -470,13 +474,26 @@ void paintScaleY(const Painter& pt) {
         }
     };
     if (mode == QORGRAPH_SCALE_Y_DPS) {
+        // A label that would overlap one drawn before is left out (close
+        // values of neighbouring datapoints).
+        int lineH = GUI_GetFontDistY();
+        int drawnY[kMaxValueLabels];
+        int numDrawn = 0;
         for (int i = 0; i < pt.numSeg; i++) {
             const GUI_POINT* seg = pt.pts + i * POINTS_PER_SEGMENT;
             int64_t v = 0;
-            if (segmentValid(seg) && drawingValue(pt.s, i, pt.ay.min, &v)) {
-                tick(seg[1].y);
+            if (!segmentValid(seg) || !drawingValue(pt.s, i, pt.ay.min, &v)) {
+                continue;
+            }
+            tick(seg[1].y);
+            bool free = numDrawn < kMaxValueLabels;
+            for (int d = 0; d < numDrawn && free; d++) {
+                free = std::abs(drawnY[d] - seg[1].y) >= lineH;
+            }
+            if (free) {
                 std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v) / 1000);
                 drawValueLabel(text, seg[1].y, colRight);
+                drawnY[numDrawn++] = seg[1].y;
             }
         }
         return;
