@@ -78,6 +78,12 @@ def bit_vars():
     return out
 
 
+# Limits of the holding registers that have them: (min, max).
+LIMITS = {
+    1567: (0, 3),  # fan stage: 0 off, 1 low, 2 normal, 3 high
+}
+
+
 def register_var(kind, index, address, vtype):
     offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
     name = named(kind, index, address)
@@ -91,7 +97,9 @@ def register_var(kind, index, address, vtype):
                    write=write)
     markers = {"VMT_WORD": 0xFFFF, "VMT_BYTE": 0xFF, "VMT_DWORD": 0xFFFFFFFF,
                "VMT_TEMTIME": 1441, "VMT_DATE": 0x80000000}
-    return Var(address + offset, vtype, name, default=markers[vtype], write=write)
+    low, high = LIMITS.get(address, (None, None)) if kind == "holding" else (None, None)
+    return Var(address + offset, vtype, name, default=markers[vtype], min=low, max=high,
+               write=write)
 
 
 def table_vars(kind, addresses, special_types, number_types):

@@ -121,7 +121,7 @@ class GoodSources(GeneratorCase):
                 "Skin 1 Dark: 9 colours, 4 fonts, 84 bitmap ids, 6 button types, 4 graph types",
                 "button type 1 NAV:", "graph type 3:", "effect_colors:", "slider:",
                 "1 HOME U+F2DC 32x32 home screen", "45 FAN_LOGO U+F210 96x96",
-                "enforced: False", "screen 13: widgets 28/11, VM events 21/2",
+                "enforced: False", "screen 13: widgets 28/23, VM events 21/2",
                 "screen 14: widgets 38/3, VM events 33/2", "screen 15: widgets 46/2, VM events 13/2",
                 "popup 3: widgets 9/2, VM events 4/0", "click actions 455/"):
             self.assertIn(line, ui)
