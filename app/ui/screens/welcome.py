@@ -17,4 +17,5 @@ def _logo_beside(button):
 
 
 _START = start_button(HOME)
-SCREENS = [Screen(32, "ui.title.welcome", "ui.desc.welcome", widgets=[_START, _logo_beside(_START)])]
+SCREENS = [Screen(32, "ui.title.welcome", "ui.desc.welcome",
+                  widgets=[_START, _logo_beside(_START)])]
