@@ -366,6 +366,8 @@ class BadSources(GeneratorCase):
          "screen 60 widget 8810"),
         ("ui-kind", "ui/screens/fixture.py", 'lower_font="LATO_14"', 'lower_font="LATO_99"',
          "screen 60 widget 8802"),
+        ("ui-skins", "ui/skins.py", '(name, name + "_PRESSED", name + "_DISABLED")',
+         '(name, name + "_PRESSED")', "skin Fixture"),
         ("ui-data-sources", "ui/screens/fixture.py", 'BitmapMap(test_var(4), [(5, "A")])',
          'BitmapMap(test_var(9), [(5, "A")])', "screen 61 widget 8852"),
         ("ui-actions", "ui/screens/fixture.py", 'BACK = [Action("CA_PREVSCREEN")]',
