@@ -23,3 +23,8 @@ SUPPLY_FAN_FAULT = (PANEL, 1, 0, 20005)
 EXTRACT_FAN_FAULT = (PANEL, 1, 0, 20006)
 # Fan stage (holding register, 0..3): 0 off, 1 low, 2 normal, 3 high.
 FAN_STAGE = (PANEL, 1, 0, 31567)
+# Fan speeds and the damper (holding registers, percent; the panel writes
+# the damper).
+SUPPLY_FAN_SPEED = (PANEL, 1, 0, 31543)
+EXTRACT_FAN_SPEED = (PANEL, 1, 0, 31544)
+DAMPER = (PANEL, 1, 0, 31545)

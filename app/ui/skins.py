@@ -59,15 +59,18 @@ def faces(p, name):
     return [disabled, enabled, focussed, pressed]
 
 
-def graph(p, fill, value_text):
-    return GraphProps(bk=p.background, graph=(fill, p.inactive), text=(value_text, p.text),
+def graph(p, fill, highlight, value_text):
+    return GraphProps(bk=p.background, graph=(fill, highlight), text=(value_text, p.text),
                       xscale=p.text, yscale=p.text, cursor=p.alarm, grid=p.line,
                       font="LATO_14", xfont="LATO_14", yfont="LATO_14")
 
 
 def graphs(p):
-    # Graph types 0 and 1 are empty; 2 draws disabled channels, 3 diagrams.
-    return [None, None, graph(p, p.inactive, p.text), graph(p, p.accent, p.background)]
+    # Graph types 0 and 1 are empty; 2 draws day programmes (ramps and
+    # slopes), 3 on/off diagrams. The second colour marks the selected or
+    # running datapoint.
+    return [None, None, graph(p, p.inactive, p.accent, p.text),
+            graph(p, p.accent, p.accent_dark, p.background)]
 
 
 def progbar(p):
@@ -120,8 +123,24 @@ SKIN0_DEFAULTS = WidgetDefaults(
     # Frame windows: (unfocussed, focussed).
     frame_bar=[0x00413A2B, 0x00413A2B], frame_text=[0x00FFFFFF, 0x00FFFFFF],
     frame_font="LATO_14", frame_client=0x00FFFFFF, frame_border=0,
-    graph=graph(LIGHT, LIGHT.accent, LIGHT.text), progbar=progbar(LIGHT), tacho=tacho(LIGHT),
-    slider=sliders(LIGHT),
+    graph=graph(LIGHT, LIGHT.accent, LIGHT.accent_dark, LIGHT.text),
+    # The kit's own defaults of bars, gauges and sliders, in this skin's
+    # background, fonts and colours where they differ.
+    progbar=ProgbarProps(font="LATO_14", bk=0x00FFFFFF, scale=0xA0A0A0,
+                         upper_s=(0xCDFFCD, 0xACEE9C), lower_s=(0x29D400, 0x33E21C),
+                         upper_e=(0xFCFCFC, 0xDADADA), lower_e=(0xCBCBCB, 0xD5D5D5),
+                         frame=0xA0A0A0, text=0xFFFFFF),
+    tacho=TachoProps(bk=0x00FFFFFF, scale=(0x404040, 0x808080), mark=0x808080, tick=0x808080,
+                     label_arc=0x808080, label_text=0x003E3E3E, label_font="LATO_14",
+                     unit_text=0x003E3E3E, unit_font="LATO_14", arc_start=0x00CF8C63,
+                     arc_end=0x00D1D1D1, arc_pointer=0x003E3E3E, anchor=0x003E3E3E,
+                     anchor_frame=0x00AFAFAF, needle_outer=0x003E3E3E, needle_inner=0x007272D9),
+    slider=[SliderProps(frame=(0x8B622C, 0xBAB09E), inner=(0xFCF4E5, 0xDBB368),
+                        shaft=(0x959595, 0xF3F3F3, 0xC0C0C0), tick=0x404040, focus=0x000000,
+                        tick_size=3, shaft_size=3),
+            SliderProps(frame=(0x707070, 0xFCFCFC), inner=(0xF2F2F2, 0xBCBCBC),
+                        shaft=(0x959595, 0xF3F3F3, 0xC0C0C0), tick=0x404040, focus=0x000000,
+                        tick_size=3, shaft_size=3)],
 )
 
 SKIN0 = Skin(
@@ -167,7 +186,7 @@ SKIN1 = Skin(
         combo_header_font="LATO_14", combo_footer_font="LATO_14",
         frame_bar=[DARK.surface, DARK.surface], frame_text=[DARK.text, DARK.text],
         frame_font="LATO_14", frame_client=DARK.background, frame_border=0,
-        graph=graph(DARK, DARK.accent, DARK.text), progbar=progbar(DARK), tacho=tacho(DARK),
+        graph=graph(DARK, DARK.accent, DARK.accent_dark, DARK.text), progbar=progbar(DARK), tacho=tacho(DARK),
         slider=sliders(DARK),
     ),
 )

@@ -133,6 +133,33 @@ class Timer:
         self.mode = mode
 
 
+class QorGraph:
+    """Options of OBJ_QORGRAPH: time and value (data sources of equal length:
+    element i of each is datapoint i), offset (a data source or None) added
+    to every value (offset_mode 0) or the active one (1); scroll_sv and
+    num_dp_sv: screen variables of the selected datapoint and the number of
+    datapoints (-1 none); graph_type 1 ramps, 2 bars, 4 slopes; skin: the
+    skin's graph set (DEF, DIS, DIAGR); var_flags 0x02 value axis and 0x08 time
+    axis from the first variable's limits; margins (frame, top, bottom, left,
+    right); range_factors (lower, upper) in percent; min_range in
+    thousandths."""
+
+    def __init__(self, time, value, offset=None, offset_mode=0, scroll_sv=-1, num_dp_sv=-1,
+                 graph_type=2, skin="DIS", active_dp_mode=0, highlight_mode=0, var_flags=0,
+                 draw_flags=0, scale_flags=0, margins=(0, 0, 0, 0, 0), range_factors=(0, 0),
+                 min_range=1000):
+        self.time, self.value, self.offset = time, value, offset
+        self.offset_mode = offset_mode
+        self.scroll_sv, self.num_dp_sv = scroll_sv, num_dp_sv
+        self.graph_type = graph_type
+        self.skin = skin
+        self.active_dp_mode, self.highlight_mode = active_dp_mode, highlight_mode
+        self.var_flags, self.draw_flags, self.scale_flags = var_flags, draw_flags, scale_flags
+        self.margins = tuple(margins)
+        self.range_factors = tuple(range_factors)
+        self.min_range = min_range
+
+
 class BitmapMap:
     """Options of OBJ_BMP: source, the data source whose value selects the
     bitmap; rows, (value, skin bitmap name) pairs in order, the first row of
@@ -547,3 +574,135 @@ class GeoPos:
         self.longitude = longitude
         self.timezone = timezone
         self.title = title
+
+
+class BarMap:
+    """One bar of a Bar: its data source, the id of the button or text
+    control that shows its text (0: the bar itself) and the skin colour names
+    of its gradient (None: the skin's)."""
+
+    def __init__(self, source, text_id=0, start_color=None, end_color=None):
+        self.source = source
+        self.text_id = text_id
+        self.start_color = start_color
+        self.end_color = end_color
+
+
+class Bar:
+    """Options of OBJ_PROGBAR: up to four BarMap rows as the bars of one
+    progress bar in percent of their variables' limits; mode 1 shows the
+    value text, 0 the percentage; align 1 makes it vertical; scale_width the
+    scale band in pixels."""
+
+    def __init__(self, bars, mode=0, align=0, scale_width=0):
+        self.bars = list(bars)
+        self.mode = mode
+        self.align = align
+        self.scale_width = scale_width
+
+
+class Pointer:
+    """One pointer of a Gauge: its data source, text control (0: none),
+    needle ("NEEDLE_NONE" or "NEEDLE_DEFAULT"), the offsets and widths of its
+    value arc and arc pointer in pixels and their skin colour names (None:
+    the skin's)."""
+
+    def __init__(self, source, text_id=0, needle="NEEDLE_NONE", arc_offset=0, arc_width=0,
+                 arc_pointer_offset=0, arc_pointer_width=0, arc_start=None, arc_end=None,
+                 arc_pointer=None):
+        self.source = source
+        self.text_id = text_id
+        self.needle = needle
+        self.arc_offset, self.arc_width = arc_offset, arc_width
+        self.arc_pointer_offset, self.arc_pointer_width = arc_pointer_offset, arc_pointer_width
+        self.arc_start, self.arc_end, self.arc_pointer = arc_start, arc_end, arc_pointer
+
+
+class Gauge:
+    """Options of OBJ_TACHO: up to four Pointer rows on one gauge from
+    start_angle clockwise to end_angle (degrees, 0 right, counter-clockwise
+    positive); show_numbers labels the marks, show_unit shows "%"; lengths
+    in pixels."""
+
+    def __init__(self, pointers, mode=0, show_numbers=False, show_unit=False, start_angle=200,
+                 end_angle=340, scale_width=0, mark_length=0, tick_length=0, label_arc_width=0):
+        self.pointers = list(pointers)
+        self.mode = mode
+        self.show_numbers = show_numbers
+        self.show_unit = show_unit
+        self.start_angle, self.end_angle = start_angle, end_angle
+        self.scale_width = scale_width
+        self.mark_length, self.tick_length = mark_length, tick_length
+        self.label_arc_width = label_arc_width
+
+
+class Slider:
+    """Options of OBJ_SLIDER: the data source; thumb_size 0 derives the thumb
+    from the row (its height, or width when vertical, minus tick_size);
+    num_ticks 0 derives them from the limits; circle_thumb a round thumb."""
+
+    def __init__(self, source, thumb_size=0, tick_size=0, num_ticks=0, circle_thumb=False):
+        self.source = source
+        self.thumb_size = thumb_size
+        self.tick_size = tick_size
+        self.num_ticks = num_ticks
+        self.circle_thumb = circle_thumb
+
+
+class StatusPart:
+    """A part of a status display: x offset inside it, width (0: absent) and
+    the kit's alignment flags."""
+
+    def __init__(self, pos=0, length=0, align=0):
+        self.pos, self.length, self.align = pos, length, align
+
+
+class StatusDisplay:
+    """Options of OBJ_STATUS: the last-alarm source (a VMT_REPORT_ENTRY),
+    the button's ButtonInfo, five bitmap names by alarm level 0-4 and eight
+    by user level 0-7, and the alarm, user-level and time-out parts."""
+
+    def __init__(self, source, alarm_bitmaps, user_bitmaps, button=None, alarm=None,
+                 user=None, timeout=None):
+        self.source = source
+        self.button = button
+        self.alarm_bitmaps = list(alarm_bitmaps)
+        self.user_bitmaps = list(user_bitmaps)
+        self.alarm = alarm or StatusPart()
+        self.user = user or StatusPart()
+        self.timeout = timeout or StatusPart()
+
+
+class Clock:
+    """Options of OBJ_CLOCK: the text key of the date/time template and the
+    button's ButtonInfo."""
+
+    def __init__(self, template, button=None):
+        self.template = template
+        self.button = button
+
+
+class Content:
+    """One content of a container: its control rows and VM events."""
+
+    def __init__(self, widgets=(), events=()):
+        self.widgets = list(widgets)
+        self.events = list(events)
+
+
+class Container:
+    """Options of OBJ_CONTAINER: the contents and the selector (unit, group,
+    function, variable) whose value picks the content shown."""
+
+    def __init__(self, contents, selector):
+        self.contents = list(contents)
+        self.selector = tuple(selector)
+
+
+def widget_tree(widgets):
+    """The rows and, depth first, the rows of their containers' contents."""
+    for widget in widgets:
+        yield widget
+        if isinstance(widget.options, Container):
+            for content in widget.options.contents:
+                yield from widget_tree(content.widgets)

@@ -6,67 +6,74 @@
 
 #include "bitmapFactory.h"
 #include "buttonFactory.h"
+#include "clockFactory.h"
+#include "containerFactory.h"
 #include "drawObjectFactory.h"
+#include "progressBarFactory.h"
+#include "qorGraphFactory.h"
+#include "sliderFactory.h"
+#include "statusDisplayFactory.h"
+#include "tachoFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
 #include "vmDisplayFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
-    createButton,     // OBJ_BUTTON
-    createText,       // OBJ_TEXT
-    createBitmap,     // OBJ_BMP
-    createVMDisplay,  // OBJ_VMDISPLAY
-    createDrawObject, // OBJ_DRAWING
-    nullptr,          // OBJ_SUBWINDOW: the screens open it themselves
-    nullptr,          // OBJ_LIST
-    createTimer,      // OBJ_TIMER
-    nullptr,          // OBJ_STATUS
-    nullptr,          // OBJ_CLOCK
-    nullptr,          // OBJ_QORGRAPH
-    nullptr,          // OBJ_CONTAINER
-    nullptr,          // OBJ_RIBBON
-    nullptr,          // OBJ_EVENTDISPLAY
-    nullptr,          // OBJ_PROGBAR
-    nullptr,          // OBJ_SLIDER
-    nullptr,          // OBJ_TACHO
+    createButton,        // OBJ_BUTTON
+    createText,          // OBJ_TEXT
+    createBitmap,        // OBJ_BMP
+    createVMDisplay,     // OBJ_VMDISPLAY
+    createDrawObject,    // OBJ_DRAWING
+    nullptr,             // OBJ_SUBWINDOW: the screens open it themselves
+    nullptr,             // OBJ_LIST
+    createTimer,         // OBJ_TIMER
+    createStatusDisplay, // OBJ_STATUS
+    createClockWidget,   // OBJ_CLOCK
+    createQorGraph,      // OBJ_QORGRAPH
+    createContainer,     // OBJ_CONTAINER
+    nullptr,             // OBJ_RIBBON
+    nullptr,             // OBJ_EVENTDISPLAY
+    createProgressBar,   // OBJ_PROGBAR
+    createSlider,        // OBJ_SLIDER
+    createTacho,         // OBJ_TACHO
 };
 
 const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
-    nullptr,         // OBJ_BUTTON: its window goes with its parent
-    nullptr,         // OBJ_TEXT: the same
-    deleteBitmap,    // OBJ_BMP
-    deleteVMDisplay, // OBJ_VMDISPLAY
-    nullptr,         // OBJ_DRAWING: its window goes with its parent
-    nullptr,         // OBJ_SUBWINDOW
-    nullptr,         // OBJ_LIST
-    deleteTimer,     // OBJ_TIMER
-    nullptr,         // OBJ_STATUS
-    nullptr,         // OBJ_CLOCK
-    nullptr,         // OBJ_QORGRAPH
-    nullptr,         // OBJ_CONTAINER
-    nullptr,         // OBJ_RIBBON
-    nullptr,         // OBJ_EVENTDISPLAY
-    nullptr,         // OBJ_PROGBAR
-    nullptr,         // OBJ_SLIDER
-    nullptr,         // OBJ_TACHO
+    nullptr,             // OBJ_BUTTON: its window goes with its parent
+    nullptr,             // OBJ_TEXT: the same
+    deleteBitmap,        // OBJ_BMP
+    deleteVMDisplay,     // OBJ_VMDISPLAY
+    nullptr,             // OBJ_DRAWING: its window goes with its parent
+    nullptr,             // OBJ_SUBWINDOW
+    nullptr,             // OBJ_LIST
+    deleteTimer,         // OBJ_TIMER
+    deleteStatusDisplay, // OBJ_STATUS
+    deleteClockWidget,   // OBJ_CLOCK
+    deleteQorGraph,      // OBJ_QORGRAPH
+    deleteContainer,     // OBJ_CONTAINER
+    nullptr,             // OBJ_RIBBON
+    nullptr,             // OBJ_EVENTDISPLAY
+    deleteProgressBar,   // OBJ_PROGBAR
+    deleteSlider,        // OBJ_SLIDER
+    deleteTacho,         // OBJ_TACHO
 };
 
 const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
-    nullptr,  // OBJ_BUTTON
-    nullptr,  // OBJ_TEXT
-    cbBitmap, // OBJ_BMP
-    nullptr,  // OBJ_VMDISPLAY
-    nullptr,  // OBJ_DRAWING
-    nullptr,  // OBJ_SUBWINDOW
-    nullptr,  // OBJ_LIST
-    cbTimer,  // OBJ_TIMER
-    nullptr,  // OBJ_STATUS
-    nullptr,  // OBJ_CLOCK
-    nullptr,  // OBJ_QORGRAPH
-    nullptr,  // OBJ_CONTAINER
-    nullptr,  // OBJ_RIBBON
-    nullptr,  // OBJ_EVENTDISPLAY
-    nullptr,  // OBJ_PROGBAR
-    nullptr,  // OBJ_SLIDER
-    nullptr,  // OBJ_TACHO
+    nullptr,    // OBJ_BUTTON
+    nullptr,    // OBJ_TEXT
+    cbBitmap,   // OBJ_BMP
+    nullptr,    // OBJ_VMDISPLAY
+    nullptr,    // OBJ_DRAWING
+    nullptr,    // OBJ_SUBWINDOW
+    nullptr,    // OBJ_LIST
+    cbTimer,    // OBJ_TIMER
+    nullptr,    // OBJ_STATUS
+    nullptr,    // OBJ_CLOCK
+    cbQorGraph, // OBJ_QORGRAPH
+    nullptr,    // OBJ_CONTAINER
+    nullptr,    // OBJ_RIBBON
+    nullptr,    // OBJ_EVENTDISPLAY
+    nullptr,    // OBJ_PROGBAR
+    nullptr,    // OBJ_SLIDER
+    nullptr,    // OBJ_TACHO
 };

@@ -74,6 +74,7 @@ class DefinitionWriter:
         self.ui = app.ui
         self.text_ids = {text.key: text.id for text in app.texts}
         self.unit = Unit(self.text_ids)
+        self.unit.writer = self  # containers emit their contents' rows and events
 
     def text(self, ref):
         return ref if isinstance(ref, int) else self.text_ids[ref]

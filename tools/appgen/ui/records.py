@@ -20,21 +20,20 @@ def source(unit, src):
 
 
 def source_init(unit, src):
-    """Emits what an sDataSourceInfo points to; returns its initialiser."""
+    """Emits the records an sDataSourceInfo points to; returns its
+    initialiser (for records that hold the source itself)."""
     if isinstance(src, uisource.DapArray):
         daps = unit.array("tDAP", "daps", ["{%d, %d, %d, %d}" % dap for dap in src.daps])
-        init = "{%d, %d, %d, %s}" % (KIND_DAP_ARRAY, len(src.daps), sv(src.sv), daps)
+        return "{%d, %d, %d, %s}" % (KIND_DAP_ARRAY, len(src.daps), sv(src.sv), daps)
+    if len(src.var_ids) == 1:
+        var_data = "{.varID = %d}" % src.var_ids[0]
     else:
-        if len(src.var_ids) == 1:
-            var_data = "{.varID = %d}" % src.var_ids[0]
-        else:
-            var_data = "{.varArray = %s}" % unit.array("uint16_t", "varIds",
-                                                      [str(v) for v in src.var_ids])
-        data = unit.value("sListData", "listData", "{%d, %d, %s}" % (
-            sv(src.list_sv), src.list_id, var_data))
-        kind = KIND_VM_LIST | (ACCESSIBLE_ENTRIES if src.accessible else 0)
-        init = "{0x%02X, %d, %d, &%s}" % (kind, len(src.var_ids), sv(src.sv), data)
-    return init
+        var_data = "{.varArray = %s}" % unit.array("uint16_t", "varIds",
+                                                  [str(v) for v in src.var_ids])
+    data = unit.value("sListData", "listData", "{%d, %d, %s}" % (
+        sv(src.list_sv), src.list_id, var_data))
+    kind = KIND_VM_LIST | (ACCESSIBLE_ENTRIES if src.accessible else 0)
+    return "{0x%02X, %d, %d, &%s}" % (kind, len(src.var_ids), sv(src.sv), data)
 
 
 def typed_value(unit, value, vtype, prefix):

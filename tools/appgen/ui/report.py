@@ -34,7 +34,35 @@ def lines(app):
         saver = ui.config.saver
         out.append("  Saver screens %s, popups %s (this build: 255 everywhere)" % (
             saver.screens, saver.popups))
-    out += moved_texts(app) + skin_lines(ui) + catalogue_lines(ui) + shape_lines(ui)
+    out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
+    out += value_control_lines(ui)
+    return out + shape_lines(ui)
+
+
+def source_text(source):
+    """A data source in a line: a DAP array as first..last, a VM list by id."""
+    if source is None:
+        return "none"
+    if isinstance(source, uisource.DapArray):
+        first, last = source.daps[0], source.daps[-1]
+        span = "%d/%d/%d/%d" % tuple(first)
+        if len(source.daps) > 1:
+            span += "..%d" % last[3] if tuple(first[:3]) == tuple(last[:3]) else \
+                "..%d/%d/%d/%d" % tuple(last)
+        return "%s (%d)" % (span, len(source.daps))
+    return "list %d variables %s" % (source.list_id, source.var_ids)
+
+
+def graph_lines(ui):
+    """The top-level graph rows and the variables they show."""
+    rows = [(owner, widget) for owner in ui.screens + ui.popups for widget in owner.widgets
+            if widget.kind == "OBJ_QORGRAPH" and isinstance(widget.options, uisource.QorGraph)]
+    out = ["  Graphs: %d top-level OBJ_QORGRAPH rows" % len(rows)]
+    for owner, widget in rows:
+        options = widget.options
+        out.append("    %s %d widget %d: times %s, values %s, offset %s" % (
+            "screen" if isinstance(owner, uisource.Screen) else "popup", owner.id, widget.id,
+            source_text(options.time), source_text(options.value), source_text(options.offset)))
     return out
 
 
@@ -78,6 +106,48 @@ def skin_lines(ui):
                 if fixed and (field in shipped.SKIN0_DEFAULTS or field == "btn_flex"):
                     continue
                 out.append("      %s: %s" % (field, describe(getattr(skin.widgets, field))))
+    return out
+
+
+# Kinds whose rows of added screens the report lists with their options.
+VALUE_CONTROL_KINDS = ("OBJ_STATUS", "OBJ_CLOCK", "OBJ_CONTAINER", "OBJ_PROGBAR", "OBJ_SLIDER",
+                       "OBJ_TACHO")
+
+
+def row_line(widget, indent, bitmap_ids):
+    line = "%s%s %d at (%d, %d) %dx%d" % (indent, widget.kind, widget.id, widget.x, widget.y,
+                                          widget.w, widget.h)
+    options = widget.options
+    if isinstance(options, uisource.StatusDisplay):
+        named = lambda names: ", ".join("%s %s" % (bitmap_ids.get(n, 0), n)  # noqa: E731
+                                        for n in names)
+        line += "; alarm bitmaps by level: %s; user-level bitmaps: %s" % (
+            named(options.alarm_bitmaps), named(options.user_bitmaps))
+    return line
+
+
+def rows_lines(widgets, indent, bitmap_ids):
+    out = []
+    for widget in widgets:
+        out.append(row_line(widget, indent, bitmap_ids))
+        if isinstance(widget.options, uisource.Container):
+            for index, content in enumerate(widget.options.contents):
+                out.append("%s  content %d: %d rows, %d VM events" % (
+                    indent, index, len(content.widgets), len(content.events)))
+                out += rows_lines(content.widgets, indent + "    ", bitmap_ids)
+    return out
+
+
+def value_control_lines(ui):
+    """Rows of added screens that show values as bars, gauges, sliders, status,
+    clock and containers, with the contents of the containers."""
+    out = []
+    bitmap_ids = {bitmap.name: bitmap.id for bitmap in ui.bitmaps}
+    for screen in ui.screens:
+        rows = [w for w in screen.widgets if w.kind in VALUE_CONTROL_KINDS]
+        if screen.added and rows:
+            out.append("  Screen %d value controls (added):" % screen.id)
+            out += rows_lines(rows, "    ", bitmap_ids)
     return out
 
 

@@ -293,9 +293,12 @@ class UiChecker:
                           "%s takes no option record (none registered)" % widget.kind)
             else:
                 entry = kinds.REGISTRY[widget.kind]
+                self.owner, self.widget_at = owner, at  # for checks of nested rows
                 for problem in entry.check(widget.options, self) + entry.check_row(
                         widget.options, widget):
-                    self.fail(owner.file, at, KIND, problem)
+                    # A kind names its own rule as (rule, detail).
+                    rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
+                    self.fail(owner.file, at, rule, detail)
                 for source in entry.sources(widget.options):
                     self.check_source(owner.file, at, source)
         if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
@@ -477,6 +480,17 @@ class UiChecker:
                 return None
             types.update(held[v] for v in source.var_ids)
         return types
+
+    def source_vars(self, source):
+        """The variables a data source may name (none for a broken source)."""
+        if isinstance(source, uisource.DapArray):
+            return [var for var in map(self.find_var, source.daps) if var is not None]
+        if isinstance(source, uisource.VmList):
+            templates = [t for t in self.app.list_templates if t.id == source.list_id]
+            return [var for template in templates
+                    for function in self.template_functions(template)
+                    for var in function.variables if var.id in source.var_ids]
+        return []
 
     def template_functions(self, template):
         for link in template.links:

@@ -156,6 +156,11 @@ void paintWindow(WM_HWIN hWin) {
     if (!s.Active) {
         return;
     }
+    // Invalid areas unite into their bounding box, which may cover
+    // transparent windows that no single area reached: painted over here,
+    // they are painted again after this window.
+    bool started = false;
+    markTransparentAfter(s.hDesktop, hWin, invalid, started);
     Region region = visibleRegion(hWin, true);
     GUI_CONTEXT saved = *GUI__GetContext();
     WM_HWIN hPrevPaint = s.hPaintWin;

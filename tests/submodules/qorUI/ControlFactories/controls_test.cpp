@@ -12,6 +12,7 @@
 #include "controls.h"
 #include "drawObjectFactory.h"
 #include "hotlinkHelper.h"
+#include "qorGraphFactory.h"
 #include "showScreen.h"
 #include "skinHelper.h"
 #include "textFactory.h"
@@ -61,6 +62,9 @@ TEST(ControlRegistry, TablesFollowTheKinds) {
     EXPECT_EQ(&createTimer, factories[OBJ_TIMER]);
     EXPECT_EQ(&deleteTimer, destroyer[OBJ_TIMER]);
     EXPECT_EQ(&cbTimer, callbacks[OBJ_TIMER]);
+    EXPECT_EQ(&createQorGraph, factories[OBJ_QORGRAPH]);
+    EXPECT_EQ(&deleteQorGraph, destroyer[OBJ_QORGRAPH]);
+    EXPECT_EQ(&cbQorGraph, callbacks[OBJ_QORGRAPH]);
 }
 
 // A parent window whose messages go to a handler of the test.

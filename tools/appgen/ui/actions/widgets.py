@@ -22,10 +22,11 @@ def _is_int(value, low=MIN_I16, high=MAX_I16):
 
 
 def _widgets(owner, ui):
-    """The controls an action of owner may name: its own and the popups'."""
+    """The controls an action of owner may name: its own (with its containers'
+    contents) and the popups'."""
     found = {}
     for holder in [owner] + list(ui.popups):
-        for widget in holder.widgets:
+        for widget in uisource.widget_tree(holder.widgets):
             found.setdefault(widget.id, widget)
     return found
 

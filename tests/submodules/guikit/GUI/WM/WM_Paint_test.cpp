@@ -99,6 +99,28 @@ TEST_F(WMPaint, TransparentChildShowsItsParent) {
     EXPECT_EQ(GUI_RED, px(20, 20));
 }
 
+// Two invalid areas of one parent unite into their bounding box; a
+// transparent child inside that box but outside both areas is painted over
+// by the parent and must be painted again on top.
+TEST_F(WMPaint, TransparentChildInsideAUnitedInvalidAreaIsRepainted) {
+    WM_HWIN hParent = paintWin(0, 0, 200, 200, 0, GUI_RED);
+    paintWin(10, 10, 20, 20, hParent, GUI_GREEN, WM_CF_HASTRANS);
+    WM_HWIN hMiddle = paintWin(90, 90, 20, 20, hParent, GUI_BLUE, WM_CF_HASTRANS);
+    paintWin(170, 170, 20, 20, hParent, GUI_GREEN, WM_CF_HASTRANS);
+    GUI_Exec();
+    EXPECT_EQ(GUI_BLUE, px(90, 90));
+    const GUI_RECT topLeft{0, 0, 40, 40};
+    const GUI_RECT bottomRight{160, 160, 199, 199};
+    WM_InvalidateRect(hParent, &topLeft);
+    WM_InvalidateRect(hParent, &bottomRight);
+    WMRecorder_Log().clear();
+    GUI_Exec();
+    EXPECT_FALSE(WMRecorder_Filter(WM_PAINT, hMiddle).empty());
+    EXPECT_EQ(GUI_BLUE, px(90, 90));
+    EXPECT_EQ(GUI_GREEN, px(10, 10));
+    EXPECT_EQ(GUI_GREEN, px(170, 170));
+}
+
 std::vector<U8> sceneWithFlags(U32 flags) {
     GUITestPort_Start32(kTestXSize, kTestYSize);
     WM_HWIN hParent = paintWin(0, 0, 300, 200, 0, GUI_RED, flags);
