@@ -1,13 +1,36 @@
 import importlib.util as _importlib_util
 import os as _os
 
-# Values of the air-handling-unit controller that the screens show, by the
-# data-access point of their register (group 1, function 0 of the panel).
-SUPPLY_AIR = (0, 1, 0, 40290)  # input register 290, 0.1 degC
-EXTRACT_AIR = (0, 1, 0, 40291)  # input register 291, 0.1 degC
-SUPPLY_FAN_SPEED = (0, 1, 0, 31543)  # holding register 1543, percent
-EXTRACT_FAN_SPEED = (0, 1, 0, 31544)  # holding register 1544, percent
-DAMPER = (0, 1, 0, 31545)  # holding register 1545, percent, written by the panel
+# What the shipped screens show of the controller's registers (function
+# (1, 0), filled by the Modbus master) and of the panel's own sensors: one
+# meaning per register, recorded once here. Holding registers 0-495 (time
+# programmes, holiday dates) and the comfort-setpoint table stay reserved.
+
+# Data-access points (unit, group, function, variable); the panel's own unit
+# 0 holds the controller's mirror.
+PANEL = 0
+
+# Measured air temperatures (input registers, 1 decimal, " °C").
+SUPPLY_AIR = (PANEL, 1, 0, 40290)
+EXTRACT_AIR = (PANEL, 1, 0, 40291)
+OUTDOOR_AIR = (PANEL, 1, 0, 40292)
+EXHAUST_AIR = (PANEL, 1, 0, 40293)
+# The panel's room sensor (read level 0).
+ROOM_AIR = (PANEL, 201, 1, 35601)
+# Date of the next service (input register).
+NEXT_SERVICE = (PANEL, 1, 0, 41047)
+# Fan state bits (discrete inputs).
+SUPPLY_FAN_ON = (PANEL, 1, 0, 20003)
+EXTRACT_FAN_ON = (PANEL, 1, 0, 20004)
+SUPPLY_FAN_FAULT = (PANEL, 1, 0, 20005)
+EXTRACT_FAN_FAULT = (PANEL, 1, 0, 20006)
+# Fan stage (holding register, 0..3): 0 off, 1 low, 2 normal, 3 high.
+FAN_STAGE = (PANEL, 1, 0, 31567)
+# Fan speeds and the damper (holding registers, percent; the panel writes
+# the damper).
+SUPPLY_FAN_SPEED = (PANEL, 1, 0, 31543)
+EXTRACT_FAN_SPEED = (PANEL, 1, 0, 31544)
+DAMPER = (PANEL, 1, 0, 31545)
 
 # The time programmes (app/vm/g001_controller.py lays the registers out and
 # tools/simcontroller serves them): switching times at holding 64c + 16t + k
@@ -22,12 +45,12 @@ _spec.loader.exec_module(_layout)
 CHANNELS, DAY_TYPES, POINTS = _layout.CHANNELS, _layout.DAY_TYPES, _layout.POINTS
 UNUSED_POINT_MINUTES = 1500  # the controller's 2500 (hhmm) of an unused point
 NO_TIME_MINUTES = 1441  # a cleared point: beyond the day, the series ends there
-SETPOINT_SHIFT = (0, 1, 0, _layout.HOLDING_OFFSET + _layout.SETPOINT_SHIFT)
+SETPOINT_SHIFT = (PANEL, 1, 0, _layout.HOLDING_OFFSET + _layout.SETPOINT_SHIFT)
 
 
 def switching_time_dap(channel, day_type, point):
-    return (0, 1, 0, _layout.HOLDING_OFFSET + _layout.switching_time(channel, day_type, point))
+    return (PANEL, 1, 0, _layout.HOLDING_OFFSET + _layout.switching_time(channel, day_type, point))
 
 
 def comfort_setpoint_dap(day_type, point):
-    return (0, 1, 0, _layout.HOLDING_OFFSET + _layout.comfort_setpoint(day_type, point))
+    return (PANEL, 1, 0, _layout.HOLDING_OFFSET + _layout.comfort_setpoint(day_type, point))

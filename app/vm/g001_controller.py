@@ -110,13 +110,14 @@ def bit_vars():
 
 
 # Limits (and unit) of the registers that bars, gauges and sliders show in
-# percent of their limits (added).
+# percent of their limits (added), and of the fan stage.
 LIMITS = {
     ("input", 290): (-300, 700, None),  # supply air, -30.0..70.0 degC
     ("input", 291): (-300, 700, None),  # extract air
     ("holding", 1543): (0, 100, " %"),  # supply fan speed
     ("holding", 1544): (0, 100, " %"),  # extract fan speed
     ("holding", 1545): (0, 100, " %"),  # damper
+    ("holding", 1567): (0, 3, None),  # fan stage: 0 off, 1 low, 2 normal, 3 high
 }
 
 

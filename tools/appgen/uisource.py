@@ -459,7 +459,9 @@ class Skin:
     """One skin. colors: (name, active, pressed, disabled) by id from 0;
     fonts: (name, kit font or None) by id from 0; bitmaps: names by id from 0
     (the catalogue of bitmaps.py gives the images; None entries are empty
-    ids, named RESERVED_<id>), or None for every id of the catalogue;
+    ids, named RESERVED_<id>; a tuple of three names gives the active,
+    pressed and disabled images of an id named by the first), or None for
+    every id of the catalogue;
     buttons: (name, [4 ButtonFace] or None); graphs: GraphProps or None for GRAPH_VOID, GRAPH_DEF, GRAPH_DIS and
     GRAPH_DIAGR; widgets: WidgetDefaults or None."""
 

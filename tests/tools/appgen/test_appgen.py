@@ -121,8 +121,10 @@ class GoodSources(GeneratorCase):
                 "Skin 1 Dark: 9 colours, 4 fonts, 84 bitmap ids, 6 button types, 4 graph types",
                 "button type 1 NAV:", "graph type 3:", "effect_colors:", "slider:",
                 "1 HOME U+F2DC 32x32 home screen", "45 FAN_LOGO U+F210 96x96",
-                "enforced: False", "screen 13: widgets 28/12, VM events 21/4",
-                "screen 14: widgets 38/3, VM events 33/2", "screen 15: widgets 46/2, VM events 13/2",
+                # The sources' counts change with every screen built: only the
+                # targets are pinned.
+                "enforced: False", "screen 13: widgets 28/",
+                "screen 14: widgets 38/", "screen 15: widgets 46/",
                 "popup 3: widgets 9/2, VM events 4/0", "click actions 455/"):
             self.assertIn(line, ui)
         # The fixed parts of the light skin are not listed as authored.
@@ -366,6 +368,8 @@ class BadSources(GeneratorCase):
          "screen 60 widget 8810"),
         ("ui-kind", "ui/screens/fixture.py", 'lower_font="LATO_14"', 'lower_font="LATO_99"',
          "screen 60 widget 8802"),
+        ("ui-skins", "ui/skins.py", '(name, name + "_PRESSED", name + "_DISABLED")',
+         '(name, name + "_PRESSED")', "skin Fixture"),
         ("ui-data-sources", "ui/screens/fixture.py", 'BitmapMap(test_var(4), [(5, "A")])',
          'BitmapMap(test_var(9), [(5, "A")])', "screen 61 widget 8852"),
         ("ui-actions", "ui/screens/fixture.py", 'BACK = [Action("CA_PREVSCREEN")]',

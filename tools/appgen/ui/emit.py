@@ -371,9 +371,10 @@ class SkinWriter:
         fonts_name = unit.array("GUI_FONT* const", "skin%dFonts" % n,
                                 ["nullptr" if f is None else "&" + f for _, f in skin.fonts])
         bitmap_rows = []
-        for index, name in enumerate(skin.bitmaps):
-            ref = "nullptr" if name is None else "&" + images.symbol(name)
-            bitmap_rows.append(("%s, %s, %s" % (ref, ref, ref), bitmap_name(name, index)))
+        for index, entry in enumerate(skin.bitmaps):
+            states = entry if isinstance(entry, tuple) else (entry,) * 3
+            refs = ["nullptr" if name is None else "&" + images.symbol(name) for name in states]
+            bitmap_rows.append((", ".join(refs), bitmap_name(entry, index)))
         bitmaps_name = unit.array("GUI_BITMAP* const", "skin%dBitmaps" % n, bitmap_rows) \
             if bitmap_rows else "nullptr"
         buttons = []

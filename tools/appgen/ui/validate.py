@@ -54,6 +54,7 @@ MAX_COLOR_IDS = 255  # FNTC_END
 MAX_BITMAP_IDS = 65535  # BM_END
 MAX_BUTTON_IDS = 255
 BUTTON_FACES = 4
+BITMAP_STATES = 3  # a skin bitmap id's images: active, pressed, disabled
 GRAPH_NAMES = ["VOID", "DEF", "DIS", "DIAGR"]
 KIT_FONTS = {
     "GUI_Font6x8": None,
@@ -552,9 +553,14 @@ class UiChecker:
         if len(skin.bitmaps) > MAX_BITMAP_IDS or (skin.bitmaps and skin.bitmaps[0] is not None):
             fail("bitmap entry 0 must be empty")
         catalogue = {b.name for b in self.ui.bitmaps}
-        for name in skin.bitmaps:
-            if name is not None and name not in catalogue:
-                fail("bitmap %s is not in the bitmap catalogue" % name)
+        for entry in skin.bitmaps:
+            states = entry if isinstance(entry, tuple) else (entry,)
+            if isinstance(entry, tuple) and len(entry) != BITMAP_STATES:
+                fail("bitmap %r: a name or %d names (active, pressed, disabled)"
+                     % (entry, BITMAP_STATES))
+            for name in states:
+                if name is not None and name not in catalogue:
+                    fail("bitmap %s is not in the bitmap catalogue" % name)
         if not skin.buttons or skin.buttons[0][1] is not None or \
                 len(skin.buttons) > MAX_BUTTON_IDS:
             fail("button type 0 must be empty")
@@ -631,7 +637,9 @@ def skin_names(skin):
     }
 
 
-def bitmap_name(name, index):
+def bitmap_name(entry, index):
+    """The name of a skin bitmap id: its (active) image's name."""
+    name = entry[0] if isinstance(entry, tuple) else entry
     if index == 0:
         return "VOID"
     return name if name is not None else "RESERVED_%d" % index

@@ -554,6 +554,7 @@ GUI_COLOR shownColor(const sQorWidget& row) {
 
 // The solid colours of the fixture's bitmaps A, C and OWN (0x00BBGGRR).
 constexpr GUI_COLOR kRed = 0x002828DC, kBlue = 0x00DC5028, kYellow = 0x001EC8E6;
+constexpr GUI_COLOR kGreyA = 0x00646464; // A's disabled image
 
 TEST_F(ValueControlTest, BitmapFollowsTheFirstMatchingRow) {
     constexpr BitmapID kA = BitmapID(3), kB = BitmapID(4), kC = BitmapID(5), kOwn = BitmapID(6);
@@ -590,6 +591,15 @@ TEST_F(ValueControlTest, BitmapFollowsTheFirstMatchingRow) {
     msg.Data.v = BMP_NOTIFICATION_REEVALUATE;
     callbacks[OBJ_BMP](&row, &msg);
     EXPECT_EQ(a, shownColor(row));
+    // A disabled window shows the disabled image of the mapped bitmap.
+    sQorWidget disabledRow = row;
+    disabledRow.ID = 0x202;
+    disabledRow.xPos = 100;
+    disabledRow.wFlags = static_cast<int32_t>(WM_CF_SHOW | WM_CF_DISABLED);
+    ASSERT_GT(createBitmap(&disabledRow, m_hParent), 0);
+    deliver(kSelector);
+    EXPECT_EQ(kGreyA, shownColor(disabledRow));
+    destroyer[OBJ_BMP](&disabledRow, m_hParent);
     // A level the user lacks shows the own bitmap.
     const sBitmapInfo locked = {1, map, {0, 1, 65535, &kProtected}};
     sQorWidget lockedRow = row;
