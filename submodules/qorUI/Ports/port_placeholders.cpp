@@ -4,7 +4,6 @@
 
 #include "DevelScreen.h"
 #include "calibration.h"
-#include "helpDLG.h"
 #include "selectionDLG.h"
 #include "systemDialogs.h"
 #include "qorUIMain.h"
@@ -13,9 +12,6 @@
 // System screens and help dialogs: none open.
 // ---------------------------------------------------------------------------
 QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
-QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
-QOR_PLACEHOLDER int CreateDapHelpDialog(const tDAP*) { return -1; }
-QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
 QOR_PLACEHOLDER int CreateGeoDialog(const char*, const tDAP*, const tDAP*, const tDAP*, uint8_t,
                                     const sGeoArea*, dialogHelpCb) {
     return -1;

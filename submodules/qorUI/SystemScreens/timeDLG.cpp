@@ -125,9 +125,7 @@ sTimeFieldRange monthsOf(const sTimeEdit* e, int year) {
     return {lo.yea < year ? 1 : lo.mon, hi.yea > year ? kMonths : hi.mon};
 }
 
-void clampIntoLimits(sTimeEdit* e) {
-    e->resultTime = clampTo(e->resultTime, e->min, e->max);
-}
+void clampIntoLimits(sTimeEdit* e) { e->resultTime = clampTo(e->resultTime, e->min, e->max); }
 
 // Rebuilds the value from a clock whose month or year changed: the month
 // into the year's months, the day into the month's days.
@@ -180,7 +178,8 @@ uint32_t timeDlgLimit(VariableType type, const void* limit, uint32_t fallback) {
         return fallback;
     }
     const int64_t t = toSeconds(type, readLimit(type, limit));
-    return clampsToRange(type) ? clampTo(t, TIMEDLG_FIRST, TIMEDLG_LAST) : clampTo(t, 0, UINT32_MAX);
+    return clampsToRange(type) ? clampTo(t, TIMEDLG_FIRST, TIMEDLG_LAST)
+                               : clampTo(t, 0, UINT32_MAX);
 }
 
 sTimeEdit timeDlgStart(VariableType type, const char* text, const void* minVal,
@@ -195,8 +194,8 @@ sTimeEdit timeDlgStart(VariableType type, const char* text, const void* minVal,
         value = UINT64_MAX;
     }
     const int64_t t = toSeconds(type, value);
-    e.resultTime = clampsToRange(type) ? clampTo(t, TIMEDLG_FIRST, TIMEDLG_LAST)
-                                       : clampTo(t, 0, UINT32_MAX);
+    e.resultTime =
+        clampsToRange(type) ? clampTo(t, TIMEDLG_FIRST, TIMEDLG_LAST) : clampTo(t, 0, UINT32_MAX);
     clampIntoLimits(&e);
     return e;
 }
@@ -248,8 +247,8 @@ void timeDlgStep(sTimeEdit* e, eTimeField field, int diff) {
     ST_CLOCK c = clockOf(e->resultTime);
     switch (field) {
     case TF_MIN:
-        e->resultTime = clampTo(r + diff * (e->type == VMT_WPTIME ? kQuarterHour : kMinute), 0,
-                                UINT32_MAX);
+        e->resultTime =
+            clampTo(r + diff * (e->type == VMT_WPTIME ? kQuarterHour : kMinute), 0, UINT32_MAX);
         break;
     case TF_HOU:
         e->resultTime = clampTo(r + diff * kHour, 0, UINT32_MAX);
@@ -277,9 +276,8 @@ void timeDlgStep(sTimeEdit* e, eTimeField field, int diff) {
         if (year < 0) {
             year += kCentury;
         }
-        c.yea = static_cast<uint8_t>(
-            std::clamp(year, static_cast<int>(clockOf(e->min).yea),
-                       static_cast<int>(clockOf(e->max).yea)));
+        c.yea = static_cast<uint8_t>(std::clamp(year, static_cast<int>(clockOf(e->min).yea),
+                                                static_cast<int>(clockOf(e->max).yea)));
         setDate(e, c);
         break;
     }

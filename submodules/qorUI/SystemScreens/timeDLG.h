@@ -53,8 +53,7 @@ int timeDlgVariant(VariableType type);
 uint32_t timeDlgLimit(VariableType type, const void* limit, uint32_t fallback);
 // Starts an edit: the decimal text of the type read without wrapping and
 // clamped into the range and the limits (a max below min is taken as min).
-sTimeEdit timeDlgStart(VariableType type, const char* text, const void* minVal,
-                       const void* maxVal);
+sTimeEdit timeDlgStart(VariableType type, const char* text, const void* minVal, const void* maxVal);
 // The edited value as decimal text of the type; -1 when size is too small.
 int timeDlgFormat(const sTimeEdit* edit, char* out, int size);
 // The range of a field at the current value (days and months of their own

@@ -32,8 +32,8 @@ void Layout::build(GUI_RECT rect, uint8_t numData, const void* data) {
         pointers.push_back(v.empty() ? nullptr : v.data());
         counts.push_back(static_cast<uint8_t>(v.size()));
     }
-    dialog = {rect,          static_cast<uint8_t>(variants.size()), counts.data(), pointers.data(),
-              numData, data};
+    dialog = {rect, static_cast<uint8_t>(variants.size()), counts.data(), pointers.data(), numData,
+              data};
 }
 
 void DialogTest::SetUp() {

@@ -152,8 +152,8 @@ TEST(TimeFields, MinAboveMaxIsTakenAsMin) {
 // ---------------------------------------------------------------------------
 
 using dlgscript::DialogTest;
-using dlgscript::Step;
 using dlgscript::row;
+using dlgscript::Step;
 
 enum : int32_t {
     ID_BACK = 4353,
@@ -262,9 +262,8 @@ TEST_F(TimeDialogTest, DateShowsDayMonthNameAndYear) {
 TEST_F(TimeDialogTest, YearTypedOnTheKeypadWithinTheLimits) {
     char result[TIMEDLG_RESULT_SIZE] = "1615075200";
     std::string entry;
-    script({dlgscript::tap(ID_YEA), dlgscript::at([&](WM_HWIN d) {
-                entry = text(d, keypad::ID_ENTRY);
-            }),
+    script({dlgscript::tap(ID_YEA),
+            dlgscript::at([&](WM_HWIN d) { entry = text(d, keypad::ID_ENTRY); }),
             dlgscript::tap(keypad::ID_BACKSPACE), dlgscript::tap(keypad::ID_BACKSPACE),
             dlgscript::tap(keypad::ID_DIGIT_0 + 3), dlgscript::tap(keypad::ID_DIGIT_0),
             dlgscript::tap(keypad::ID_OK), dlgscript::tap(ID_OK)});
