@@ -12,10 +12,6 @@
 // System screens and help dialogs: none open.
 // ---------------------------------------------------------------------------
 QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
-QOR_PLACEHOLDER int CreateGeoDialog(const char*, const tDAP*, const tDAP*, const tDAP*, uint8_t,
-                                    const sGeoArea*, dialogHelpCb) {
-    return -1;
-}
 QOR_PLACEHOLDER int openDSSelectionDialogEx(int, const tDAP*, int*, int, const char*, uint8_t,
                                             uint8_t*, const char*) {
     return -1;
