@@ -20,7 +20,16 @@ const sListOptions* optionsOf(const sQorWidget* widget) {
     return widget == nullptr ? nullptr : static_cast<const sListOptions*>(widget->data);
 }
 
+#ifdef QOR_TEST_BUILD
+const vmDataSource* testSource = nullptr;
+#endif
+
 const vmDataSource* sourceOf(eListType type) {
+#ifdef QOR_TEST_BUILD
+    if (testSource != nullptr && type != LIST_VOID && type != LIST_VAR) {
+        return testSource;
+    }
+#endif
     switch (type) {
     case LIST_UNIT:
         return &vmListUnits;
@@ -190,3 +199,7 @@ void cbVMList(const sQorWidget* widget, const WM_MESSAGE* pMsg) {
         publishSelection(pMsg->hWinSrc, priv);
     }
 }
+
+#ifdef QOR_TEST_BUILD
+void vmList_setTestSource(const vmDataSource* source) { testSource = source; }
+#endif

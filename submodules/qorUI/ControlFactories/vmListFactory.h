@@ -37,3 +37,8 @@ GUI_HWIN deleteVMList(const sQorWidget* widget, GUI_HWIN parent);
 // Releases and selection changes of the list box tell the source the
 // selection and update the scroll buttons.
 void cbVMList(const sQorWidget* widget, const WM_MESSAGE* pMsg);
+
+#ifdef QOR_TEST_BUILD
+// Every source list uses source instead of its kind's list source (null: the kinds' own).
+void vmList_setTestSource(const vmDataSource* source);
+#endif
