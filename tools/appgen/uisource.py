@@ -133,6 +133,97 @@ class Timer:
         self.mode = mode
 
 
+class ListOptions:
+    """Options of OBJ_LIST: list_type, a LIST_ name (LIST_VOID, LIST_UNIT,
+    LIST_FG, LIST_FUNC, LIST_DG, LIST_VAR, LIST_DS); rows shown at once;
+    source, the options of the listed source (UnitList, FgList, FuncList,
+    DgList, DsList or VarList; None for LIST_VOID); frame 1 draws the
+    selection frame; next and previous, the ids of the buttons that step the
+    list (0: none)."""
+
+    def __init__(self, list_type, rows, source=None, frame=0, next=0, previous=0):
+        self.list_type = list_type
+        self.rows = rows
+        self.source = source
+        self.frame = frame
+        self.next = next
+        self.previous = previous
+
+
+class UnitList:
+    """The online units: sv, the full screen variable of the selection;
+    devices, the device types listed (empty: all); unnamed, the text of a
+    unit without name."""
+
+    def __init__(self, sv, devices=(), unnamed=None):
+        self.sv = sv
+        self.devices = list(devices)
+        self.unnamed = unnamed
+
+
+class FgList:
+    """The function groups of the unit the full screen variable sv selects."""
+
+    def __init__(self, sv, unnamed=None):
+        self.sv = sv
+        self.unnamed = unnamed
+
+
+class FuncList(FgList):
+    """The functions of the group the full screen variable sv selects."""
+
+
+class DgList:
+    """The display groups of the function sv selects, and an "all" entry
+    (all_text); the INT screen variable group_sv holds the selection."""
+
+    def __init__(self, sv, group_sv, all_text=None, unnamed=None):
+        self.sv = sv
+        self.group_sv = group_sv
+        self.all_text = all_text
+        self.unnamed = unnamed
+
+
+class DsList:
+    """The values of a data source (its screen variable holds the selection)."""
+
+    def __init__(self, source):
+        self.source = source
+
+
+class VarList:
+    """The paged variable list. function: a data source of the listed
+    function, or None for the one the full screen variable sv selects;
+    group_sv: the INT screen variable of the display group (None: the whole
+    function); texts for a variable without name, a list value without set
+    text, a missing variable and a type the list cannot show; pages: step by
+    pages; hide_high: no step buttons and list bitmap above write level 6.
+    The row controls are OBJ_BUTTON rows relative to their row (or None):
+    name, id, numeric (decrement, value, increment), text, list, bools (shown
+    when true, shown when false), event, event_report and error."""
+
+    def __init__(self, function=None, sv=None, group_sv=None, unnamed=None, unnamed_entry=None,
+                 no_variable=None, type_unknown=None, pages=False, hide_high=False, name=None,
+                 id=None, numeric=(None, None, None), text=None, list=None, bools=(None, None),
+                 event=None, event_report=None, error=None):
+        self.function = function
+        self.sv = sv
+        self.group_sv = group_sv
+        self.texts = [unnamed, unnamed_entry, no_variable, type_unknown]
+        self.pages = pages
+        self.hide_high = hide_high
+        self.name, self.id = name, id
+        self.numeric = tuple(numeric)
+        self.text, self.list = text, list
+        self.bools = tuple(bools)
+        self.event, self.event_report, self.error = event, event_report, error
+
+    def rows(self):
+        """The row controls in the record's order."""
+        return ([self.name, self.id] + list(self.numeric) + [self.text, self.list]
+                + list(self.bools) + [self.event, self.event_report, self.error])
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""

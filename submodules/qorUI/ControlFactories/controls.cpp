@@ -8,6 +8,7 @@
 #include "drawObjectFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
+#include "vmListFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createButton,     // OBJ_BUTTON
@@ -16,7 +17,7 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     nullptr,          // OBJ_VMDISPLAY
     createDrawObject, // OBJ_DRAWING
     nullptr,          // OBJ_SUBWINDOW: the screens open it themselves
-    nullptr,          // OBJ_LIST
+    createVMList,     // OBJ_LIST
     createTimer,      // OBJ_TIMER
     nullptr,          // OBJ_STATUS
     nullptr,          // OBJ_CLOCK
@@ -36,7 +37,7 @@ const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
     nullptr,     // OBJ_VMDISPLAY
     nullptr,     // OBJ_DRAWING: its window goes with its parent
     nullptr,     // OBJ_SUBWINDOW
-    nullptr,     // OBJ_LIST
+    deleteVMList, // OBJ_LIST
     deleteTimer, // OBJ_TIMER
     nullptr,     // OBJ_STATUS
     nullptr,     // OBJ_CLOCK
@@ -56,7 +57,7 @@ const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
     nullptr, // OBJ_VMDISPLAY
     nullptr, // OBJ_DRAWING
     nullptr, // OBJ_SUBWINDOW
-    nullptr, // OBJ_LIST
+    cbVMList, // OBJ_LIST
     cbTimer, // OBJ_TIMER
     nullptr, // OBJ_STATUS
     nullptr, // OBJ_CLOCK

@@ -292,9 +292,13 @@ class UiChecker:
                           "%s takes no option record (none registered)" % widget.kind)
             else:
                 entry = kinds.REGISTRY[widget.kind]
+                # Where the kind's checks of sources report, and whose rows they see.
+                self.at = (owner.file, at)
+                self.owner = owner
                 for problem in entry.check(widget.options, self) + entry.check_row(
                         widget.options, widget):
-                    self.fail(owner.file, at, KIND, problem)
+                    rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
+                    self.fail(owner.file, at, rule, detail)
         if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
             self.fail(owner.file, at, CONTROL_IDS,
                       "control ids are %d-%d" % (FIRST_CONTROL_ID, LAST_CONTROL_ID))
@@ -424,8 +428,9 @@ class UiChecker:
             self.fail(file, where, DATA_SOURCES,
                       "screen variable %r is no (0, 80, 5, id) of VMT_INT or VMT_DWORD" % (sv,))
 
-    def check_source(self, file, where, source):
-        """Checks a data source; returns the common VmType of its DAPs, or None."""
+    def check_source(self, file, where, source, same_type=True):
+        """Checks a data source; returns the common VmType of its DAPs, or None
+        (same_type False: DAPs of several types are fine, the result is None)."""
         if isinstance(source, uisource.DapArray):
             self.check_screen_variable(file, where, source.sv)
             if not source.daps or len(source.daps) > MAX_VM_LIST_IDS:
@@ -446,7 +451,7 @@ class UiChecker:
         else:
             self.fail(file, where, DATA_SOURCES, "kind of data source %r" % (source,))
             return None
-        if not types:
+        if not types or (len(types) != 1 and not same_type):
             return None
         if len(types) != 1:
             self.fail(file, where, VM_EVENTS, "variables of types %s" % ", ".join(sorted(types)))
