@@ -120,18 +120,21 @@ void _rebuildList(void* extArg) {
 }
 
 void connectSource(GUI_HWIN listbox, vmListPrivate* priv) {
-    const vmDataSource* source = priv->source;
-    void* list = priv->sourceData;
-    void* extArg = reinterpret_cast<void*>(static_cast<intptr_t>(listbox));
-    (void)source->config(list, 0, reinterpret_cast<void*>(&_addToList));
-    (void)source->config(list, 1, reinterpret_cast<void*>(&_removeFromList));
-    (void)source->config(list, 2, reinterpret_cast<void*>(&_selectInList));
-    (void)source->config(list, 3, reinterpret_cast<void*>(&_rebuildList));
-    (void)source->config(list, 4, extArg);
-    (void)source->config(list, LS_CONFIG_OPTIONS, const_cast<void*>(priv->data->data));
+    connectListSource(listbox, priv->source, priv->sourceData, priv->data->data);
 }
 
 } // namespace
+
+void connectListSource(GUI_HWIN listbox, const vmDataSource* source, void* sourceData,
+                       const void* options) {
+    void* extArg = reinterpret_cast<void*>(static_cast<intptr_t>(listbox));
+    (void)source->config(sourceData, 0, reinterpret_cast<void*>(&_addToList));
+    (void)source->config(sourceData, 1, reinterpret_cast<void*>(&_removeFromList));
+    (void)source->config(sourceData, 2, reinterpret_cast<void*>(&_selectInList));
+    (void)source->config(sourceData, 3, reinterpret_cast<void*>(&_rebuildList));
+    (void)source->config(sourceData, 4, extArg);
+    (void)source->config(sourceData, LS_CONFIG_OPTIONS, const_cast<void*>(options));
+}
 
 GUI_HWIN createVMList(const sQorWidget* widget, GUI_HWIN parent) {
     const sListOptions* options = optionsOf(widget);

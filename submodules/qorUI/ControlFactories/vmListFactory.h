@@ -28,6 +28,12 @@ typedef struct {
     const sListOptions* data;
 } vmListPrivate;
 
+// Hands a source instance the list box's add, remove, select and rebuild
+// callbacks, the list box and the source's option record (the list box's
+// user data must hold the instance's vmListPrivate before the source fills).
+void connectListSource(GUI_HWIN listbox, const vmDataSource* source, void* sourceData,
+                       const void* options);
+
 // The factory: the list box in parent (LIST_VAR: the paged variable list);
 // -1 without options, for an unknown list type or no rows.
 GUI_HWIN createVMList(const sQorWidget* widget, GUI_HWIN parent);

@@ -4,7 +4,6 @@
 
 #include "DevelScreen.h"
 #include "calibration.h"
-#include "selectionDLG.h"
 #include "systemDialogs.h"
 #include "qorUIMain.h"
 
@@ -12,13 +11,6 @@
 // System screens and help dialogs: none open.
 // ---------------------------------------------------------------------------
 QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
-QOR_PLACEHOLDER int openDSSelectionDialogEx(int, const tDAP*, int*, int, const char*, uint8_t,
-                                            uint8_t*, const char*) {
-    return -1;
-}
-QOR_PLACEHOLDER int openTextSelectionDialog(int, const char* const*, int*, int, const char*) {
-    return -1;
-}
 QOR_PLACEHOLDER int CreateEventOverviewDialog(const tDAP*) { return -1; }
 
 // ---------------------------------------------------------------------------

@@ -40,3 +40,10 @@ int openTextSelectionDialog(int numItems, const char* const* texts, int* selecte
 int openTextSelectionDialogEx(int numItems, const char* const* texts, int* selectedItem,
                               int currentSelected, const char* title, uint8_t mode,
                               uint8_t* toggleVal, const char* addText);
+
+#ifdef QOR_TEST_BUILD
+// Forgets the dialog's state (none open).
+void selectionDlg_testReset(void);
+// 1 when no selection dialog is open.
+int selectionDlg_testFinished(void);
+#endif

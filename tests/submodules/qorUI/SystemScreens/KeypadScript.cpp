@@ -8,6 +8,7 @@
 #include "showScreen.h"
 #include "txtDLG.h"
 #include "uiutils.h"
+#include "vmListFactory.h"
 
 namespace keypad {
 
@@ -203,6 +204,8 @@ extern "C" void __wrap__Z21createWidgetsInWindowPK10sQorWidgetiii(const sQorWidg
         const sQorWidget& w = widgets[i];
         if (w.type == OBJ_TEXT) {
             TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, "");
+        } else if (w.type == OBJ_LIST) {
+            (void)createVMList(&w, parent); // the selection dialog's list control
         } else {
             BUTTON_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID);
         }
