@@ -2,7 +2,6 @@
 
 #include "port_placeholders.h"
 
-#include "DevelScreen.h"
 #include "calibration.h"
 #include "helpDLG.h"
 #include "systemDialogs.h"
@@ -11,7 +10,6 @@
 // ---------------------------------------------------------------------------
 // System screens and help dialogs: none open.
 // ---------------------------------------------------------------------------
-QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
 QOR_PLACEHOLDER int CreateScreenHelpDialog(uint8_t) { return -1; }
 QOR_PLACEHOLDER int CreateDapHelpDialog(const tDAP*) { return -1; }
 QOR_PLACEHOLDER int CreatePopupHelpDialog(uint8_t) { return -1; }
