@@ -73,7 +73,7 @@ std::string unitName(uint16_t unitId) {
     return name;
 }
 
-// A language text (at most 49 characters), "---" for a negative id.
+// A language name (at most 49 characters), "---" for a negative id.
 std::string languageName(int textId) {
     const char* text = textId >= 0 ? getLDString(getActLang(), static_cast<uint16_t>(textId))
                                    : nullptr;
@@ -83,6 +83,13 @@ std::string languageName(int textId) {
 // The second unit an event names travels in its group and function bytes.
 uint16_t secondUnit(const tREPORT_ENTRY& e) {
     return static_cast<uint16_t>(e.FctGroup << 8 | e.FctNumber);
+}
+
+// A language text; null for an id without text (the lookup answers those
+// with the empty text).
+const char* languageText(uint16_t textId) {
+    const char* text = textId != 0 ? getLDString(getActLang(), textId) : nullptr;
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 
 struct Marker {
@@ -164,12 +171,12 @@ void _getDetailsTextEx(char* target, const tREPORT_ENTRY* entry, uint8_t numStri
     const char* templ = nullptr;
     for (int i = 0; i < numStrings && templateStringMap != nullptr; i++) {
         if (templateStringMap[i].categoryId == entry->ErrorTyp) {
-            templ = getLDString(getActLang(), templateStringMap[i].stringId);
+            templ = languageText(templateStringMap[i].stringId);
             break;
         }
     }
-    const char* todayText = todayStringId != 0 ? getLDString(getActLang(), todayStringId) : nullptr;
-    _getDetailsText(target, entry, templ != nullptr ? templ : EVENT_DEFAULT_TEMPLATE, todayText);
+    _getDetailsText(target, entry, templ != nullptr ? templ : EVENT_DEFAULT_TEMPLATE,
+                    languageText(todayStringId));
 }
 
 void _getUnitName(uint16_t unitId, char* target) {

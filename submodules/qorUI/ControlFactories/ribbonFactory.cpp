@@ -341,11 +341,14 @@ void addTile(sRibbonInfoPrivate& rec, const sRibbonInfo& info, const tDAP& dap) 
     if (order < 0 || rec.numActive >= rec.numSlots) {
         return;
     }
-    int index = rec.numActive;
-    for (int i = 0; i < rec.numActive; i++) {
-        if (definitionIndex(rec, rec.activeVarIds[i]) > order) {
-            index = i;
-            break;
+    // The tiles are in definition order: the first one that comes later.
+    int index = 0;
+    for (int high = rec.numActive; index < high;) {
+        const int mid = (index + high) / 2;
+        if (definitionIndex(rec, rec.activeVarIds[mid]) > order) {
+            high = mid;
+        } else {
+            index = mid + 1;
         }
     }
     openSlot(rec, index);
