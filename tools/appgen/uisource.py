@@ -224,6 +224,62 @@ class VarList:
                 + list(self.bools) + [self.event, self.event_report, self.error])
 
 
+class Ribbon:
+    """Options of OBJ_RIBBON: sv, the VMT_DWORD screen variable whose value
+    selects unit, group and function; group, the id of the display group of
+    that function to show (None: all its variables); shown, the tiles visible
+    at once (0: one tile over the whole width); align 0-3, the tiles' layout;
+    high_unit and low_fractions, the value formatting; color, the skin
+    colour of the strip; button_width, button_type, left, right: the end
+    buttons' width, skin button type and bitmaps; icons, pairs (icon type
+    0-7 of a variable, skin bitmap)."""
+
+    def __init__(self, sv, group=None, shown=0, align=0, high_unit=False, low_fractions=False,
+                 color=None, button_width=40, button_type=None, left=None, right=None, icons=()):
+        self.sv = sv
+        self.group = group
+        self.shown = shown
+        self.align = align
+        self.high_unit = high_unit
+        self.low_fractions = low_fractions
+        self.color = color
+        self.button_width = button_width
+        self.button_type = button_type
+        self.left = left
+        self.right = right
+        self.icons = [tuple(icon) for icon in icons]
+
+
+class EventDisplay:
+    """Options of OBJ_EVENTDISPLAY: source, a data source over a
+    VMT_REPORT_ENTRY variable or a VMT_REPORT history (then sv, a VMT_INT
+    screen variable, picks the entry); button, a ButtonInfo; by event level
+    0-4 (0 = no event) the bitmaps, main-text colours and details colours;
+    main_font and details_font (None: keep); lower_height of the details
+    band (65535: the details font's height plus 4); today, the text key shown
+    in place of today's date; templates, pairs (event category, text key of
+    the details template). A template may hold #date #time #unitNameEx
+    #unitName #unitAddrEx #unitAddr #funcName #fgName #code. An event that
+    names a second unit carries it in its group and function bytes, so
+    #funcName and #fgName of such an event read them as group and function:
+    give those categories templates without them."""
+
+    def __init__(self, source, sv=None, button=None, bitmaps=(None,) * 5, main_colors=(None,) * 5,
+                 details_colors=(None,) * 5, main_font=None, details_font=None,
+                 lower_height=65535, today=None, templates=()):
+        self.source = source
+        self.sv = sv
+        self.button = button
+        self.bitmaps = list(bitmaps)
+        self.main_colors = list(main_colors)
+        self.details_colors = list(details_colors)
+        self.main_font = main_font
+        self.details_font = details_font
+        self.lower_height = lower_height
+        self.today = today
+        self.templates = [tuple(t) for t in templates]
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""

@@ -6,6 +6,8 @@
 
 #include "buttonFactory.h"
 #include "drawObjectFactory.h"
+#include "eventDisplayFactory.h"
+#include "ribbonFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
 #include "vmListFactory.h"
@@ -23,8 +25,8 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     nullptr,          // OBJ_CLOCK
     nullptr,          // OBJ_QORGRAPH
     nullptr,          // OBJ_CONTAINER
-    nullptr,          // OBJ_RIBBON
-    nullptr,          // OBJ_EVENTDISPLAY
+    createRibbon,       // OBJ_RIBBON
+    createEventDisplay, // OBJ_EVENTDISPLAY
     nullptr,          // OBJ_PROGBAR
     nullptr,          // OBJ_SLIDER
     nullptr,          // OBJ_TACHO
@@ -43,8 +45,8 @@ const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
     nullptr,     // OBJ_CLOCK
     nullptr,     // OBJ_QORGRAPH
     nullptr,     // OBJ_CONTAINER
-    nullptr,     // OBJ_RIBBON
-    nullptr,     // OBJ_EVENTDISPLAY
+    deleteRibbon,       // OBJ_RIBBON
+    deleteEventDisplay, // OBJ_EVENTDISPLAY
     nullptr,     // OBJ_PROGBAR
     nullptr,     // OBJ_SLIDER
     nullptr,     // OBJ_TACHO

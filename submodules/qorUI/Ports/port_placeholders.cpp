@@ -2,7 +2,6 @@
 
 #include "port_placeholders.h"
 
-#include "DevelScreen.h"
 #include "calibration.h"
 #include "systemDialogs.h"
 #include "qorUIMain.h"
@@ -10,7 +9,6 @@
 // ---------------------------------------------------------------------------
 // System screens and help dialogs: none open.
 // ---------------------------------------------------------------------------
-QOR_PLACEHOLDER GUI_HWIN openDevelScreen(void) { return 0; }
 QOR_PLACEHOLDER int CreateEventOverviewDialog(const tDAP*) { return -1; }
 
 // ---------------------------------------------------------------------------

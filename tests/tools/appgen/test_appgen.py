@@ -412,6 +412,19 @@ class BadSources(GeneratorCase):
         ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
          'Widget("OBJ_BUTTON", 120, 0, 100, 20, 8201, options=__import__("uisource")'
          '.ButtonInfo(text="no.such.text"))', "screen 1 widget 8201"),
+        # The ribbon's end buttons must leave a strip at least a button wide
+        # per tile, and its icon map names icon types 0-7 only.
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_RIBBON", 0, 0, 480, 60, 8201, options=__import__("uisource")'
+         '.Ribbon(17, button_width=200))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_RIBBON", 0, 0, 480, 60, 8201, options=__import__("uisource")'
+         '.Ribbon(17, icons=[(8, "LOGO")]))', "screen 1 widget 8201"),
+        # An event display shows event entries or the history only.
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_EVENTDISPLAY", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.EventDisplay(__import__("uisource").DapArray([(0, 10, 0, 1)])))',
+         "screen 1 widget 8201"),
     ]
 
     def test_further_ui_refusals(self):
