@@ -3,13 +3,7 @@
 #include "port_placeholders.h"
 
 #include "calibration.h"
-#include "systemDialogs.h"
 #include "qorUIMain.h"
-
-// ---------------------------------------------------------------------------
-// System screens and help dialogs: none open.
-// ---------------------------------------------------------------------------
-QOR_PLACEHOLDER int CreateEventOverviewDialog(const tDAP*) { return -1; }
 
 // ---------------------------------------------------------------------------
 // Touch calibration

@@ -10,9 +10,11 @@ namespace {
 // Passes a dialog may go on after the script's last step.
 constexpr int kMaxIdleAfterScript = 200;
 constexpr int32_t kDeleteId = -2;
+constexpr int32_t kWaitId = -3;
 } // namespace
 
 Step deleteWindow() { return {kDeleteId, nullptr}; }
+Step wait(int passes) { return {kWaitId, nullptr, passes}; }
 
 sQorWidget row(eWidgetType type, int x, int y, int w, int h, int32_t id) {
     sQorWidget r{};
@@ -90,6 +92,12 @@ void DialogTest::onIdle() {
     if (step.act) {
         m_next++;
         step.act(dialog);
+        return;
+    }
+    if (step.id == kWaitId) {
+        if (--step.passes <= 0) {
+            m_next++;
+        }
         return;
     }
     if (step.id == kDeleteId) {

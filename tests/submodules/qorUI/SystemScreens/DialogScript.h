@@ -16,9 +16,12 @@ namespace dlgscript {
 struct Step {
     int32_t id;
     std::function<void(WM_HWIN)> act;
+    int passes = 0;
 };
 inline Step tap(int32_t id) { return {id, nullptr}; }
 inline Step at(std::function<void(WM_HWIN)> act) { return {0, std::move(act)}; }
+// A step that lets passes modal passes go by (the test port's clock runs).
+Step wait(int passes);
 // A step that deletes the modal dialog's window.
 Step deleteWindow();
 
