@@ -132,7 +132,10 @@ class GoodSources(GeneratorCase):
         # The fixed parts of the light skin are not listed as authored.
         light = ui[ui.index("Skin 0"):ui.index("Skin 1")]
         self.assertNotIn("desktop:", light)
-        self.assertEqual(82, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+        # 80 icons and the keypad's two images.
+        self.assertEqual(80, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+        self.assertIn("    35 KEYPAD keypad.png", ui)
+        self.assertIn("    43 ENTRY_FRAME entry_frame.png", ui)
 
     def test_sources_without_ui_get_the_empty_definition(self):
         result, out = self.generate(os.path.join(FIXTURES, "core"), "core")
