@@ -7,7 +7,7 @@ from uisource import (ButtonInfo, Dialog, StaticText, TxtDlgConfig, TxtLayout, T
 
 NUM_BASE = 0x1000
 TXT_BASE = 0x1080
-LEFT_VCENTRED = 8  # the kit's vertical centring, left aligned
+LEFT_VCENTRED = 12  # the kit's vertical centring, left aligned
 
 # Roles of the skin's bitmaps and faces in the dialogs.
 KEY_FACE = None  # the button type paints the key
@@ -17,7 +17,7 @@ OK_FACE = "OK"
 CLOSE_FACE = "CLOSE"
 BACKSPACE_FACE = "BACK"
 KEY_TYPE = "MENU"
-CLOSE_TYPE = "KEY"
+ICON_KEY_TYPE = "KEY"  # close and OK: rounded keys with an icon
 BIG = "LATO_24"
 MEDIUM = "LATO_18"
 
@@ -59,11 +59,11 @@ def digit_key(n):
 
 NUM_DLG = Dialog(rect=(75, 10, 375, 256), variants=[[
     Widget("OBJ_BMP", 1, 0, 375, 256, BACKGROUND, bitmap="KEYPAD", wflags=SHOWN),
-    button(328, 1, 44, 41, CANCEL, color="TEXT", bitmap=CLOSE_FACE, button_type=CLOSE_TYPE),
+    button(328, 1, 44, 41, CANCEL, color="TEXT", bitmap=CLOSE_FACE, button_type=ICON_KEY_TYPE),
     button(0, 10, 105, 60, TITLE, font=MEDIUM, button_type=KEY_TYPE, text_offset=(20, 0),
            cflags=LEFT_VCENTRED),
     Widget("OBJ_BMP", 12, 80, 90, 40, ENTRY_FRAME, bitmap="ENTRY_FRAME", wflags=SHOWN),
-    button(310, 178, 60, 60, OK, color="BACKGROUND", bitmap=OK_FACE),
+    button(310, 178, 60, 60, OK, color="BACKGROUND", bitmap=OK_FACE, button_type=ICON_KEY_TYPE),
 ] + [digit_key(n) for n in range(1, 10)] + [
     key(KEY_COLUMNS[0], KEY_ROWS[3], POINT, "dlg.key.point"),
     key(KEY_COLUMNS[1], KEY_ROWS[3], DIGIT_0, "dlg.key.0"),
@@ -101,8 +101,9 @@ def character_keys():
 TXT_DLG = Dialog(rect=(0, 0, 480, 272), variants=[[
     button(0, 0, 480, 35, TXT_TITLE, font=BIG, button_type=KEY_TYPE, text_offset=(20, 0),
            cflags=LEFT_VCENTRED),
-    button(443, 1, 37, 38, TXT_CANCEL, color="TEXT", bitmap=CLOSE_FACE, button_type=CLOSE_TYPE),
-    button(394, 211, 68, 60, TXT_OK, color="BACKGROUND", bitmap=OK_FACE),
+    button(443, 1, 37, 38, TXT_CANCEL, color="TEXT", bitmap=CLOSE_FACE, button_type=ICON_KEY_TYPE),
+    button(394, 211, 68, 60, TXT_OK, color="BACKGROUND", bitmap=OK_FACE,
+           button_type=ICON_KEY_TYPE),
     Widget("OBJ_TEXT", 65, 35, 350, 35, TXT_ENTRY, font=MEDIUM, wflags=SHOWN,
            cflags=LEFT_VCENTRED),
 ] + character_keys() + [
