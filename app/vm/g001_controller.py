@@ -78,7 +78,39 @@ def bit_vars():
     return out
 
 
+# Settings the operator changes on the panel's screens: limits, steps,
+# decimals and units by variable id, raw values in the type's form (tenths
+# for 1 decimal). The defaults stay the "no value yet" markers.
+DEGREES = dict(decimals=1, unit=" \xb0C")
+SETTINGS = {
+    31037: dict(min=150, max=300, step=5, **DEGREES),  # supply air setpoint
+    31038: dict(min=150, max=300, step=5, **DEGREES),  # extract air setpoint
+    31039: dict(min=160, max=280, step=5, **DEGREES),  # room setpoint
+    31040: dict(min=100, max=220, step=5, **DEGREES),  # supply air minimum
+    31041: dict(min=180, max=350, step=5, **DEGREES),  # supply air maximum
+    30503: dict(min=400, max=2000, step=50, unit=" ppm"),  # CO2 setpoint
+    30504: dict(min=10, max=500, step=1, decimals=1, unit=" K"),  # heating P band
+    30505: dict(min=0, max=3600, step=1, unit=" s"),  # heating I time
+    30506: dict(min=10, max=500, step=1, decimals=1, unit=" K"),  # cooling P band
+    30507: dict(min=0, max=3600, step=1, unit=" s"),  # cooling I time
+    31042: dict(min=-200, max=100, step=5, **DEGREES),  # fan compensation start
+    31043: dict(min=-300, max=0, step=5, **DEGREES),  # fan compensation end
+    30508: dict(min=0, max=50, step=1, unit=" %"),  # fan compensation reduction
+}
+# The operating mode is a list of set 4; (1, 0, 31542) gives it its list type
+# and takes the byte type, so the counts of each type stay.
+TYPE_SWAPS = {31566: "VMT_LIST255", 31542: "VMT_BYTE"}
+
+
 def register_var(kind, index, address, vtype):
+    offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
+    var = plain_register_var(kind, index, address, TYPE_SWAPS.get(address + offset, vtype))
+    for name, value in SETTINGS.get(address + offset, {}).items():
+        setattr(var, name, value)
+    return var
+
+
+def plain_register_var(kind, index, address, vtype):
     offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
     name = named(kind, index, address)
     write = 0 if kind == "input" else 3

@@ -650,3 +650,47 @@ class GeoPos:
         self.longitude = longitude
         self.timezone = timezone
         self.title = title
+
+
+class Dialog:
+    """A system dialog's look: rect is (x, y, width, height) inside the
+    active screen; variants holds each layout variant's control rows (ids
+    above the dialog's id base); data the dialog's configuration rows (the
+    text dialog: TxtDlgConfig)."""
+
+    def __init__(self, rect, variants, data=()):
+        self.rect = tuple(rect)
+        self.variants = [list(rows) for rows in variants]
+        self.data = list(data)
+        self.file = None
+
+
+class TxtLayout:
+    """One keyboard layout: the face (bitmap name, text key) of the
+    layout-switch key while this layout is next, one character per key in
+    ISO 8859-1, and flags (1: back to the previous layout after one
+    character)."""
+
+    def __init__(self, keys, bitmap=None, text=None, flags=0):
+        self.keys = keys
+        self.bitmap = bitmap
+        self.text = text
+        self.flags = flags
+
+
+class TxtLayoutGroup:
+    """A group of layouts and the face of the group-switch key while this
+    group is next."""
+
+    def __init__(self, layouts, bitmap=None, text=None):
+        self.layouts = list(layouts)
+        self.bitmap = bitmap
+        self.text = text
+
+
+class TxtDlgConfig:
+    """The keyboard of one language index."""
+
+    def __init__(self, language, groups):
+        self.language = language
+        self.groups = list(groups)

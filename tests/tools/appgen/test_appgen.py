@@ -89,7 +89,11 @@ class GoodSources(GeneratorCase):
         self.assertIn("Persistent: 40; limits adjustable: 21; active adjustable: 13", report)
         self.assertIn("appended row 254/3/10 at Addr 1595", report)
         self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
-        self.assertIn("validBytes 1598", report)
+        # The frost protection and filter-change day: additions with appended slots.
+        for line in ("appended row 2/0/120 at Addr 1598, 1 bytes",
+                     "appended row 2/0/121 at Addr 1599, 2 bytes", "validBytes 1601",
+                     "  variable MMI/2/0/120\n", "  variable MMI/2/0/121\n"):
+            self.assertIn(line, report)
         # The alarm classes of group 90 and the remote panels' initial name.
         for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",
                      "MMI category 2: level 2, evt.alarm, events 2 var.alarm_class_2",
@@ -128,7 +132,10 @@ class GoodSources(GeneratorCase):
         # The fixed parts of the light skin are not listed as authored.
         light = ui[ui.index("Skin 0"):ui.index("Skin 1")]
         self.assertNotIn("desktop:", light)
-        self.assertEqual(82, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+        # 80 icons and the keypad's two images.
+        self.assertEqual(80, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+        self.assertIn("    35 KEYPAD keypad.png", ui)
+        self.assertIn("    43 ENTRY_FRAME entry_frame.png", ui)
 
     def test_sources_without_ui_get_the_empty_definition(self):
         result, out = self.generate(os.path.join(FIXTURES, "core"), "core")

@@ -211,7 +211,7 @@ class DefinitionWriter:
             ("numOfPopups", len(ui.popups)), ("appDefaultScreen", ui.app.default_screen),
             ("appDefaultSkin", ui.app.default_skin), ("appDefaultLang", ui.app.default_lang),
             ("initUIDef", "nullptr"), ("screens", screens), ("popups", popups),
-            ("dialogs", "{%s}" % ", ".join(dialogs.emit_all(ui, self.unit))),
+            ("dialogs", "{%s}" % ", ".join(dialogs.emit_all(self))),
             ("config", self.config()), ("appVersion", cgen.c_string(
                 self.app.version.encode("latin-1")))])
         return definition_source(self.unit.lines, uidef)
@@ -219,7 +219,7 @@ class DefinitionWriter:
 
 def definition_source(lines, uidef):
     includes = [DEF_HEADER, IDS_HEADER, "vmActions.h", "windowActions.h", "brennickActions.h",
-                "timerAction.h", "screenVarActions.h"] + list(kinds.headers())
+                "timerAction.h", "screenVarActions.h", "systemscreens.h"] + list(kinds.headers())
     out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
         "", "namespace {", ""] + lines + ["", "} // namespace", "",
                                           "extern const sQorApp uidef = %s;" % uidef]

@@ -11,7 +11,7 @@ import re
 
 import uisource
 import vmtypes
-from ui import actions, kinds
+from ui import actions, dialogs, kinds
 
 VERSION = "ui-version"
 IDS = "ui-ids"
@@ -128,6 +128,7 @@ class UiChecker:
         for owner in self.ui.screens + self.ui.popups:
             self.check_owner(owner)
         self.check_popup_controls()
+        dialogs.check_all(self)
         self.check_skins()
         self.check_bitmaps()
         self.check_saver()
@@ -283,7 +284,7 @@ class UiChecker:
             self.fail(owner.file, "%s widget %s" % (where, open_window), SUBWINDOW,
                       "sub-window without its closing row")
 
-    def check_widget(self, owner, at, widget):
+    def check_widget(self, owner, at, widget, ids=(FIRST_CONTROL_ID, LAST_CONTROL_ID)):
         if widget.kind not in kinds.NUMBERS:
             self.fail(owner.file, at, KIND, "unknown kind %r" % (widget.kind,))
         elif widget.options is not None:
@@ -299,9 +300,8 @@ class UiChecker:
                         widget.options, widget):
                     rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
                     self.fail(owner.file, at, rule, detail)
-        if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
-            self.fail(owner.file, at, CONTROL_IDS,
-                      "control ids are %d-%d" % (FIRST_CONTROL_ID, LAST_CONTROL_ID))
+        if not isinstance(widget.id, int) or not ids[0] <= widget.id <= ids[1]:
+            self.fail(owner.file, at, CONTROL_IDS, "control ids are %d-%d" % ids)
         geometry = (widget.x, widget.y, widget.w, widget.h)
         if not all(isinstance(v, int) for v in geometry) or not (
                 -32768 <= widget.x <= 32767 and -32768 <= widget.y <= 32767
@@ -510,8 +510,8 @@ class UiChecker:
             for widget in owner.widgets:
                 self.check_widget_ids(owner, widget, skins)
 
-    def check_widget_ids(self, owner, widget, skins):
-        at = "%s widget %s" % (owner_name(owner), widget.id)
+    def check_widget_ids(self, owner, widget, skins, at=None):
+        at = at or "%s widget %s" % (owner_name(owner), widget.id)
         for what, name in (("font", widget.font), ("colour", widget.color),
                            ("bitmap", widget.bitmap)):
             if name is None:
