@@ -141,13 +141,16 @@ class ListOptions:
     selection frame; next and previous, the ids of the buttons that step the
     list (0: none)."""
 
-    def __init__(self, list_type, rows, source=None, frame=0, next=0, previous=0):
+    def __init__(self, list_type, rows, source=None, frame=0, next=0, previous=0, unnamed=None):
         self.list_type = list_type
         self.rows = rows
         self.source = source
         self.frame = frame
         self.next = next
         self.previous = previous
+        # LIST_VOID: the text key of unnamed entries that a dialog's source
+        # takes from the list (the data then points to its text id).
+        self.unnamed = unnamed
 
 
 class UnitList:
@@ -664,6 +667,11 @@ class Dialog:
         self.data = list(data)
         self.file = None
 
+    @property
+    def widgets(self):
+        """The control rows of every variant (what a row may name)."""
+        return [row for rows in self.variants for row in rows]
+
 
 class TxtLayout:
     """One keyboard layout: the face (bitmap name, text key) of the
@@ -694,3 +702,48 @@ class TxtDlgConfig:
     def __init__(self, language, groups):
         self.language = language
         self.groups = list(groups)
+
+
+class TimeDlgConfig:
+    """The time dialog's row: text keys (None: none) of the direct-entry
+    titles of minutes, hours, day, month and year."""
+
+    def __init__(self, minute=None, hour=None, day=None, month=None, year=None):
+        self.titles = [minute, hour, day, month, year]
+
+
+class GeoDlgConfig:
+    """The location dialog's row: text keys (None: none) of the direct-entry
+    titles of latitude, longitude and time zone."""
+
+    def __init__(self, latitude=None, longitude=None, timezone=None):
+        self.titles = [latitude, longitude, timezone]
+
+
+class HelpDlgConfig:
+    """The help dialog's row: title templates ("#name" becomes the object's
+    name) of screen, popup and variable help, and the labels of a
+    variable's help text (text keys; None: none)."""
+
+    def __init__(self, screen=None, popup=None, variable=None, range=None, step=None,
+                 default=None, choices=None):
+        self.texts = [screen, popup, variable, range, step, default, choices]
+
+
+class EventOverviewDlgConfig:
+    """The event overview's row: text keys of the filter names, all entries
+    first, then levels 1-4 (None: none)."""
+
+    def __init__(self, filters=(None,) * 5):
+        self.texts = list(filters)
+
+
+class EventDlgConfig:
+    """One row of the event dialog per event category: the id of the
+    variable of the event's unit, group and function that acknowledge
+    writes (65535: none) and the value written, an integer stored as an
+    8-byte little-endian cell (None: no acknowledge)."""
+
+    def __init__(self, var=65535, value=None):
+        self.var = var
+        self.value = value

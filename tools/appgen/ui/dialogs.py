@@ -103,9 +103,13 @@ def _check_rows(checker, dialog, where, rows, ids):
         checker.check_widget(dialog, at, widget, ids)
         if widget.actions:
             checker.fail(dialog.file, at, RULE, "a dialog's controls carry no actions")
-        if widget.id in seen:
+        # Captions (texts with a text of their own) are never looked up, so
+        # several may share an id.
+        caption = widget.kind == "OBJ_TEXT" and isinstance(widget.options, uisource.StaticText)
+        if widget.id in seen and not caption:
             checker.fail(dialog.file, at, RULE, "control id %s used twice" % widget.id)
-        seen.add(widget.id)
+        if not caption:
+            seen.add(widget.id)
         if checker.ui.skins:
             checker.check_widget_ids(dialog, widget, checker.ui.skins, at)
 
@@ -203,3 +207,161 @@ def _emit_keyboards(dialog, writer):
 
 
 register("textDlgInfo", DialogEntry(_check_keyboards, _emit_keyboards))
+
+
+# -- the rows of the other dialogs ------------------------------------------
+
+EVENT_VALUE_BYTES = 8  # an acknowledge value is an 8-byte cell
+NO_VARIABLE = 65535
+FIELD_IDS = {  # the time dialog's displays (up key + 1, down key + 2) per variant
+    0: {"hours": 4371, "minutes": 4368},
+    1: {"day": 4374, "month": 4377, "year": 4380},
+    2: {"day": 4374, "month": 4377, "year": 4380, "hours": 4371, "minutes": 4368},
+}
+SELECTION_LIST = 4498
+TOGGLES = (4500, 4501)
+HELP_TEXT = 4997
+OVERVIEW_DISPLAYS = (4624, 4625, 4626, 4627)
+
+
+def _rows_of(dialog, variant):
+    return {w.id: w for w in dialog.variants[variant]} if variant < len(dialog.variants) else {}
+
+
+def _one_row(dialog, cls):
+    """Problems of a dialog taking exactly one configuration row of cls."""
+    if len(dialog.data) != 1 or not isinstance(dialog.data[0], cls):
+        return ["one %s row expected" % cls.__name__]
+    return []
+
+
+def _text_problems(checker, refs):
+    return [p for p in (checker.text_problem(ref) for ref in refs if ref is not None) if p]
+
+
+def _ids_row(writer, ctype, prefix, refs):
+    init = "{%s}" % ", ".join(str(0 if ref is None else writer.text(ref)) for ref in refs)
+    return 1, "&" + writer.unit.value(ctype, prefix, init)
+
+
+def _check_time(dialog, checker):
+    problems = _one_row(dialog, uisource.TimeDlgConfig)
+    if not problems:
+        problems += _text_problems(checker, dialog.data[0].titles)
+    if len(dialog.variants) != len(FIELD_IDS):
+        problems.append("variants 0 (time), 1 (date) and 2 (date and time) expected")
+    for variant, fields in FIELD_IDS.items():
+        rows = _rows_of(dialog, variant)
+        for field, display in fields.items():
+            for what, id in (("display", display), ("up key", display + 1),
+                             ("down key", display + 2)):
+                if id not in rows:
+                    problems.append("variant %d control %d: the %s %s is missing"
+                                    % (variant, id, field, what))
+    return problems
+
+
+def _emit_time(dialog, writer):
+    return _ids_row(writer, "sTimeDlgConfig", "timeDialogConfig", dialog.data[0].titles)
+
+
+def _check_selection(dialog, checker):
+    problems = ["this dialog takes no data rows"] if dialog.data else []
+    if len(dialog.variants) != 3:
+        problems.append("variants 0 (list), 1 (list and text) and 2 (list and toggle) expected")
+    for variant in range(len(dialog.variants)):
+        row = _rows_of(dialog, variant).get(SELECTION_LIST)
+        options = getattr(row, "options", None)
+        if row is None or row.kind != "OBJ_LIST" or not isinstance(options, uisource.ListOptions) \
+                or options.list_type != "LIST_VOID":
+            problems.append("variant %d control %d: an OBJ_LIST of LIST_VOID expected"
+                            % (variant, SELECTION_LIST))
+    for id in TOGGLES:
+        if len(dialog.variants) > 2 and id not in _rows_of(dialog, 2):
+            problems.append("variant 2 control %d: the toggle is missing" % id)
+    return problems
+
+
+def _check_geo(dialog, checker):
+    problems = _one_row(dialog, uisource.GeoDlgConfig)
+    return problems or _text_problems(checker, dialog.data[0].titles)
+
+
+def _emit_geo(dialog, writer):
+    return _ids_row(writer, "sGeoDlgConfig", "geoDlgConfig", dialog.data[0].titles)
+
+
+def _check_help(dialog, checker):
+    problems = _one_row(dialog, uisource.HelpDlgConfig)
+    if not problems:
+        problems += _text_problems(checker, dialog.data[0].texts)
+    for variant in range(len(dialog.variants)):
+        row = _rows_of(dialog, variant).get(HELP_TEXT)
+        if row is None or row.kind != "OBJ_TEXT":
+            problems.append("variant %d control %d: the help text (OBJ_TEXT) is missing"
+                            % (variant, HELP_TEXT))
+    return problems
+
+
+def _emit_help(dialog, writer):
+    return _ids_row(writer, "sHelpDlgConfig", "helpDlgConfig", dialog.data[0].texts)
+
+
+def _check_overview(dialog, checker):
+    problems = _one_row(dialog, uisource.EventOverviewDlgConfig)
+    if not problems:
+        problems += _text_problems(checker, dialog.data[0].texts)
+    rows = _rows_of(dialog, 0)
+    for id in OVERVIEW_DISPLAYS:
+        row = rows.get(id)
+        if row is None or row.kind != "OBJ_EVENTDISPLAY":
+            problems.append("variant 0 control %d: an OBJ_EVENTDISPLAY expected" % id)
+        elif getattr(row.options, "source", None) is not None:
+            # The overview fills and unregisters its displays; a display with
+            # a source of its own would be unregistered twice.
+            problems.append("variant 0 control %d: the overview's displays take no source" % id)
+    return problems
+
+
+def _emit_overview(dialog, writer):
+    return _ids_row(writer, "sEventOverviewDlgConfig", "errorCollFilterStrIds",
+                    dialog.data[0].texts)
+
+
+def _check_event(dialog, checker):
+    problems = []
+    for category, row in enumerate(dialog.data):
+        where = "row %d" % category
+        if not isinstance(row, uisource.EventDlgConfig):
+            problems.append("%s: an EventDlgConfig expected" % where)
+            continue
+        if not isinstance(row.var, int) or not 0 <= row.var <= NO_VARIABLE:
+            problems.append("%s: variable id %r is not 0-65535" % (where, row.var))
+        if row.value is not None and (not isinstance(row.value, int) or not (
+                -(1 << 63) <= row.value < (1 << 64))):
+            problems.append("%s: the acknowledge value %r is wider than %d bytes"
+                            % (where, row.value, EVENT_VALUE_BYTES))
+    if len(dialog.data) != len(dialog.variants):
+        problems.append("one row per layout variant expected (%d rows, %d variants)"
+                        % (len(dialog.data), len(dialog.variants)))
+    return problems
+
+
+def _emit_event(dialog, writer):
+    unit = writer.unit
+    rows = []
+    for row in dialog.data:
+        value = "nullptr"
+        if row.value is not None:
+            cell = (row.value % (1 << 64)).to_bytes(EVENT_VALUE_BYTES, "little")
+            value = unit.array("uint8_t", "quitEventVal", ["0x%02X" % b for b in cell])
+        rows.append("{%d, %s}" % (row.var, value))
+    return len(rows), unit.array("sEventDlgConfig", "eventDialogConfig", rows)
+
+
+register("timeDlgInfo", DialogEntry(_check_time, _emit_time))
+register("selectionDlgInfo", DialogEntry(_check_selection, lambda dialog, writer: (0, "nullptr")))
+register("geoDlgInfo", DialogEntry(_check_geo, _emit_geo))
+register("helpDlgInfo", DialogEntry(_check_help, _emit_help))
+register("errorCollDlgInfo", DialogEntry(_check_overview, _emit_overview))
+register("eventDlgInfo", DialogEntry(_check_event, _emit_event))

@@ -219,7 +219,8 @@ class DefinitionWriter:
 
 def definition_source(lines, uidef):
     includes = [DEF_HEADER, IDS_HEADER, "vmActions.h", "windowActions.h", "brennickActions.h",
-                "timerAction.h", "screenVarActions.h", "systemscreens.h"] + list(kinds.headers())
+                "timerAction.h", "screenVarActions.h", "systemscreens.h", "timeDLG.h",
+                "geoDLG.h", "helpDLG.h", "eventOverviewDLG.h", "eventDLG.h"] + list(kinds.headers())
     out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
         "", "namespace {", ""] + lines + ["", "} // namespace", "",
                                           "extern const sQorApp uidef = %s;" % uidef]

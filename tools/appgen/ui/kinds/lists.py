@@ -171,7 +171,12 @@ def _source_data(name, source, unit):
 
 def _emit(options, unit):
     name = _type_name(options.list_type)
-    data = "nullptr" if name == "LIST_VOID" else "&" + _source_data(name, options.source, unit)
+    if name == "LIST_VOID":
+        unnamed = getattr(options, "unnamed", None)
+        data = "nullptr" if unnamed is None else \
+            "&" + unit.value("uint16_t", "unnamedText", str(_text(unit, unnamed)))
+    else:
+        data = "&" + _source_data(name, options.source, unit)
     return "&" + unit.value("sListOptions", "listOptions", "{%d, %s, %d, %d, %d, %s}" % (
         options.rows, name, options.frame, options.next, options.previous, data))
 

@@ -110,7 +110,9 @@ def _check_event_display(options, ui):
         return ["OBJ_EVENTDISPLAY takes an EventDisplay"]
     problems = []
     vtype = _source_type(ui, options.source)
-    if vtype not in ("VMT_REPORT_ENTRY", "VMT_REPORT"):
+    if options.source is None:
+        pass  # a display that its window fills (the event overview's)
+    elif vtype not in ("VMT_REPORT_ENTRY", "VMT_REPORT"):
         problems.append("the source is no VMT_REPORT_ENTRY or VMT_REPORT variable")
     if vtype == "VMT_REPORT" and _sv_type(ui, options.sv) != "VMT_INT":
         problems.append("a history needs a (0, 80, 5, id) screen variable of VMT_INT")
@@ -144,7 +146,7 @@ def _check_event_display(options, ui):
 
 
 def _emit_event_display(options, unit):
-    source = records.source(unit, options.source)
+    source = "nullptr" if options.source is None else "&" + records.source(unit, options.source)
     button = "nullptr" if options.button is None else emit_button_info(options.button, unit)
     templates = "nullptr"
     if options.templates:
@@ -156,7 +158,7 @@ def _emit_event_display(options, unit):
 
     today = 0 if options.today is None else unit.text_ids[options.today]
     return "&" + unit.value("sEventDisplayInfo", "eventDisplay",
-                            "{&%s, %d, %s, %d, %s, %s, %s, FNT_%s, FNT_%s, %d, %d, %s}" % (
+                            "{%s, %d, %s, %d, %s, %s, %s, FNT_%s, FNT_%s, %d, %d, %s}" % (
                                 source, records.sv(options.sv), button, options.lower_height,
                                 ids("BM_", options.bitmaps), ids("FNTC_", options.main_colors),
                                 ids("FNTC_", options.details_colors),
