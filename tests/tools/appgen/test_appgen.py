@@ -434,6 +434,26 @@ class BadSources(GeneratorCase):
          "screen 1 widget 8201"),
     ]
 
+    # Shipped dialog layouts the dialogs would trip over: (file, old, new,
+    # where) on the shipped application, rule ui-dialogs.
+    DIALOG_CASES = [
+        ("ui/dialogs.py", 'Widget("OBJ_TEXT", 20, 46, 440, 180, HELP_TEXT',
+         'Widget("OBJ_BUTTON", 20, 46, 440, 180, HELP_TEXT', "dialog helpDlgInfo"),
+        ("ui/dialogs.py", "options=EventDisplay(None,",
+         'options=EventDisplay(__import__("uisource").DapArray([(0, 0, 0, 29042)]),',
+         "dialog errorCollDlgInfo"),
+        ("ui/dialogs.py", "EventDlgConfig(SUMMARY, ACKNOWLEDGED),",
+         "EventDlgConfig(SUMMARY, 1 << 64),", "dialog eventDlgInfo"),
+    ]
+
+    def test_dialog_layout_refusals(self):
+        for number, (file, old, new, where) in enumerate(self.DIALOG_CASES):
+            with self.subTest(new=new):
+                app, stderr = self.refuse("dialog%d" % number, "app", file, old, new)
+                self.assertIn("appgen: error: %s: %s: ui-dialogs" % (os.path.join(app, file),
+                                                                      where),
+                              stderr.splitlines())
+
     def test_further_ui_refusals(self):
         for number, (rule, file, old, new, where) in enumerate(self.UI_CASES):
             with self.subTest(rule=rule, new=new):
