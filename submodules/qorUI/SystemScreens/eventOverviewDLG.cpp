@@ -339,6 +339,7 @@ void openEvent(int k) {
     if (CreateEventDialog(dlg.shownReports[k]) == 1) {
         handleData(0, false, false);
     }
+    WM_InvalidateWindow(dlg.hWin); // the nested dialog cleared the screen
 }
 
 void onRelease(int id) {
@@ -347,6 +348,7 @@ void onRelease(int id) {
     } else if (id == ID_FILTER) {
         piezoClick();
         chooseFilter();
+        WM_InvalidateWindow(dlg.hWin); // the nested dialog cleared the screen
     } else if (id == ID_PREVIOUS || id == ID_NEXT) {
         piezoClick();
         handleData(id == ID_NEXT ? 1 : -1, false, false);

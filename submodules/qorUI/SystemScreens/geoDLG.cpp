@@ -212,12 +212,15 @@ void onRelease(int id) {
     }
     if (id == ID_AREA) {
         chooseArea();
+        WM_InvalidateWindow(dlg.hWin); // the nested dialog cleared the screen
     } else if (id == ID_LOCATION) {
         chooseLocation();
+        WM_InvalidateWindow(dlg.hWin);
     } else if (id >= ID_VALUE_0 && id < upId(kNumValues)) {
         const int v = (id - ID_VALUE_0) / kIdsPerValue;
         if (id == displayId(v)) {
             enterValue(v);
+            WM_InvalidateWindow(dlg.hWin);
         } else if (id == upId(v) || id == downId(v)) {
             const int diff = id == upId(v) ? dlg.values[v].step : -dlg.values[v].step;
             dlg.values[v].value = clampValue(v, dlg.values[v].value + diff);

@@ -506,6 +506,8 @@ void onRelease(int id) {
         } else {
             enterField(field);
         }
+        // The nested dialog cleared the screen on its way out.
+        WM_InvalidateWindow(dlg.hWin);
     } else {
         timeDlgStep(&dlg.edit, field, role == 1 ? +1 : -1);
         piezoClick();
