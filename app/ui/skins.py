@@ -59,15 +59,18 @@ def faces(p, name):
     return [disabled, enabled, focussed, pressed]
 
 
-def graph(p, fill, value_text):
-    return GraphProps(bk=p.background, graph=(fill, p.inactive), text=(value_text, p.text),
+def graph(p, fill, highlight, value_text):
+    return GraphProps(bk=p.background, graph=(fill, highlight), text=(value_text, p.text),
                       xscale=p.text, yscale=p.text, cursor=p.alarm, grid=p.line,
                       font="LATO_14", xfont="LATO_14", yfont="LATO_14")
 
 
 def graphs(p):
-    # Graph types 0 and 1 are empty; 2 draws disabled channels, 3 diagrams.
-    return [None, None, graph(p, p.inactive, p.text), graph(p, p.accent, p.background)]
+    # Graph types 0 and 1 are empty; 2 draws day programmes (ramps and
+    # slopes), 3 on/off diagrams. The second colour marks the selected or
+    # running datapoint.
+    return [None, None, graph(p, p.inactive, p.accent, p.text),
+            graph(p, p.accent, p.accent_dark, p.background)]
 
 
 def progbar(p):
@@ -120,7 +123,7 @@ SKIN0_DEFAULTS = WidgetDefaults(
     # Frame windows: (unfocussed, focussed).
     frame_bar=[0x00413A2B, 0x00413A2B], frame_text=[0x00FFFFFF, 0x00FFFFFF],
     frame_font="LATO_14", frame_client=0x00FFFFFF, frame_border=0,
-    graph=graph(LIGHT, LIGHT.accent, LIGHT.text), progbar=progbar(LIGHT), tacho=tacho(LIGHT),
+    graph=graph(LIGHT, LIGHT.accent, LIGHT.accent_dark, LIGHT.text), progbar=progbar(LIGHT), tacho=tacho(LIGHT),
     slider=sliders(LIGHT),
 )
 
@@ -167,7 +170,7 @@ SKIN1 = Skin(
         combo_header_font="LATO_14", combo_footer_font="LATO_14",
         frame_bar=[DARK.surface, DARK.surface], frame_text=[DARK.text, DARK.text],
         frame_font="LATO_14", frame_client=DARK.background, frame_border=0,
-        graph=graph(DARK, DARK.accent, DARK.text), progbar=progbar(DARK), tacho=tacho(DARK),
+        graph=graph(DARK, DARK.accent, DARK.accent_dark, DARK.text), progbar=progbar(DARK), tacho=tacho(DARK),
         slider=sliders(DARK),
     ),
 )

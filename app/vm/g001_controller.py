@@ -34,6 +34,37 @@ INPUT_DATES = [1047]
 HOLDING_TIMES = range(0, 448)  # time programs: switching times
 HOLDING_DATES = range(448, 496)  # holiday programs: dates
 
+# Time programmes: channel c (0..6), day type t (0 Monday-Friday, 1 Saturday,
+# 2 Sunday, 3 holiday) and point k (0..15) switch at holding register
+# 64c + 16t + k. The controller marks an unused point with 2500 (1500
+# minutes, beyond the day: the series of a day ends there).
+CHANNELS = 7
+DAY_TYPES = 4
+POINTS = 16
+UNUSED_POINT_HHMM = 2500
+
+
+def switching_time(channel, day_type, point):
+    return HOLDING_TIMES[0] + 64 * channel + POINTS * day_type + point
+
+
+# Channel 0 ("Comfort setpoint"): the setpoint of (t, k) is holding register
+# COMFORT_SETPOINTS[16t + k], all VMT_WORD; the shift applies to the running one.
+COMFORT_SETPOINTS = spans((850, 852), (890, 933), 967, (970, 973), 976, 980, (986, 988),
+                          (990, 991), (993, 994), 996, 1011, 1036)
+SETPOINT_SHIFT = 1044
+
+
+def comfort_setpoint(day_type, point):
+    return COMFORT_SETPOINTS[POINTS * day_type + point]
+
+
+# Properties of registers beyond their type's defaults.
+REGISTER_PROPERTIES = dict.fromkeys(HOLDING_TIMES, dict(min=0, max=1440))
+REGISTER_PROPERTIES.update(dict.fromkeys(COMFORT_SETPOINTS, dict(
+    decimals=1, unit=" \xb0C", min=120, max=300, step=5)))
+REGISTER_PROPERTIES[SETPOINT_SHIFT] = dict(min=-30, max=30, step=5)
+
 BOOL_COUNT = 107  # the first bits are plain flags, the rest list values
 
 # Number registers, in address order: measured values of the input registers
@@ -114,6 +145,9 @@ def plain_register_var(kind, index, address, vtype):
     offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
     name = named(kind, index, address)
     write = 0 if kind == "input" else 3
+    if kind == "holding" and address in REGISTER_PROPERTIES:
+        return described_var(address + offset, vtype, name, write,
+                             REGISTER_PROPERTIES[address])
     if vtype == "VMT_STRING":
         return Var(address + offset, vtype, name, write=write)
     if vtype == "VMT_LIST255":
@@ -124,6 +158,14 @@ def plain_register_var(kind, index, address, vtype):
     markers = {"VMT_WORD": 0xFFFF, "VMT_BYTE": 0xFF, "VMT_DWORD": 0xFFFFFFFF,
                "VMT_TEMTIME": 1441, "VMT_DATE": 0x80000000}
     return Var(address + offset, vtype, name, default=markers[vtype], write=write)
+
+
+def described_var(var_id, vtype, name, write, properties):
+    """A register variable with the properties of REGISTER_PROPERTIES."""
+    fields = dict(default=0x8000, decimals=1, unit=" \xb0C") if vtype == "VMT_INT" else \
+        dict(default={"VMT_WORD": 0xFFFF, "VMT_TEMTIME": 1441}[vtype])
+    fields.update(properties)
+    return Var(var_id, vtype, name, write=write, **fields)
 
 
 def table_vars(kind, addresses, special_types, number_types):

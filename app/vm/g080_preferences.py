@@ -69,6 +69,14 @@ GROUPS = [
         ] + [
             Var(17, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
             Var(18, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+            # The day type and switching point the time-programme screens edit,
+            # and the number of points of the edited day.
+            Var(30, "VMT_INT", "var.day_type", default=0, min=0, max=3, adjustable=0x01,
+                added=True),
+            Var(31, "VMT_INT", "var.switching_point", default=0, min=0, max=15,
+                adjustable=0x01, added=True),
+            Var(32, "VMT_INT", "var.switching_points", default=0, min=0, max=16,
+                adjustable=0x01, added=True),
             # The alarm the alarm widgets show: its slot and its unit.
             Var(65532, "VMT_INT", "var.alarm_slot", default=0, min=0, max=4, added=True),
             Var(65533, "VMT_DWORD", "var.alarm_unit", default=NO_SELECTION, added=True),

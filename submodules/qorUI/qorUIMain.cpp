@@ -3,6 +3,8 @@
 
 #include "qorUIMain.h"
 
+#include "uiProbe.h"
+
 #include "AlarmStatSync.h"
 #include "DevelScreen.h"
 #include "GUI.h"
@@ -18,6 +20,7 @@
 #include "swWatchdog.h"
 #include "timeconversion.h"
 #include "uiLoaders.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 #include "usermanagement.h"
 #include "version.h"
@@ -63,11 +66,6 @@ constexpr uint16_t VAR_BUS_CONFIGURATION = 4126;
 constexpr uint8_t COMMAND_DEBUG_SCREEN = 10;
 constexpr uint8_t COMMAND_SAVE_BUS_CONFIGURATION = 13;
 
-// Update command types (the numbers are the interface of the producers).
-constexpr uint8_t UPDATE_VALUE = 0;
-constexpr uint8_t UPDATE_PROPERTY = 1;
-constexpr uint8_t UPDATE_UNIT = 2;
-constexpr uint8_t UPDATE_WINDOW_MESSAGE = 4;
 // Screen-saver states posted by the standby timer and the unused producer.
 constexpr int32_t SCREENSAVER_STANDBY = 1;
 constexpr int32_t SCREENSAVER_STANDBY_RESTART = 2;
@@ -78,6 +76,8 @@ constexpr uint8_t LIST_ACCESSIBLE_ENTRIES = 4;
 // Items and kit steps per pass of the GUI loop, and the idle sleep.
 constexpr int ITEMS_PER_BATCH = 10;
 constexpr int KIT_STEPS_PER_PASS = 10;
+// Values resent per loop pass after the queue refused updates.
+constexpr int RESYNC_DAPS_PER_PASS = 10;
 constexpr portTickType IDLE_SLEEP_MS = 10;
 // The wait before the start, the drain of early updates and the time a
 // full-screen message stays (twice this, with a heartbeat between).
@@ -591,18 +591,34 @@ int qorUI_start(void) {
     return 0;
 }
 
-// Items lost to a full queue may have been alarm changes: the alarm status
-// reads its slots again.
-void resyncAfterOverflow() {
+// Items lost to a full queue may have been alarm changes or values on
+// screen: the alarm status reads its slots again, and every pass resends the
+// current values of a few of the shown sources, straight to the dispatch
+// (the queue may still be full), until all are current again.
+// True when it resent any.
+bool resyncAfterOverflow() {
     const uint32_t overflow = uiQueueOverflow.load();
     if (overflow != seenQueueOverflow) {
         seenQueueOverflow = overflow;
         alarmStat_resync();
+        vmh_startResync();
     }
+    tDAP daps[RESYNC_DAPS_PER_PASS];
+    const int count = vmh_nextResyncDaps(daps, RESYNC_DAPS_PER_PASS);
+    for (int i = 0; i < count; ++i) {
+        updateCommand command{};
+        command.commandType = UPDATE_VALUE;
+        command.arguments.dap = daps[i];
+        vmh_processVMUpdate(&command);
+    }
+    return count > 0;
 }
 
-int qorUI_loopPass(void) {
-    resyncAfterOverflow();
+namespace {
+
+// One pass of the loop; 1 when it found nothing to do and slept.
+int loopPassBody(void) {
+    const bool resent = resyncAfterOverflow();
     showPendingScreen();
     consumeRefreshRequest();
     applyFlags();
@@ -617,11 +633,19 @@ int qorUI_loopPass(void) {
         return 0;
     }
     const bool queueWorked = vmQueue != nullptr && runBatch();
-    if (!kitWorked && !queueWorked) {
+    if (!kitWorked && !queueWorked && !resent) {
         vTaskDelay(IDLE_SLEEP_MS);
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int qorUI_loopPass(void) {
+    const int slept = loopPassBody();
+    uiProbe_publishPass(slept != 0);
+    return slept;
 }
 
 void qorUIMain(void* /*param*/) {
@@ -658,5 +682,6 @@ void qorUI_testReset(void) {
     refreshRequested.store(0);
     uiServices = kDefaultServices;
     showScreen_testReset();
+    uiProbe_testReset();
 }
 #endif

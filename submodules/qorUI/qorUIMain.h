@@ -25,7 +25,13 @@ typedef struct {
     int32_t arguments;
 } sWMMessage;
 
-// Update command types that the touch port posts.
+// Update command types of the UI queue (the numbers are the interface of the
+// producers): a value, the properties or a unit's status changed; a window
+// message; and those that the touch port posts.
+constexpr uint8_t UPDATE_VALUE = 0;
+constexpr uint8_t UPDATE_PROPERTY = 1;
+constexpr uint8_t UPDATE_UNIT = 2;
+constexpr uint8_t UPDATE_WINDOW_MESSAGE = 4;
 constexpr uint8_t UPDATE_SCREENSAVER = 6; // screen-saver status in arguments.msg.message
 // Update command type of an alarm change (arguments.alarm).
 constexpr uint8_t UPDATE_ALARM = 7;

@@ -283,6 +283,33 @@ class EventDisplay:
         self.templates = [tuple(t) for t in templates]
 
 
+class QorGraph:
+    """Options of OBJ_QORGRAPH: time and value (data sources of equal length:
+    element i of each is datapoint i), offset (a data source or None) added
+    to every value (offset_mode 0) or the active one (1); scroll_sv and
+    num_dp_sv: screen variables of the selected datapoint and the number of
+    datapoints (-1 none); graph_type 1 ramps, 2 bars, 4 slopes; skin: the
+    skin's graph set (DEF, DIS, DIAGR); var_flags 0x02 value axis and 0x08 time
+    axis from the first variable's limits; margins (frame, top, bottom, left,
+    right); range_factors (lower, upper) in percent; min_range in
+    thousandths."""
+
+    def __init__(self, time, value, offset=None, offset_mode=0, scroll_sv=-1, num_dp_sv=-1,
+                 graph_type=2, skin="DIS", active_dp_mode=0, highlight_mode=0, var_flags=0,
+                 draw_flags=0, scale_flags=0, margins=(0, 0, 0, 0, 0), range_factors=(0, 0),
+                 min_range=1000):
+        self.time, self.value, self.offset = time, value, offset
+        self.offset_mode = offset_mode
+        self.scroll_sv, self.num_dp_sv = scroll_sv, num_dp_sv
+        self.graph_type = graph_type
+        self.skin = skin
+        self.active_dp_mode, self.highlight_mode = active_dp_mode, highlight_mode
+        self.var_flags, self.draw_flags, self.scale_flags = var_flags, draw_flags, scale_flags
+        self.margins = tuple(margins)
+        self.range_factors = tuple(range_factors)
+        self.min_range = min_range
+
+
 class Action:
     """An action entry: the CA_ code, its argument and the EventID (0 runs on
     release, above 0 on that notification code)."""

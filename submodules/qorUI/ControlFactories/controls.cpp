@@ -7,67 +7,68 @@
 #include "buttonFactory.h"
 #include "drawObjectFactory.h"
 #include "eventDisplayFactory.h"
+#include "qorGraphFactory.h"
 #include "ribbonFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
 #include "vmListFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
-    createButton,     // OBJ_BUTTON
-    createText,       // OBJ_TEXT
-    nullptr,          // OBJ_BMP
-    nullptr,          // OBJ_VMDISPLAY
-    createDrawObject, // OBJ_DRAWING
-    nullptr,          // OBJ_SUBWINDOW: the screens open it themselves
-    createVMList,     // OBJ_LIST
-    createTimer,      // OBJ_TIMER
-    nullptr,          // OBJ_STATUS
-    nullptr,          // OBJ_CLOCK
-    nullptr,          // OBJ_QORGRAPH
-    nullptr,          // OBJ_CONTAINER
+    createButton,       // OBJ_BUTTON
+    createText,         // OBJ_TEXT
+    nullptr,            // OBJ_BMP
+    nullptr,            // OBJ_VMDISPLAY
+    createDrawObject,   // OBJ_DRAWING
+    nullptr,            // OBJ_SUBWINDOW: the screens open it themselves
+    createVMList,       // OBJ_LIST
+    createTimer,        // OBJ_TIMER
+    nullptr,            // OBJ_STATUS
+    nullptr,            // OBJ_CLOCK
+    createQorGraph,     // OBJ_QORGRAPH
+    nullptr,            // OBJ_CONTAINER
     createRibbon,       // OBJ_RIBBON
     createEventDisplay, // OBJ_EVENTDISPLAY
-    nullptr,          // OBJ_PROGBAR
-    nullptr,          // OBJ_SLIDER
-    nullptr,          // OBJ_TACHO
+    nullptr,            // OBJ_PROGBAR
+    nullptr,            // OBJ_SLIDER
+    nullptr,            // OBJ_TACHO
 };
 
 const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
-    nullptr,     // OBJ_BUTTON: its window goes with its parent
-    nullptr,     // OBJ_TEXT: the same
-    nullptr,     // OBJ_BMP
-    nullptr,     // OBJ_VMDISPLAY
-    nullptr,     // OBJ_DRAWING: its window goes with its parent
-    nullptr,     // OBJ_SUBWINDOW
-    deleteVMList, // OBJ_LIST
-    deleteTimer, // OBJ_TIMER
-    nullptr,     // OBJ_STATUS
-    nullptr,     // OBJ_CLOCK
-    nullptr,     // OBJ_QORGRAPH
-    nullptr,     // OBJ_CONTAINER
+    nullptr,            // OBJ_BUTTON: its window goes with its parent
+    nullptr,            // OBJ_TEXT: the same
+    nullptr,            // OBJ_BMP
+    nullptr,            // OBJ_VMDISPLAY
+    nullptr,            // OBJ_DRAWING: its window goes with its parent
+    nullptr,            // OBJ_SUBWINDOW
+    deleteVMList,       // OBJ_LIST
+    deleteTimer,        // OBJ_TIMER
+    nullptr,            // OBJ_STATUS
+    nullptr,            // OBJ_CLOCK
+    deleteQorGraph,     // OBJ_QORGRAPH
+    nullptr,            // OBJ_CONTAINER
     deleteRibbon,       // OBJ_RIBBON
     deleteEventDisplay, // OBJ_EVENTDISPLAY
-    nullptr,     // OBJ_PROGBAR
-    nullptr,     // OBJ_SLIDER
-    nullptr,     // OBJ_TACHO
+    nullptr,            // OBJ_PROGBAR
+    nullptr,            // OBJ_SLIDER
+    nullptr,            // OBJ_TACHO
 };
 
 const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
-    nullptr, // OBJ_BUTTON
-    nullptr, // OBJ_TEXT
-    nullptr, // OBJ_BMP
-    nullptr, // OBJ_VMDISPLAY
-    nullptr, // OBJ_DRAWING
-    nullptr, // OBJ_SUBWINDOW
-    cbVMList, // OBJ_LIST
-    cbTimer, // OBJ_TIMER
-    nullptr, // OBJ_STATUS
-    nullptr, // OBJ_CLOCK
-    nullptr, // OBJ_QORGRAPH
-    nullptr, // OBJ_CONTAINER
-    nullptr, // OBJ_RIBBON
-    nullptr, // OBJ_EVENTDISPLAY
-    nullptr, // OBJ_PROGBAR
-    nullptr, // OBJ_SLIDER
-    nullptr, // OBJ_TACHO
+    nullptr,    // OBJ_BUTTON
+    nullptr,    // OBJ_TEXT
+    nullptr,    // OBJ_BMP
+    nullptr,    // OBJ_VMDISPLAY
+    nullptr,    // OBJ_DRAWING
+    nullptr,    // OBJ_SUBWINDOW
+    cbVMList,   // OBJ_LIST
+    cbTimer,    // OBJ_TIMER
+    nullptr,    // OBJ_STATUS
+    nullptr,    // OBJ_CLOCK
+    cbQorGraph, // OBJ_QORGRAPH
+    nullptr,    // OBJ_CONTAINER
+    nullptr,    // OBJ_RIBBON
+    nullptr,    // OBJ_EVENTDISPLAY
+    nullptr,    // OBJ_PROGBAR
+    nullptr,    // OBJ_SLIDER
+    nullptr,    // OBJ_TACHO
 };

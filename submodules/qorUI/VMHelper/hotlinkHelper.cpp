@@ -79,6 +79,8 @@ struct sCallback {
 namespace {
 
 struct Manager {
+    bool resyncActive = false;
+    uint64_t resyncNext = 0;        // key of the next DAP to resend
     std::vector<sWidgetDSMap*> all; // registration order
     std::unordered_map<const sDataSourceInfo*, sWidgetDSMap*> byDs;
     std::map<uint64_t, sDAPMap*> daps;
@@ -835,6 +837,29 @@ void setSvWidgetStatus(uint16_t svID, int status) {
     }
 }
 
+void vmh_startResync() {
+    manager().resyncActive = true;
+    manager().resyncNext = 0;
+}
+
+int vmh_nextResyncDaps(tDAP* out, int count) {
+    Manager& m = manager();
+    if (!m.resyncActive || out == nullptr) {
+        return 0;
+    }
+    int n = 0;
+    auto it = m.daps.lower_bound(m.resyncNext);
+    for (; it != m.daps.end() && n < count; ++it) {
+        out[n++] = it->second->dap;
+    }
+    if (it == m.daps.end()) {
+        m.resyncActive = false;
+    } else {
+        m.resyncNext = it->first;
+    }
+    return n;
+}
+
 #ifdef QOR_TEST_BUILD
 void vmh_testReset() {
     Manager& m = manager();
@@ -860,6 +885,8 @@ void vmh_testReset() {
     m.daps.clear();
     m.svs.clear();
     m.innerSVs = nullptr;
+    m.resyncActive = false;
+    m.resyncNext = 0;
     recordAllocator = std::calloc;
 }
 

@@ -82,6 +82,13 @@ void removeWidgetForSv(uint16_t svID, GUI_HWIN handle);
 // value can go down, bit 1 up).
 void setSvWidgetStatus(uint16_t svID, int status);
 
+// Resending after lost updates: vmh_startResync (re)starts a walk over the
+// DAPs the registered sources resolve to; each vmh_nextResyncDaps gives the
+// next ones (at most count), 0 once the walk is through. DAPs that come and
+// go between calls are met or skipped by their place in the walk.
+void vmh_startResync();
+int vmh_nextResyncDaps(tDAP* out, int count);
+
 #ifdef QOR_TEST_BUILD
 // Test builds: forgets every record without touching hotlinks or windows.
 void vmh_testReset();

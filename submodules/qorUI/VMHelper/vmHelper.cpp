@@ -21,10 +21,6 @@ constexpr uint8_t LAST_INDEX = 254;
 constexpr size_t MAX_ENTRIES = LAST_INDEX;
 // User levels the UI grants.
 constexpr uint8_t NUM_USER_LEVELS = 8;
-// Update types of the UI queue.
-constexpr uint8_t UPDATE_VALUE = 0;
-constexpr uint8_t UPDATE_PROPERTY = 1;
-constexpr uint8_t UPDATE_UNIT = 2;
 
 struct sVarCallbackList {
     uint8_t usage;

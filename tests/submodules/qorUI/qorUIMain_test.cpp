@@ -1,6 +1,8 @@
 // The UI task: start sequence, update queue, flags and loop passes.
 
+#include "hotlinkHelper.h"
 #include "qorUIMain.h"
+#include "uiProbe.h"
 
 #include "ScreenSaver.h"
 #include "UiHarness.h"
@@ -10,6 +12,8 @@
 #include "vmProperties.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <atomic>
 #include <cstring>
@@ -418,6 +422,76 @@ TEST_F(UiTask, SleepsOnlyWhenKitAndQueueAreIdle) {
         EXPECT_EQ(0, qorUI_loopPass());
     }
     EXPECT_TRUE(ui.ticks().sleeps().empty());
+}
+
+// After each pass the probe shows what is on screen, the queue and whether
+// the pass found nothing to do; a system dialog covers it while open.
+TEST_F(UiTask, PublishesEachPassInTheProbe) {
+    UiHarness ui;
+    ASSERT_EQ(0, ui.startUi());
+    ui.pump();
+    const uint32_t passes = uiProbe.passes.load();
+    EXPECT_EQ(1, qorUI_loopPass());
+    EXPECT_EQ(passes + 1, uiProbe.passes.load());
+    EXPECT_EQ(32, uiProbe.screen.load());
+    EXPECT_EQ(UIPROBE_NO_ID, uiProbe.popup.load());
+    EXPECT_TRUE(uiProbe.idle.load());
+    for (int i = 0; i < 30; ++i) {
+        post(3);
+    }
+    EXPECT_EQ(0, qorUI_loopPass());
+    EXPECT_FALSE(uiProbe.idle.load());
+    EXPECT_EQ(20u, uiProbe.queueLength.load());
+
+    const sUiProbeSystem outer = uiProbe_enterSystem(UIPROBE_DIALOG, 2, 1);
+    const sUiProbeSystem inner = uiProbe_enterSystem(UIPROBE_MESSAGE_BOX);
+    EXPECT_EQ(UIPROBE_MESSAGE_BOX, uiProbe.system.load());
+    uiProbe_leaveSystem(inner);
+    EXPECT_EQ(UIPROBE_DIALOG, uiProbe.system.load());
+    EXPECT_EQ(2, uiProbe.dialogBase.load());
+    EXPECT_EQ(1, uiProbe.dialogVariant.load());
+    uiProbe_leaveSystem(outer);
+    EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load());
+}
+
+// Updates the full queue refused are made good: after the overflow every
+// value a source shows is dispatched again, ten per pass, beside the queue.
+TEST_F(UiTask, ResendsTheShownValuesAfterTheQueueOverflowed) {
+    UiHarness ui;
+    ASSERT_EQ(0, ui.startUi());
+    std::vector<tDAP> shown;
+    std::vector<sDataSourceInfo> sources;
+    std::set<uint16_t> expected;
+    for (uint16_t var = 0; var < 16; ++var) { // more than one pass resends
+        shown.push_back(tDAP{0, 10, 1, var});
+        expected.insert(var);
+    }
+    for (const tDAP& dap : shown) {
+        sources.push_back(sDataSourceInfo{0, 1, 65535, &dap});
+    }
+    for (const sDataSourceInfo& ds : sources) {
+        vmh_registerManagedDS(&ds);
+    }
+    ui.pump();
+    uiFakes().valueUpdates.clear();
+    EXPECT_EQ(1, qorUI_loopPass());
+    EXPECT_TRUE(uiFakes().valueUpdates.empty());
+
+    uiQueueOverflow.fetch_add(1);
+    EXPECT_EQ(0, qorUI_loopPass());
+    ui.pump();
+    std::set<uint16_t> resent;
+    for (const tDAP& dap : uiFakes().valueUpdates) {
+        resent.insert(dap.VariableId);
+    }
+    EXPECT_EQ(expected, resent);
+    // Once through, nothing more is resent.
+    uiFakes().valueUpdates.clear();
+    ui.pump();
+    EXPECT_TRUE(uiFakes().valueUpdates.empty());
+    for (const sDataSourceInfo& ds : sources) {
+        vmh_unregisterManagedDS(&ds);
+    }
 }
 
 } // namespace

@@ -34,8 +34,34 @@ def lines(app):
         saver = ui.config.saver
         out.append("  Saver screens %s, popups %s (this build: 255 everywhere)" % (
             saver.screens, saver.popups))
-    out += moved_texts(app) + skin_lines(ui) + catalogue_lines(ui) + shape_lines(ui)
-    out += dialog_lines(ui)
+    out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
+    return out + shape_lines(ui) + dialog_lines(ui)
+
+
+def source_text(source):
+    """A data source in a line: a DAP array as first..last, a VM list by id."""
+    if source is None:
+        return "none"
+    if isinstance(source, uisource.DapArray):
+        first, last = source.daps[0], source.daps[-1]
+        span = "%d/%d/%d/%d" % tuple(first)
+        if len(source.daps) > 1:
+            span += "..%d" % last[3] if tuple(first[:3]) == tuple(last[:3]) else \
+                "..%d/%d/%d/%d" % tuple(last)
+        return "%s (%d)" % (span, len(source.daps))
+    return "list %d variables %s" % (source.list_id, source.var_ids)
+
+
+def graph_lines(ui):
+    """The top-level graph rows and the variables they show."""
+    rows = [(owner, widget) for owner in ui.screens + ui.popups for widget in owner.widgets
+            if widget.kind == "OBJ_QORGRAPH" and isinstance(widget.options, uisource.QorGraph)]
+    out = ["  Graphs: %d top-level OBJ_QORGRAPH rows" % len(rows)]
+    for owner, widget in rows:
+        options = widget.options
+        out.append("    %s %d widget %d: times %s, values %s, offset %s" % (
+            "screen" if isinstance(owner, uisource.Screen) else "popup", owner.id, widget.id,
+            source_text(options.time), source_text(options.value), source_text(options.offset)))
     return out
 
 

@@ -298,6 +298,7 @@ class UiChecker:
                 self.owner = owner
                 for problem in entry.check(widget.options, self) + entry.check_row(
                         widget.options, widget):
+                    # A kind names its own rule as (rule, detail).
                     rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
                     self.fail(owner.file, at, rule, detail)
         if not isinstance(widget.id, int) or not ids[0] <= widget.id <= ids[1]:

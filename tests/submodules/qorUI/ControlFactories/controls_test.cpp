@@ -9,6 +9,7 @@
 #include "buttonFactory.h"
 #include "controls.h"
 #include "drawObjectFactory.h"
+#include "qorGraphFactory.h"
 #include "skinHelper.h"
 #include "textFactory.h"
 #include "timerFactory.h"
@@ -49,6 +50,9 @@ TEST(ControlRegistry, TablesFollowTheKinds) {
     EXPECT_EQ(&createTimer, factories[OBJ_TIMER]);
     EXPECT_EQ(&deleteTimer, destroyer[OBJ_TIMER]);
     EXPECT_EQ(&cbTimer, callbacks[OBJ_TIMER]);
+    EXPECT_EQ(&createQorGraph, factories[OBJ_QORGRAPH]);
+    EXPECT_EQ(&deleteQorGraph, destroyer[OBJ_QORGRAPH]);
+    EXPECT_EQ(&cbQorGraph, callbacks[OBJ_QORGRAPH]);
 }
 
 // A parent window whose messages go to a handler of the test.

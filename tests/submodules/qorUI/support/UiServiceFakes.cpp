@@ -84,6 +84,9 @@ void vmh_updatePermissions(const tDAP* dap) {
 }
 void vmh_processVMUpdate(updateCommand* cmd) {
     record("vmh_processVMUpdate " + std::to_string(cmd->commandType));
+    if (cmd->commandType == UPDATE_VALUE) {
+        uiFakes().valueUpdates.push_back(cmd->arguments.dap);
+    }
 }
 uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) {
     record("registerVMCb");

@@ -29,6 +29,7 @@ struct UiServiceFakes {
     std::vector<ActionRun> notified; // processAllCARecursive
     std::vector<ActionRun> coded;    // processAllCARecursiveCode
     std::vector<int> screenSaver;    // setScreenSaverStatus
+    std::vector<tDAP> valueUpdates;  // vmh_processVMUpdate of type 0
     int develScreens = 0;
     int busConfigResult = 0; // processAllCARecursiveCode's answer for code -3
     // Runs inside processVMEvents when set (a VM event's actions).

@@ -13,7 +13,8 @@ NUMBERS = {name: number for number, name in enumerate(KINDS)}
 
 
 class KindOptions:
-    """check(options, ui) returns a list of problems; emit(options, unit)
+    """check(options, ui) returns a list of problems (a text reported under
+    ui-kind, or (rule, text)); emit(options, unit)
     returns the C++ expression of the data pointer; header declares ctype.
     check_row(options, widget) returns the problems of the row with these
     options; row_actions(options, unit) returns None, or the C++ expression

@@ -1,6 +1,8 @@
 #include "rtc.h"
 
 #include <cinttypes>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -39,6 +41,92 @@ tRtcHostTime g_hostTime = hostTime;
 #else
 constexpr bool (*g_hostTime)(uint32_t*) = hostTime;
 #endif
+
+// The simulated board's virtual calendar clock: "start=<Unix seconds>" and
+// "rate=<r>" (0 frozen, 1..3600 times real time), read once at first use.
+constexpr const char* kClockFile = "/sim/clock";
+constexpr uint32_t kMaxRate = 3600;
+
+struct VirtualClock {
+    bool present = false;
+    uint32_t start = 0;
+    uint32_t rate = 0;
+    timespec origin{}; // monotonic time of the first use
+};
+
+VirtualClock readVirtualClock() {
+    VirtualClock clock;
+    FILE* file = bspHasBoardRoot() ? bsp_fopen(kClockFile, "r") : nullptr;
+    if (file == nullptr) {
+        return clock;
+    }
+    char line[64];
+    bool haveStart = false;
+    bool haveRate = false;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        unsigned long long value = 0;
+        if (std::sscanf(line, " start=%llu", &value) == 1 && value <= UINT32_MAX) {
+            clock.start = static_cast<uint32_t>(value);
+            haveStart = true;
+        } else if (std::sscanf(line, " rate=%llu", &value) == 1 && value <= kMaxRate) {
+            clock.rate = static_cast<uint32_t>(value);
+            haveRate = true;
+        }
+    }
+    std::fclose(file);
+    clock.present = haveStart && haveRate && clock_gettime(CLOCK_MONOTONIC, &clock.origin) == 0;
+    if (!clock.present) {
+        std::fprintf(stderr, "RTC: %s needs start=<seconds> and rate=<0..%u>; ignored\n",
+                     kClockFile, static_cast<unsigned>(kMaxRate));
+    }
+    return clock;
+}
+
+std::mutex g_clockLoad;
+bool g_clockLoaded = false;
+VirtualClock g_clock;
+
+const VirtualClock& virtualClock() {
+    std::lock_guard<std::mutex> loading(g_clockLoad);
+    if (!g_clockLoaded) {
+        g_clock = readVirtualClock();
+        g_clockLoaded = true;
+    }
+    return g_clock;
+}
+
+// The virtual clock's time before the stored offset.
+bool virtualTime(const VirtualClock& clock, uint32_t* now) {
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) {
+        return false;
+    }
+    const double elapsed = static_cast<double>(ts.tv_sec - clock.origin.tv_sec) +
+                           static_cast<double>(ts.tv_nsec - clock.origin.tv_nsec) / 1e9;
+    const double seconds = static_cast<double>(clock.start) + elapsed * clock.rate;
+    if (seconds < 0 || seconds > static_cast<double>(UINT32_MAX)) {
+        return false;
+    }
+    *now = static_cast<uint32_t>(seconds);
+    return true;
+}
+
+// The time the stored offset applies to: a test's host time, else the
+// virtual clock when the board has one, else the host's clock.
+bool baseTime(uint32_t* now) {
+#ifdef QOR_TEST_BUILD
+    if (g_hostTime != hostTime) {
+        return g_hostTime(now);
+    }
+#endif
+    if (bspHasBoardRoot()) {
+        const VirtualClock& clock = virtualClock();
+        if (clock.present) {
+            return virtualTime(clock, now);
+        }
+    }
+    return g_hostTime(now);
+}
 
 // The stored offset; 0 when none was ever set or the file is unreadable.
 int64_t virtualOffset() {
@@ -92,7 +180,7 @@ int RTC_Read(int type, uint32_t* seconds) {
         return -1;
     }
     uint32_t now = 0;
-    if (!g_hostTime(&now)) {
+    if (!baseTime(&now)) {
         return -1;
     }
     if (bspHasBoardRoot()) {
@@ -117,7 +205,7 @@ int RTC_Write(int type, const uint32_t* seconds) {
 #endif
     }
     uint32_t now = 0;
-    if (!g_hostTime(&now)) {
+    if (!baseTime(&now)) {
         return -1;
     }
     return storeOffset(static_cast<int64_t>(*seconds) - static_cast<int64_t>(now));
@@ -166,5 +254,10 @@ int rtcSyncMin(void) { return 0; }
 #ifdef QOR_TEST_BUILD
 void RTC_testSetHostTime(tRtcHostTime source) {
     g_hostTime = source != nullptr ? source : hostTime;
+}
+
+void RTC_testReloadClock(void) {
+    std::lock_guard<std::mutex> loading(g_clockLoad);
+    g_clockLoaded = false;
 }
 #endif

@@ -3,6 +3,10 @@
 // keeps its time in. On a simulated board (QOR_BOARD_ROOT set) it is a
 // virtual clock: the host's time plus an offset kept in <root>/sim/rtc_offset,
 // so setting it never touches the host and a restart keeps the set time.
+// An optional <root>/sim/clock ("start=<Unix seconds>", "rate=<0..3600>"),
+// read once, replaces the host's time there: start + monotonic seconds since
+// the first read x rate (rate 0 freezes it), so a run can begin at a chosen
+// moment and let days pass quickly. Only the calendar clock runs faster.
 // The clock chip "/dev/rtc0" is only written by rtcSync, which nothing in
 // the panel calls: the panel keeps its time in the operating system's clock.
 
@@ -36,4 +40,6 @@ int rtcSyncMin(void);
 // false for a failed read.
 typedef bool (*tRtcHostTime)(uint32_t* now);
 void RTC_testSetHostTime(tRtcHostTime source);
+// Reads the board's virtual clock file (sim/clock) again at the next use.
+void RTC_testReloadClock(void);
 #endif

@@ -157,4 +157,49 @@ TEST(RtcDeathTest, SettingTheClockWithoutABoardRootAborts) {
     EXPECT_DEATH(RTC_Write(RTC_TYPE_UNIX, &t), "RTC_Write without QOR_BOARD_ROOT");
 }
 
+// The board's sim/clock: a chosen start, frozen (rate 0) or running faster;
+// the set offset applies on top; a test's host time still wins.
+class VirtualClockTest : public RtcTest {
+  protected:
+    void writeClock(const std::string& text) {
+        std::ofstream(root.file("/sim/clock")) << text;
+        RTC_testReloadClock();
+    }
+    void TearDown() override {
+        std::remove(root.file("/sim/clock").c_str());
+        RTC_testReloadClock();
+        RtcTest::TearDown();
+    }
+    static uint32_t read() {
+        uint32_t t = 0;
+        EXPECT_EQ(0, RTC_Read(RTC_TYPE_UNIX, &t));
+        return t;
+    }
+};
+
+constexpr uint32_t kStart = 1709720100; // 2024-03-06 10:15:00 UTC
+
+TEST_F(VirtualClockTest, AFrozenClockStartsWhereTheFileSaysAndTakesTheSetTime) {
+    writeClock("start=1709720100\nrate=0\n");
+    RTC_testSetHostTime(nullptr);
+    EXPECT_EQ(kStart, read());
+    EXPECT_EQ(kStart, read());
+    const uint32_t later = kStart + kHour;
+    ASSERT_EQ(0, RTC_Write(RTC_TYPE_UNIX, &later));
+    EXPECT_EQ(later, read());
+}
+
+TEST_F(VirtualClockTest, ARunningClockNeverGoesBack) {
+    writeClock("rate=3600\nstart=1709720100\n");
+    RTC_testSetHostTime(nullptr);
+    const uint32_t first = read();
+    EXPECT_GE(first, kStart);
+    EXPECT_GE(read(), first);
+}
+
+TEST_F(VirtualClockTest, ATestsHostTimeWinsOverTheFile) {
+    writeClock("start=1709720100\nrate=0\n");
+    EXPECT_EQ(kHost, read());
+}
+
 } // namespace

@@ -1,0 +1,80 @@
+// The UI task's snapshot for the end-to-end harnesses.
+
+#include "uiProbe.h"
+
+#include "popupActions.h"
+#include "posixOsQueue.h"
+#include "qorUIMain.h"
+#include "showScreen.h"
+
+sUiProbe uiProbe;
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+int32_t shownScreenId() {
+    if (activeScreen < 1 || Application == nullptr ||
+        activeScreenIndex >= Application->numOfScreens) {
+        return UIPROBE_NO_ID;
+    }
+    return Application->screens[activeScreenIndex].screenID;
+}
+
+// Popups are children of the screen; later siblings lie above earlier ones.
+int32_t topPopupId() {
+    if (activeScreen < 1) {
+        return UIPROBE_NO_ID;
+    }
+    int32_t top = UIPROBE_NO_ID;
+    for (WM_HWIN child = WM_GetFirstChild(activeScreen); child != 0;
+         child = WM_GetNextSibling(child)) {
+        const int id = WM_GetId(child) - POPUP_WINDOW_ID_BASE;
+        if (id >= 0 && id <= 0xFF && WM_IsVisible(child)) {
+            top = id;
+        }
+    }
+    return top;
+}
+
+} // namespace
+
+void uiProbe_publishPass(bool idle) {
+    uiProbe.screen.store(shownScreenId(), kRelaxed);
+    uiProbe.popup.store(topPopupId(), kRelaxed);
+    const int length = vmQueue != nullptr ? posixOs_queue_get_num_messages(vmQueue) : 0;
+    uiProbe.queueLength.store(length > 0 ? static_cast<uint32_t>(length) : 0, kRelaxed);
+    uiProbe.queueOverflow.store(uiQueueOverflow.load(kRelaxed), kRelaxed);
+    uiProbe.idle.store(idle, kRelaxed);
+    // Last, so that a reader who sees the new count sees this pass's values.
+    uiProbe.passes.fetch_add(1, std::memory_order_release);
+}
+
+sUiProbeSystem uiProbe_enterSystem(eUiProbeSystem system, int32_t base, int32_t variant) {
+    const sUiProbeSystem previous{uiProbe.system.load(kRelaxed), uiProbe.dialogBase.load(kRelaxed),
+                                  uiProbe.dialogVariant.load(kRelaxed)};
+    uiProbe.dialogBase.store(base, kRelaxed);
+    uiProbe.dialogVariant.store(variant, kRelaxed);
+    uiProbe.system.store(system, kRelaxed);
+    return previous;
+}
+
+void uiProbe_leaveSystem(sUiProbeSystem previous) {
+    uiProbe.dialogBase.store(previous.base, kRelaxed);
+    uiProbe.dialogVariant.store(previous.variant, kRelaxed);
+    uiProbe.system.store(previous.system, kRelaxed);
+}
+
+#ifdef QOR_TEST_BUILD
+void uiProbe_testReset(void) {
+    uiProbe.passes.store(0);
+    uiProbe.screen.store(UIPROBE_NO_ID);
+    uiProbe.popup.store(UIPROBE_NO_ID);
+    uiProbe.system.store(UIPROBE_NONE);
+    uiProbe.dialogBase.store(UIPROBE_NO_ID);
+    uiProbe.dialogVariant.store(UIPROBE_NO_ID);
+    uiProbe.queueLength.store(0);
+    uiProbe.queueOverflow.store(0);
+    uiProbe.idle.store(false);
+}
+#endif

@@ -1,0 +1,55 @@
+#pragma once
+// A read-only snapshot of the UI task after each pass of its loop, for the
+// end-to-end harnesses that drive the panel from outside: what is shown, how
+// full the update queue is and whether the kit had nothing left to do. The
+// UI task writes it with a few relaxed stores; anyone may read it.
+
+#include <atomic>
+#include <cstdint>
+
+// What covers the screens: nothing, a system dialog or a system screen.
+enum eUiProbeSystem : uint8_t {
+    UIPROBE_NONE = 0,
+    UIPROBE_DIALOG = 1, // base and variant say which
+    UIPROBE_CALIBRATION = 2,
+    UIPROBE_DEBUG = 3,
+    UIPROBE_CAN = 4,
+    UIPROBE_LOG = 5,
+    UIPROBE_TOUCH_DEBUG = 6,
+    UIPROBE_MESSAGE_BOX = 7,
+};
+
+inline constexpr int UIPROBE_NO_ID = -1;
+
+struct sUiProbe {
+    std::atomic<uint32_t> passes{0};
+    std::atomic<int32_t> screen{UIPROBE_NO_ID}; // the shown screen's id
+    std::atomic<int32_t> popup{UIPROBE_NO_ID};  // the topmost open popup's id
+    std::atomic<uint8_t> system{UIPROBE_NONE};
+    std::atomic<int32_t> dialogBase{UIPROBE_NO_ID};
+    std::atomic<int32_t> dialogVariant{UIPROBE_NO_ID};
+    std::atomic<uint32_t> queueLength{0};
+    std::atomic<uint32_t> queueOverflow{0}; // uiQueueOverflow
+    std::atomic<bool> idle{false};          // the last pass found nothing to do
+};
+
+extern sUiProbe uiProbe;
+
+// What was open before uiProbe_enterSystem, for uiProbe_leaveSystem.
+struct sUiProbeSystem {
+    uint8_t system;
+    int32_t base;
+    int32_t variant;
+};
+
+// The UI task, after each loop pass.
+void uiProbe_publishPass(bool idle);
+// A system dialog or screen opens (its loop runs until it closes); returns
+// what it covers, to be restored when it closes.
+sUiProbeSystem uiProbe_enterSystem(eUiProbeSystem system, int32_t base = UIPROBE_NO_ID,
+                                   int32_t variant = UIPROBE_NO_ID);
+void uiProbe_leaveSystem(sUiProbeSystem previous);
+
+#ifdef QOR_TEST_BUILD
+void uiProbe_testReset(void);
+#endif
