@@ -51,14 +51,13 @@ TEST(ShippedUi, DefinitionHeader) {
     EXPECT_EQ(1, uidef.appDefaultLang);
     EXPECT_EQ(nullptr, uidef.initUIDef);
     EXPECT_STREQ("TRV003000", uidef.appVersion);
-    // The keypad and the keyboard are there (their layouts: ui_dialogs_shipped_test).
+    // Every system dialog is there (their layouts: ui_dialogs_shipped_test and
+    // the dialogs' golden pictures).
     const sQorDialogs& d = uidef.dialogs;
-    EXPECT_NE(nullptr, d.numDlgInfo);
-    EXPECT_NE(nullptr, d.textDlgInfo);
-    const sDialog* later[] = {d.timeDlgInfo,      d.selectionDlgInfo, d.geoDlgInfo,
-                              d.errorCollDlgInfo, d.eventDlgInfo,     d.helpDlgInfo};
-    for (const sDialog* dialog : later) {
-        EXPECT_EQ(nullptr, dialog);
+    const sDialog* all[] = {d.numDlgInfo, d.textDlgInfo,      d.timeDlgInfo,  d.selectionDlgInfo,
+                            d.geoDlgInfo, d.errorCollDlgInfo, d.eventDlgInfo, d.helpDlgInfo};
+    for (const sDialog* dialog : all) {
+        EXPECT_NE(nullptr, dialog);
     }
 }
 

@@ -78,16 +78,25 @@ class ShippedDialogs : public ::testing::Test {
     const sQorApp* m_saved = nullptr;
 };
 
-TEST_F(ShippedDialogs, LookupFindsTheKeypadAndTheKeyboardOnly) {
-    EXPECT_EQ(uidef.dialogs.numDlgInfo, getDialogData(DLG_BASE_NUM));
-    EXPECT_EQ(uidef.dialogs.textDlgInfo, getDialogData(DLG_BASE_TEXT));
-    EXPECT_NE(nullptr, getDialogData(DLG_BASE_NUM));
-    EXPECT_NE(nullptr, getDialogData(DLG_BASE_TEXT));
-    for (int base : {DLG_BASE_TIME, DLG_BASE_SELECTION, DLG_BASE_EVENT_OVERVIEW, DLG_BASE_EVENT,
-                     DLG_BASE_GEO, DLG_BASE_HELP, DLG_BASE_NUM + 1}) {
-        SCOPED_TRACE(base);
-        EXPECT_EQ(nullptr, getDialogData(base));
+TEST_F(ShippedDialogs, LookupFindsEveryDialogByItsBase) {
+    const sQorDialogs& d = uidef.dialogs;
+    const struct {
+        int base;
+        const sDialog* dialog;
+    } bases[] = {{DLG_BASE_NUM, d.numDlgInfo},
+                 {DLG_BASE_TEXT, d.textDlgInfo},
+                 {DLG_BASE_TIME, d.timeDlgInfo},
+                 {DLG_BASE_SELECTION, d.selectionDlgInfo},
+                 {DLG_BASE_EVENT_OVERVIEW, d.errorCollDlgInfo},
+                 {DLG_BASE_EVENT, d.eventDlgInfo},
+                 {DLG_BASE_GEO, d.geoDlgInfo},
+                 {DLG_BASE_HELP, d.helpDlgInfo}};
+    for (const auto& b : bases) {
+        SCOPED_TRACE(b.base);
+        EXPECT_NE(nullptr, b.dialog);
+        EXPECT_EQ(b.dialog, getDialogData(b.base));
     }
+    EXPECT_EQ(nullptr, getDialogData(DLG_BASE_NUM + 1));
 }
 
 TEST_F(ShippedDialogs, KeypadHoldsItsNineteenControlsInPlace) {
