@@ -6,92 +6,33 @@
 // GUIKIT_UPDATE_GOLDEN=1 rewrites the files instead of comparing (only on
 // purpose, with the reason in the commit).
 
-#include "GUIImage.h"
-#include "GUITestPort.h"
-#include "TEXT.h"
-#include "WINDOW.h"
-#include "UIres/qorUIDef.h"
+#include "DialogGolden.h"
 #include "eventDLG.h"
 #include "eventOverviewDLG.h"
 #include "helpDLG.h"
-#include "hotlinkHelper.h"
-#include "qorUIMain.h"
 #include "selectionDLG.h"
-#include "showScreen.h"
-#include "skinHelper.h"
 #include "systemDialogs.h"
 #include "timeDLG.h"
-#include "vmHelper.h"
 #include "vmInterface.h"
-#include "vmlang.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr uint8_t kEnglish = 1;
-constexpr int kXSize = 480;
-constexpr int kYSize = 272;
-// Kit passes before the picture is taken: the dialog and its keys painted.
-constexpr int kPassesBeforeShot = 3;
 // 2021-03-07 14:05:09 UTC.
 constexpr uint32_t kFrozen = 1615125909;
 
-class SystemDialogGolden : public ::testing::Test {
+class SystemDialogGolden : public DialogGolden {
   protected:
     void SetUp() override {
-        vm_testReset();
-        vmh_testReset();
-        vmHelper_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        ASSERT_EQ(0, lang_SetLang(kEnglish));
-        skin_testReset();
-        ASSERT_EQ(0, GUITestPort_Start32(kXSize, kYSize));
-        ASSERT_EQ(0, skin_SetSkin(0));
-        m_saved = Application;
-        Application = &uidef;
-        m_screen = WINDOW_CreateEx(0, 0, kXSize, kYSize, 0, WM_CF_SHOW, 0, 0x2000, nullptr);
-        TEXT_CreateEx(10, 10, 300, 30, m_screen, WM_CF_SHOW, 0, 0x2001,
-                      "Supply air setpoint 21.5 \xC2\xB0"
-                      "C");
-        activeScreen = m_screen;
+        DialogGolden::SetUp();
         selectionDlg_testReset();
-        GUI_Exec();
     }
-    void TearDown() override {
-        GUITestPort_SetIdleHook(nullptr);
-        activeScreen = 0;
-        Application = m_saved;
-        vmh_testReset();
-        skin_testReset();
-        GUI_Exit();
-        vmLang_testReset();
-    }
-    // Compares the screen with golden/<name> at the dialog's third modal
-    // pass, then deletes the dialog.
-    void shootThenClose(const char* name) {
-        m_name = name;
-        m_passes = 0;
-        GUITestPort_SetIdleHook([this] {
-            const WM_HWIN dialog = WM_GetModal();
-            if (dialog == 0 || ++m_passes != kPassesBeforeShot) {
-                return;
-            }
-            std::string message;
-            EXPECT_TRUE(GUIImage_MatchGolden(std::string(QOR_UI_GOLDEN_DIR "/") + m_name, &message))
-                << message;
-            WM_DeleteWindow(dialog);
-        });
-    }
-
-    const sQorApp* m_saved = nullptr;
-    WM_HWIN m_screen = 0;
-    const char* m_name = "";
-    int m_passes = 0;
+    void shootThenClose(const char* name) { shootThenDelete(name); }
 };
 
 TEST_F(SystemDialogGolden, TimeOfDay) {
