@@ -284,7 +284,8 @@ std::string numberHelp(const tDAP* d, VariableType type) {
         std::strcpy(def, kNoName);
     }
     std::string help;
-    appendLine(&help, dlg.config->rangeLabelStrId, std::string(min) + " ... " + max + " " + unit);
+    appendLine(&help, dlg.config->rangeLabelStrId,
+               std::string(min) + " ... " + max + (unit[0] != '\0' ? " " : "") + unit);
     appendLine(&help, dlg.config->stepLabelStrId, step);
     appendLine(&help, dlg.config->defaultLabelStrId, def);
     return help;

@@ -3,10 +3,12 @@
 #include "DialogScript.h"
 #include "SCROLLBAR.h"
 #include "helpDLG.h"
+#include "vmInterface.h"
 #include "vmlang.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -25,7 +27,8 @@ enum : int32_t {
 // Fixture texts: "Mar" and "March".
 constexpr uint16_t kShortMarch = 5;
 constexpr uint16_t kLongMarch = 17;
-const sHelpDlgConfig kConfig = {kShortMarch, 0, 0, 0, 0, 0, 0};
+// The labels of a variable's help are fixture texts too: "Jan" .. "Apr".
+const sHelpDlgConfig kConfig = {kShortMarch, 0, kShortMarch, 3, 4, 5, 6};
 
 std::string lines(int count) {
     std::string text;
@@ -140,6 +143,29 @@ TEST_F(HelpDialogTest, ScreenHelpTakesDescriptionAndTitleTemplate) {
     EXPECT_EQ(-1, CreatePopupHelpDialog(0)) << "no popup open";
     EXPECT_EQ(-1, CreateDapHelpDialog(nullptr));
     EXPECT_EQ(0, WM_GetModal());
+}
+
+// What a variable's help shows: range, step and default of a number, the
+// allowed choices of a list.
+TEST_F(HelpDialogTest, VariableHelpListsLimitsOrChoices) {
+    vm_testReset();
+    std::string number, list;
+    script(
+        {dlgscript::at([&](WM_HWIN d) { number = text(d, ID_TEXT); }), dlgscript::tap(ID_CLOSE)});
+    // Fixture 41/0/1: 1 decimal, -10.0 .. 100.0, step 0.5, default 21.5.
+    const tDAP tenths = {0, 41, 0, 1};
+    EXPECT_EQ(0, CreateDapHelpDialog(&tenths));
+    script({dlgscript::at([&](WM_HWIN d) { list = text(d, ID_TEXT); }), dlgscript::tap(ID_CLOSE)});
+    // Fixture 41/0/5: a list with the choices 0, 1 and 3 of text set 6.
+    const tDAP choices = {0, 41, 0, 5};
+    EXPECT_EQ(0, CreateDapHelpDialog(&choices));
+    EXPECT_EQ(3, std::count(number.begin(), number.end(), '\n') + 1) << number;
+    EXPECT_NE(std::string::npos, number.find("Jan -10")) << number;
+    EXPECT_NE(std::string::npos, number.find("100.0\n")) << "no blank without a unit";
+    EXPECT_NE(std::string::npos, number.find("Feb 0")) << number;
+    EXPECT_NE(std::string::npos, number.find("Mar 21")) << number;
+    EXPECT_EQ(0u, list.find("Apr\n")) << list;
+    EXPECT_EQ(4, std::count(list.begin(), list.end(), '\n') + 1) << list;
 }
 
 TEST_F(HelpDialogTest, LayoutWithoutTextControlIsRefused) {

@@ -1,13 +1,17 @@
 // The date and time picker: field logic on plain values, the window driven
 // by scripted touches.
 #include "DialogScript.h"
+#include "LISTBOX.h"
+#include "selectionDLG.h"
 #include "timeDLG.h"
+#include "vmListFactory.h"
 #include "timeconversion.h"
 #include "vmlang.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -170,6 +174,10 @@ enum : int32_t {
 };
 
 const sTimeDlgConfig kConfig = {0, 0, 0, 0, 0};
+// The selection dialog's controls the month choice uses.
+enum : int32_t { ID_SEL_OK = 4483, ID_SEL_NEXT = 4497, ID_SEL_LIST = 4498 };
+const uint16_t kNoUnnamedText = 0;
+const sListOptions kMonthList = {5, LIST_VOID, 1, ID_SEL_NEXT, 0, &kNoUnnamedText};
 
 // A field's display with its up key above and its down key below.
 void addField(std::vector<sQorWidget>& rows, int x, int32_t display) {
@@ -209,6 +217,14 @@ class TimeDialogTest : public DialogTest {
         m_layout.variants = {time, date, both};
         m_layout.build({0, 0, 480, 272}, 1, &kConfig);
         m_app.dialogs.timeDlgInfo = &m_layout.dialog;
+        // The month choice: a selection list with its arrows and OK.
+        sQorWidget list = row(OBJ_LIST, 10, 45, 300, 150, ID_SEL_LIST);
+        list.data = &kMonthList;
+        m_selection.variants = {{row(OBJ_BUTTON, 300, 200, 70, 50, ID_SEL_OK),
+                                 row(OBJ_BUTTON, 310, 45, 60, 60, ID_SEL_NEXT), list}};
+        m_selection.build({75, 10, 375, 256}, 0, nullptr);
+        m_app.dialogs.selectionDlgInfo = &m_selection.dialog;
+        selectionDlg_testReset();
     }
     void TearDown() override {
         vmLang_testReset();
@@ -216,7 +232,32 @@ class TimeDialogTest : public DialogTest {
     }
 
     dlgscript::Layout m_layout;
+    dlgscript::Layout m_selection;
 };
+
+TEST_F(TimeDialogTest, MonthIsChosenFromTheAllowedLongNames) {
+    // Limits 2021-02-10 .. 2021-11-20: February to November are offered.
+    const uint32_t min = at(2021, 2, 10), max = at(2021, 11, 20);
+    char result[TIMEDLG_RESULT_SIZE] = {};
+    std::snprintf(result, sizeof(result), "%u", at(2021, 3, 31));
+    unsigned offered = 0;
+    int shown = -1;
+    std::string first;
+    script({dlgscript::tap(ID_MON), dlgscript::at([&](WM_HWIN d) {
+                const WM_HWIN list = WM_GetDialogItem(d, ID_SEL_LIST);
+                offered = LISTBOX_GetNumItems(list);
+                shown = LISTBOX_GetSel(list);
+                char text[32] = {};
+                LISTBOX_GetItemText(list, 0, text, sizeof(text));
+                first = text;
+            }),
+            dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK), dlgscript::tap(ID_OK)});
+    EXPECT_EQ(0, CreateTimeDialog("t", VMT_DATE, &min, &max, result, nullptr));
+    EXPECT_EQ(10u, offered);
+    EXPECT_EQ(1, shown) << "March, the second name offered";
+    EXPECT_EQ("February", first);
+    EXPECT_EQ(std::to_string(at(2021, 4, 30)), result) << "April keeps the day in the month";
+}
 
 TEST_F(TimeDialogTest, OpensAtTheValueAndStepsWithinTheLimits) {
     const uint16_t min = 0, max = 1440;
