@@ -104,8 +104,11 @@ function(qor_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     qor_apply_build_flags(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qor_test_support GTest::gtest GTest::gmock
-        GTest::gtest_main)
+    # The C++ library first: GoogleTest's references to its string members
+    # must not pull into the test whichever module of the panel's archives
+    # happens to hold an inline copy of them (and all that module needs).
+    target_link_libraries(${name} PRIVATE stdc++ ${ARG_LIBS} qor_test_support GTest::gtest
+        GTest::gmock GTest::gtest_main)
     set_property(GLOBAL APPEND PROPERTY QOR_TEST_BINARIES ${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

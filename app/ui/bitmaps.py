@@ -1,8 +1,14 @@
-"""The bitmap catalogue: ids 1-83 (65 empty) rendered at build time from the
-icon font of Debian's fonts-materialdesignicons-webfont in the accent colour.
-Entries: id, name (the skins' BM_<name>), code point, size in pixels, purpose."""
+"""The bitmap catalogue: ids 1-83 (65 empty), icons rendered at build time from
+the icon font of Debian's fonts-materialdesignicons-webfont in the accent
+colour, and two images of ui/images/ (ids 35 and 43). Entries: id, name (the
+skins' BM_<name>), code point, size in pixels, purpose.
 
-from uisource import Icon
+Roles in the system dialogs (ui/dialogs.py): keypad background 35 (KEYPAD),
+entry frame 43 (ENTRY_FRAME), OK key 74 (OK), close key 9 (CLOSE), backspace
+2 (BACK); the key faces, the wide keys and the sign key have no bitmap (the
+skin's button type paints them)."""
+
+from uisource import Icon, Image
 
 BITMAPS = [
     # Navigation-bar icons, 32 x 32.
@@ -40,7 +46,7 @@ BITMAPS = [
     Icon(32, "EDIT", 0xF3EB, 32, "numeric entry"),
     Icon(33, "DEFAULT", 0xF06F, 32, "default value"),
     Icon(34, "COPY", 0xF18F, 32, "copy"),
-    Icon(35, "SAVE", 0xF193, 32, "save"),
+    Image(35, "KEYPAD", "keypad.png", "numeric keypad: background"),
     Icon(36, "TREND", 0xF12A, 32, "trend graph"),
     Icon(37, "LIST", 0xF279, 32, "list"),
     Icon(38, "TABLE", 0xF4EB, 32, "switching table"),
@@ -48,7 +54,7 @@ BITMAPS = [
     Icon(40, "FUNCTIONS", 0xF328, 32, "functions"),
     Icon(41, "LIVE_VALUES", 0xF208, 32, "live values"),
     Icon(42, "CALCULATOR", 0xF0EC, 32, "calculation"),
-    Icon(43, "KEYBOARD", 0xF30C, 32, "text entry"),
+    Image(43, "ENTRY_FRAME", "entry_frame.png", "numeric keypad: frame of the entry"),
     Icon(44, "POWER", 0xF425, 32, "start"),
     # Plant symbols, 48 x 48, and the welcome screen's fan, 96 x 96.
     Icon(45, "FAN_LOGO", 0xF210, 96, "welcome screen fan"),

@@ -32,6 +32,29 @@ SUPPLY_FAN_SPEED = (PANEL, 1, 0, 31543)
 EXTRACT_FAN_SPEED = (PANEL, 1, 0, 31544)
 DAMPER = (PANEL, 1, 0, 31545)
 
+# Setpoints and limits of the temperature control, 1 decimal, step 0.5 K.
+SUPPLY_SETPOINT = (PANEL, 1, 0, 31037)
+EXTRACT_SETPOINT = (PANEL, 1, 0, 31038)
+ROOM_SETPOINT = (PANEL, 1, 0, 31039)
+SUPPLY_MIN = (PANEL, 1, 0, 31040)
+SUPPLY_MAX = (PANEL, 1, 0, 31041)
+CO2_SETPOINT = (PANEL, 1, 0, 30503)
+
+# The heating and cooling controllers: proportional bands and integral times.
+HEAT_PBAND = (PANEL, 1, 0, 30504)
+HEAT_ITIME = (PANEL, 1, 0, 30505)
+COOL_PBAND = (PANEL, 1, 0, 30506)
+COOL_ITIME = (PANEL, 1, 0, 30507)
+
+# Fan compensation: outdoor temperatures where it starts and ends, reduction.
+FANCOMP_START = (PANEL, 1, 0, 31042)
+FANCOMP_END = (PANEL, 1, 0, 31043)
+FANCOMP_REDUCTION = (PANEL, 1, 0, 30508)
+
+# Operating mode (Off, Auto, Manual, Service) and the summer/winter coil.
+OPERATING_MODE = (PANEL, 1, 0, 31566)
+SUMMER_WINTER = (PANEL, 1, 0, 10501)
+
 # The time programmes (app/vm/g001_controller.py lays the registers out and
 # tools/simcontroller serves them): switching times at holding 64c + 16t + k
 # for channel c, day type t and point k; channel 0's comfort setpoints and

@@ -59,7 +59,7 @@ def comfort_setpoint(day_type, point):
     return COMFORT_SETPOINTS[POINTS * day_type + point]
 
 
-# Properties of registers beyond their type's defaults.
+# Properties of the time programmes' registers beyond their type's defaults.
 REGISTER_PROPERTIES = dict.fromkeys(HOLDING_TIMES, dict(min=0, max=1440))
 REGISTER_PROPERTIES.update(dict.fromkeys(COMFORT_SETPOINTS, dict(
     decimals=1, unit=" \xb0C", min=120, max=300, step=5)))
@@ -120,9 +120,38 @@ LIMITS = {
     ("holding", 1567): (0, 3, None),  # fan stage: 0 off, 1 low, 2 normal, 3 high
 }
 
+# Settings the operator changes on the panel's screens: limits, steps,
+# decimals and units by variable id, raw values in the type's form (tenths
+# for 1 decimal). The defaults stay the "no value yet" markers.
+DEGREES = dict(decimals=1, unit=" \xb0C")
+SETTINGS = {
+    31037: dict(min=150, max=300, step=5, **DEGREES),  # supply air setpoint
+    31038: dict(min=150, max=300, step=5, **DEGREES),  # extract air setpoint
+    31039: dict(min=160, max=280, step=5, **DEGREES),  # room setpoint
+    31040: dict(min=100, max=220, step=5, **DEGREES),  # supply air minimum
+    31041: dict(min=180, max=350, step=5, **DEGREES),  # supply air maximum
+    30503: dict(min=400, max=2000, step=50, unit=" ppm"),  # CO2 setpoint
+    30504: dict(min=10, max=500, step=1, decimals=1, unit=" K"),  # heating P band
+    30505: dict(min=0, max=3600, step=1, unit=" s"),  # heating I time
+    30506: dict(min=10, max=500, step=1, decimals=1, unit=" K"),  # cooling P band
+    30507: dict(min=0, max=3600, step=1, unit=" s"),  # cooling I time
+    31042: dict(min=-200, max=100, step=5, **DEGREES),  # fan compensation start
+    31043: dict(min=-300, max=0, step=5, **DEGREES),  # fan compensation end
+    30508: dict(min=0, max=50, step=1, unit=" %"),  # fan compensation reduction
+}
+# The time programmes' registers.
+SETTINGS.update({HOLDING_OFFSET + address: properties
+                 for address, properties in REGISTER_PROPERTIES.items()})
+# The operating mode is a list of set 4; (1, 0, 31542) gives it its list type
+# and takes the byte type, so the counts of each type stay.
+TYPE_SWAPS = {31566: "VMT_LIST255", 31542: "VMT_BYTE"}
+
 
 def register_var(kind, index, address, vtype):
-    var = plain_register_var(kind, index, address, vtype)
+    offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
+    var = plain_register_var(kind, index, address, TYPE_SWAPS.get(address + offset, vtype))
+    for name, value in SETTINGS.get(address + offset, {}).items():
+        setattr(var, name, value)
     if (kind, address) in LIMITS:
         var.min, var.max, unit = LIMITS[kind, address]
         var.unit = unit or var.unit
@@ -133,9 +162,6 @@ def plain_register_var(kind, index, address, vtype):
     offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
     name = named(kind, index, address)
     write = 0 if kind == "input" else 3
-    if kind == "holding" and address in REGISTER_PROPERTIES:
-        return described_var(address + offset, vtype, name, write,
-                             REGISTER_PROPERTIES[address])
     if vtype == "VMT_STRING":
         return Var(address + offset, vtype, name, write=write)
     if vtype == "VMT_LIST255":
@@ -146,14 +172,6 @@ def plain_register_var(kind, index, address, vtype):
     markers = {"VMT_WORD": 0xFFFF, "VMT_BYTE": 0xFF, "VMT_DWORD": 0xFFFFFFFF,
                "VMT_TEMTIME": 1441, "VMT_DATE": 0x80000000}
     return Var(address + offset, vtype, name, default=markers[vtype], write=write)
-
-
-def described_var(var_id, vtype, name, write, properties):
-    """A register variable with the properties of REGISTER_PROPERTIES."""
-    fields = dict(default=0x8000, decimals=1, unit=" \xb0C") if vtype == "VMT_INT" else \
-        dict(default={"VMT_WORD": 0xFFFF, "VMT_TEMTIME": 1441}[vtype])
-    fields.update(properties)
-    return Var(var_id, vtype, name, write=write, **fields)
 
 
 def table_vars(kind, addresses, special_types, number_types):

@@ -52,6 +52,13 @@ GROUPS = [
             for n, v in enumerate(INTS)
         ] + [
             Var(v, "VMT_DWORD", "aux.dword.%d" % (n + 1), write=6) for n, v in enumerate(DWORDS)
+        ] + [
+            # Operator settings of the panel (added): the frost protection
+            # limit in half degrees (2.0 to 10.0 degrees) and the day number of the
+            # last filter change.
+            Var(120, "VMT_WPTEMP", "var.frost_protection", default=10, min=4, max=20, step=1,
+                unit=" \xb0C", persistent=True, write=0, added=True),
+            Var(121, "VMT_WORD", "var.filter_changed", persistent=True, write=3, added=True),
         ]),
     ]),
 ]

@@ -68,4 +68,7 @@ ROWS = [
     Persist(253, 254, 100, 1596),
     # The skin choice (1 byte), appended.
     Persist(80, 0, 1, 1597),
+    # Frost protection (1 byte) and the filter-change day (2 bytes), appended.
+    Persist(2, 0, 120, 1598),
+    Persist(2, 0, 121, 1599),
 ]

@@ -368,6 +368,22 @@ int hasLevelEvent(uint8_t level) {
     return alarmLevelStart[level] != nullptr ? 1 : 0;
 }
 
+int alarmStat_getAlarm(uint8_t level, int index, AlarmData* alarm) {
+    if (level >= NUM_LEVELS) {
+        return 0;
+    }
+    const bool all = level == 0;
+    int count = 0;
+    for (const alarmStatEntry* e = all ? alarmEntries : alarmLevelStart[level]; e != nullptr;
+         e = all ? e->nextInList : e->nextInLevel) {
+        if (count == index && alarm != nullptr) {
+            *alarm = e->data;
+        }
+        ++count;
+    }
+    return count;
+}
+
 #ifdef QOR_TEST_BUILD
 void alarmStat_testReset(void) {
     (void)removeEntriesOf(0, true);

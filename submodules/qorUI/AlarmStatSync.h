@@ -51,6 +51,11 @@ void send_data_to_queue(uint16_t unitId, uint8_t varOffset, uint8_t typ, uint32_
                         uint8_t func);
 // 0 for a level above 4; else 1 when the level has an active alarm.
 int hasLevelEvent(uint8_t level);
+// The active alarms of a level 1..4 (0: every level), newest first: their
+// number, read from the live list at each call; alarm (may be null)
+// receives the one at index when index is below that number. 0 for a level
+// above 4.
+int alarmStat_getAlarm(uint8_t level, int index, AlarmData* alarm);
 
 // The UI VM callbacks that initAlarmStat registers.
 void vmCbAlarmData(tDAP* dap, int status, void* argument);

@@ -133,6 +133,156 @@ class Timer:
         self.mode = mode
 
 
+class ListOptions:
+    """Options of OBJ_LIST: list_type, a LIST_ name (LIST_VOID, LIST_UNIT,
+    LIST_FG, LIST_FUNC, LIST_DG, LIST_VAR, LIST_DS); rows shown at once;
+    source, the options of the listed source (UnitList, FgList, FuncList,
+    DgList, DsList or VarList; None for LIST_VOID); frame 1 draws the
+    selection frame; next and previous, the ids of the buttons that step the
+    list (0: none)."""
+
+    def __init__(self, list_type, rows, source=None, frame=0, next=0, previous=0, unnamed=None):
+        self.list_type = list_type
+        self.rows = rows
+        self.source = source
+        self.frame = frame
+        self.next = next
+        self.previous = previous
+        # LIST_VOID: the text key of unnamed entries that a dialog's source
+        # takes from the list (the data then points to its text id).
+        self.unnamed = unnamed
+
+
+class UnitList:
+    """The online units: sv, the full screen variable of the selection;
+    devices, the device types listed (empty: all); unnamed, the text of a
+    unit without name."""
+
+    def __init__(self, sv, devices=(), unnamed=None):
+        self.sv = sv
+        self.devices = list(devices)
+        self.unnamed = unnamed
+
+
+class FgList:
+    """The function groups of the unit the full screen variable sv selects."""
+
+    def __init__(self, sv, unnamed=None):
+        self.sv = sv
+        self.unnamed = unnamed
+
+
+class FuncList(FgList):
+    """The functions of the group the full screen variable sv selects."""
+
+
+class DgList:
+    """The display groups of the function sv selects, and an "all" entry
+    (all_text); the INT screen variable group_sv holds the selection."""
+
+    def __init__(self, sv, group_sv, all_text=None, unnamed=None):
+        self.sv = sv
+        self.group_sv = group_sv
+        self.all_text = all_text
+        self.unnamed = unnamed
+
+
+class DsList:
+    """The values of a data source (its screen variable holds the selection)."""
+
+    def __init__(self, source):
+        self.source = source
+
+
+class VarList:
+    """The paged variable list. function: a data source of the listed
+    function, or None for the one the full screen variable sv selects;
+    group_sv: the INT screen variable of the display group (None: the whole
+    function); texts for a variable without name, a list value without set
+    text, a missing variable and a type the list cannot show; pages: step by
+    pages; hide_high: no step buttons and list bitmap above write level 6.
+    The row controls are OBJ_BUTTON rows relative to their row (or None):
+    name, id, numeric (decrement, value, increment), text, list, bools (shown
+    when true, shown when false), event, event_report and error."""
+
+    def __init__(self, function=None, sv=None, group_sv=None, unnamed=None, unnamed_entry=None,
+                 no_variable=None, type_unknown=None, pages=False, hide_high=False, name=None,
+                 id=None, numeric=(None, None, None), text=None, list=None, bools=(None, None),
+                 event=None, event_report=None, error=None):
+        self.function = function
+        self.sv = sv
+        self.group_sv = group_sv
+        self.texts = [unnamed, unnamed_entry, no_variable, type_unknown]
+        self.pages = pages
+        self.hide_high = hide_high
+        self.name, self.id = name, id
+        self.numeric = tuple(numeric)
+        self.text, self.list = text, list
+        self.bools = tuple(bools)
+        self.event, self.event_report, self.error = event, event_report, error
+
+    def rows(self):
+        """The row controls in the record's order."""
+        return ([self.name, self.id] + list(self.numeric) + [self.text, self.list]
+                + list(self.bools) + [self.event, self.event_report, self.error])
+
+
+class Ribbon:
+    """Options of OBJ_RIBBON: sv, the VMT_DWORD screen variable whose value
+    selects unit, group and function; group, the id of the display group of
+    that function to show (None: all its variables); shown, the tiles visible
+    at once (0: one tile over the whole width); align 0-3, the tiles' layout;
+    high_unit and low_fractions, the value formatting; color, the skin
+    colour of the strip; button_width, button_type, left, right: the end
+    buttons' width, skin button type and bitmaps; icons, pairs (icon type
+    0-7 of a variable, skin bitmap)."""
+
+    def __init__(self, sv, group=None, shown=0, align=0, high_unit=False, low_fractions=False,
+                 color=None, button_width=40, button_type=None, left=None, right=None, icons=()):
+        self.sv = sv
+        self.group = group
+        self.shown = shown
+        self.align = align
+        self.high_unit = high_unit
+        self.low_fractions = low_fractions
+        self.color = color
+        self.button_width = button_width
+        self.button_type = button_type
+        self.left = left
+        self.right = right
+        self.icons = [tuple(icon) for icon in icons]
+
+
+class EventDisplay:
+    """Options of OBJ_EVENTDISPLAY: source, a data source over a
+    VMT_REPORT_ENTRY variable or a VMT_REPORT history (then sv, a VMT_INT
+    screen variable, picks the entry); button, a ButtonInfo; by event level
+    0-4 (0 = no event) the bitmaps, main-text colours and details colours;
+    main_font and details_font (None: keep); lower_height of the details
+    band (65535: the details font's height plus 4); today, the text key shown
+    in place of today's date; templates, pairs (event category, text key of
+    the details template). A template may hold #date #time #unitNameEx
+    #unitName #unitAddrEx #unitAddr #funcName #fgName #code. An event that
+    names a second unit carries it in its group and function bytes, so
+    #funcName and #fgName of such an event read them as group and function:
+    give those categories templates without them."""
+
+    def __init__(self, source, sv=None, button=None, bitmaps=(None,) * 5, main_colors=(None,) * 5,
+                 details_colors=(None,) * 5, main_font=None, details_font=None,
+                 lower_height=65535, today=None, templates=()):
+        self.source = source
+        self.sv = sv
+        self.button = button
+        self.bitmaps = list(bitmaps)
+        self.main_colors = list(main_colors)
+        self.details_colors = list(details_colors)
+        self.main_font = main_font
+        self.details_font = details_font
+        self.lower_height = lower_height
+        self.today = today
+        self.templates = [tuple(t) for t in templates]
+
+
 class QorGraph:
     """Options of OBJ_QORGRAPH: time and value (data sources of equal length:
     element i of each is datapoint i), offset (a data source or None) added
@@ -706,3 +856,95 @@ def widget_tree(widgets):
         if isinstance(widget.options, Container):
             for content in widget.options.contents:
                 yield from widget_tree(content.widgets)
+class Dialog:
+    """A system dialog's look: rect is (x, y, width, height) inside the
+    active screen; variants holds each layout variant's control rows (ids
+    above the dialog's id base); data the dialog's configuration rows (the
+    text dialog: TxtDlgConfig)."""
+
+    def __init__(self, rect, variants, data=()):
+        self.rect = tuple(rect)
+        self.variants = [list(rows) for rows in variants]
+        self.data = list(data)
+        self.file = None
+
+    @property
+    def widgets(self):
+        """The control rows of every variant (what a row may name)."""
+        return [row for rows in self.variants for row in rows]
+
+
+class TxtLayout:
+    """One keyboard layout: the face (bitmap name, text key) of the
+    layout-switch key while this layout is next, one character per key in
+    ISO 8859-1, and flags (1: back to the previous layout after one
+    character)."""
+
+    def __init__(self, keys, bitmap=None, text=None, flags=0):
+        self.keys = keys
+        self.bitmap = bitmap
+        self.text = text
+        self.flags = flags
+
+
+class TxtLayoutGroup:
+    """A group of layouts and the face of the group-switch key while this
+    group is next."""
+
+    def __init__(self, layouts, bitmap=None, text=None):
+        self.layouts = list(layouts)
+        self.bitmap = bitmap
+        self.text = text
+
+
+class TxtDlgConfig:
+    """The keyboard of one language index."""
+
+    def __init__(self, language, groups):
+        self.language = language
+        self.groups = list(groups)
+
+
+class TimeDlgConfig:
+    """The time dialog's row: text keys (None: none) of the direct-entry
+    titles of minutes, hours, day, month and year."""
+
+    def __init__(self, minute=None, hour=None, day=None, month=None, year=None):
+        self.titles = [minute, hour, day, month, year]
+
+
+class GeoDlgConfig:
+    """The location dialog's row: text keys (None: none) of the direct-entry
+    titles of latitude, longitude and time zone."""
+
+    def __init__(self, latitude=None, longitude=None, timezone=None):
+        self.titles = [latitude, longitude, timezone]
+
+
+class HelpDlgConfig:
+    """The help dialog's row: title templates ("#name" becomes the object's
+    name) of screen, popup and variable help, and the labels of a
+    variable's help text (text keys; None: none)."""
+
+    def __init__(self, screen=None, popup=None, variable=None, range=None, step=None,
+                 default=None, choices=None):
+        self.texts = [screen, popup, variable, range, step, default, choices]
+
+
+class EventOverviewDlgConfig:
+    """The event overview's row: text keys of the filter names, all entries
+    first, then levels 1-4 (None: none)."""
+
+    def __init__(self, filters=(None,) * 5):
+        self.texts = list(filters)
+
+
+class EventDlgConfig:
+    """One row of the event dialog per event category: the id of the
+    variable of the event's unit, group and function that acknowledge
+    writes (65535: none) and the value written, an integer stored as an
+    8-byte little-endian cell (None: no acknowledge)."""
+
+    def __init__(self, var=65535, value=None):
+        self.var = var
+        self.value = value

@@ -21,6 +21,7 @@ PERSISTENCE = "persistence-slots"
 TEXTS = "texts"
 SET_LENGTH = "set-length"
 PASSWORD_LEVEL = "password-level"
+ICON_TYPE = "icon-type"
 
 SENTINEL_UNIT = 65535
 MAX_PROPERTY_ROWS = 1 << 12  # indexes are 12-bit fields of the variable row
@@ -33,6 +34,7 @@ LIST_VALUE_LIMIT = 32  # list limits are 32-bit masks
 ADJUSTABLE_MASK = 0x7F
 EX_RECORD_BITS = 0x70  # unit text, decimals, name need the larger RAM record
 MAX_DECIMALS = 15
+MAX_ICON_TYPE = 7  # three bits of the type byte
 
 
 class Error:
@@ -176,6 +178,9 @@ class Checker:
                 var.unit.encode("latin-1")
             except UnicodeEncodeError:
                 self.fail(var.file, where, TEXTS, "unit text not ISO-8859-1")
+        if not isinstance(var.icon, int) or not 0 <= var.icon <= MAX_ICON_TYPE:
+            self.fail(var.file, where, ICON_TYPE,
+                      "icon type %r is not 0-%d" % (var.icon, MAX_ICON_TYPE))
         if var.password and var.read != PASSWORD_READ_LEVEL:
             self.fail(var.file, where, PASSWORD_LEVEL, "password readable below level 7")
         self.check_set(var, vtype, where)

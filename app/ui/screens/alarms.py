@@ -1,7 +1,7 @@
 # Alarms and their acknowledgement (added); the acknowledge screen hides
 # while no alarm function is active (list 2).
-from parts import screen
-from uisource import Screen
+from parts import BAR_HEIGHT, BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
+from uisource import Action, ButtonInfo, DapArray, Screen, Widget
 
 ACTIVE_ALARMS_LIST = 2
 
@@ -10,3 +10,16 @@ SCREENS = [
     screen(Screen, 45, "ui.title.acknowledge", "ui.desc.acknowledge",
            lists=[ACTIVE_ALARMS_LIST], added=True),
 ]
+
+# The history and the active alarms, in the navigation bar's free x 320-431
+# (added): the event overview of each.
+HISTORY = DapArray([(0, 0, 0, 29040)])
+OVERVIEW_BUTTONS = [  # x, id, caption, action
+    (320, SCREEN_CONTROL_BASE + 24, "alarms.history", Action("CA_INPUTVMVAL", HISTORY)),
+    (376, SCREEN_CONTROL_BASE + 25, "alarms.active", Action("CA_SHOWALARMS")),
+]
+for _x, _id, _caption, _action in OVERVIEW_BUTTONS:
+    SCREENS[0].widgets.append(Widget(
+        "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, font="LATO_14", color="TEXT",
+        wflags=SHOWN, cflags=CENTRED, actions=[_action],
+        options=ButtonInfo(text=_caption, button_type="NAV")))

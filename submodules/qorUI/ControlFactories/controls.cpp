@@ -9,14 +9,17 @@
 #include "clockFactory.h"
 #include "containerFactory.h"
 #include "drawObjectFactory.h"
+#include "eventDisplayFactory.h"
 #include "progressBarFactory.h"
 #include "qorGraphFactory.h"
+#include "ribbonFactory.h"
 #include "sliderFactory.h"
 #include "statusDisplayFactory.h"
 #include "tachoFactory.h"
 #include "textFactory.h"
 #include "timerFactory.h"
 #include "vmDisplayFactory.h"
+#include "vmListFactory.h"
 
 const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createButton,        // OBJ_BUTTON
@@ -25,14 +28,14 @@ const tWidgetFunction factories[OBJ_NUM_TYPES] = {
     createVMDisplay,     // OBJ_VMDISPLAY
     createDrawObject,    // OBJ_DRAWING
     nullptr,             // OBJ_SUBWINDOW: the screens open it themselves
-    nullptr,             // OBJ_LIST
+    createVMList,        // OBJ_LIST
     createTimer,         // OBJ_TIMER
     createStatusDisplay, // OBJ_STATUS
     createClockWidget,   // OBJ_CLOCK
     createQorGraph,      // OBJ_QORGRAPH
     createContainer,     // OBJ_CONTAINER
-    nullptr,             // OBJ_RIBBON
-    nullptr,             // OBJ_EVENTDISPLAY
+    createRibbon,        // OBJ_RIBBON
+    createEventDisplay,  // OBJ_EVENTDISPLAY
     createProgressBar,   // OBJ_PROGBAR
     createSlider,        // OBJ_SLIDER
     createTacho,         // OBJ_TACHO
@@ -45,14 +48,14 @@ const tWidgetFunction destroyer[OBJ_NUM_TYPES] = {
     deleteVMDisplay,     // OBJ_VMDISPLAY
     nullptr,             // OBJ_DRAWING: its window goes with its parent
     nullptr,             // OBJ_SUBWINDOW
-    nullptr,             // OBJ_LIST
+    deleteVMList,        // OBJ_LIST
     deleteTimer,         // OBJ_TIMER
     deleteStatusDisplay, // OBJ_STATUS
     deleteClockWidget,   // OBJ_CLOCK
     deleteQorGraph,      // OBJ_QORGRAPH
     deleteContainer,     // OBJ_CONTAINER
-    nullptr,             // OBJ_RIBBON
-    nullptr,             // OBJ_EVENTDISPLAY
+    deleteRibbon,        // OBJ_RIBBON
+    deleteEventDisplay,  // OBJ_EVENTDISPLAY
     deleteProgressBar,   // OBJ_PROGBAR
     deleteSlider,        // OBJ_SLIDER
     deleteTacho,         // OBJ_TACHO
@@ -65,7 +68,7 @@ const tCallbackFunction callbacks[OBJ_NUM_TYPES] = {
     nullptr,    // OBJ_VMDISPLAY
     nullptr,    // OBJ_DRAWING
     nullptr,    // OBJ_SUBWINDOW
-    nullptr,    // OBJ_LIST
+    cbVMList,   // OBJ_LIST
     cbTimer,    // OBJ_TIMER
     nullptr,    // OBJ_STATUS
     nullptr,    // OBJ_CLOCK

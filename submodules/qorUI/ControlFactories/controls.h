@@ -24,6 +24,17 @@ enum eWidgetType : int {
     OBJ_TACHO = 16,
 };
 
+// What an OBJ_LIST row lists (not the variable manager's list kinds).
+enum eListType : int {
+    LIST_VOID = 0, // an empty list box without source
+    LIST_UNIT = 1,
+    LIST_FG = 2,
+    LIST_FUNC = 3,
+    LIST_DG = 4,  // display groups
+    LIST_VAR = 5, // the paged variable list
+    LIST_DS = 6,  // the values of a data source
+};
+
 // Number of control kinds (the length of the registry's tables).
 inline constexpr int OBJ_NUM_TYPES = 17;
 

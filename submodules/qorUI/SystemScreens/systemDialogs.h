@@ -23,8 +23,8 @@ typedef struct {
     const sGeoLocation* locations;
 } sGeoArea;
 
-// A help button's action (null: no help).
-typedef void (*dialogHelpCb)(void);
+// The text a dialog's help key shows in a message box (null: no help).
+typedef const char* (*dialogHelpCb)(void);
 
 // Entry of a date or time of varType, starting with result (at least 11
 // bytes, rewritten on OK); minVal and maxVal may be null.

@@ -544,6 +544,7 @@ void processCommand(hlCommand* cmd) {
         break;
     case VMH_CMD_INIT_VAR_LIST:
         initVarList(cmd);
+        free(cmd->data); // the source's copy (vmh_initVarList)
         break;
     case VMH_CMD_REMOVE_VAR_LIST:
         removeVarList();

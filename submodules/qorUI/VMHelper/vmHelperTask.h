@@ -17,7 +17,7 @@ typedef struct {
     uint16_t dgID; // display group; command 9: length of the bytes
     uint16_t unitID;
     uint16_t ID;   // variable id, frame number or widget id by command
-    uint8_t* data; // command 7: the data source; command 9: heap bytes the task frees
+    uint8_t* data; // commands 7 (a copy of the source) and 9 (bytes): heap the task frees
 } hlCommand;
 
 // Command codes.

@@ -31,6 +31,28 @@ bool post(const hlCommand& cmd, portTickType blockTime, long position) {
     return false;
 }
 
+// One block: the source, then (for a DAP array) its DAPs; null for no
+// source or no memory.
+uint8_t* copyVarListSource(const sDataSourceInfo* ds) {
+    if (ds == nullptr) {
+        return nullptr;
+    }
+    const bool dapArray = (ds->dataSourceType & 0x0F) == 0 && ds->arg != nullptr;
+    const size_t daps = dapArray ? ds->numElements : 0;
+    auto* block = static_cast<uint8_t*>(malloc(sizeof(sDataSourceInfo) + daps * sizeof(tDAP)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* copy = reinterpret_cast<sDataSourceInfo*>(block);
+    *copy = *ds;
+    if (dapArray) {
+        auto* target = reinterpret_cast<tDAP*>(block + sizeof(sDataSourceInfo));
+        memcpy(target, ds->arg, daps * sizeof(tDAP));
+        copy->arg = target;
+    }
+    return block;
+}
+
 } // namespace
 
 void vmh_queueHelper(uint8_t command, uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t dgID,
@@ -88,9 +110,21 @@ void vmh_remFrameHotlink(uint16_t frameID) {
 }
 
 void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
-    // The source is compiled-in data; the helper only reads it.
-    vmh_queueHelper(VMH_CMD_INIT_VAR_LIST, 0, 0, 0, dgID, static_cast<uint16_t>(widgetID),
-                    reinterpret_cast<uint8_t*>(const_cast<sDataSourceInfo*>(ds)));
+    if (vmHelperCmds == nullptr) {
+        return;
+    }
+    // The helper reads the source later, when the control may have changed
+    // or freed it: it gets a copy of its own, which it frees.
+    uint8_t* copy = copyVarListSource(ds);
+    hlCommand cmd = {VMH_CMD_INIT_VAR_LIST, 0, 0, dgID, 0, static_cast<uint16_t>(widgetID), copy};
+    if (vmHelperTaskHandle != nullptr &&
+        posixOs_task_getCurrentTaskHandle() == vmHelperTaskHandle) {
+        processCommand(&cmd);
+        return;
+    }
+    if (!post(cmd, QUEUE_BLOCK_MS, QUEUE_BACK)) {
+        free(copy);
+    }
 }
 
 void vmh_removeVarList(void) { vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr); }

@@ -51,12 +51,13 @@ TEST(ShippedUi, DefinitionHeader) {
     EXPECT_EQ(1, uidef.appDefaultLang);
     EXPECT_EQ(nullptr, uidef.initUIDef);
     EXPECT_STREQ("TRV003000", uidef.appVersion);
+    // Every system dialog is there (their layouts: ui_dialogs_shipped_test and
+    // the dialogs' golden pictures).
     const sQorDialogs& d = uidef.dialogs;
-    const sDialog* dialogs[] = {d.numDlgInfo,       d.textDlgInfo, d.timeDlgInfo,
-                                d.selectionDlgInfo, d.geoDlgInfo,  d.errorCollDlgInfo,
-                                d.eventDlgInfo,     d.helpDlgInfo};
-    for (const sDialog* dialog : dialogs) {
-        EXPECT_EQ(nullptr, dialog);
+    const sDialog* all[] = {d.numDlgInfo, d.textDlgInfo,      d.timeDlgInfo,  d.selectionDlgInfo,
+                            d.geoDlgInfo, d.errorCollDlgInfo, d.eventDlgInfo, d.helpDlgInfo};
+    for (const sDialog* dialog : all) {
+        EXPECT_NE(nullptr, dialog);
     }
 }
 

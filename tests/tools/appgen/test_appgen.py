@@ -89,7 +89,11 @@ class GoodSources(GeneratorCase):
         self.assertIn("Persistent: 40; limits adjustable: 21; active adjustable: 13", report)
         self.assertIn("appended row 254/3/10 at Addr 1595", report)
         self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
-        self.assertIn("validBytes 1598", report)
+        # The frost protection and filter-change day: additions with appended slots.
+        for line in ("appended row 2/0/120 at Addr 1598, 1 bytes",
+                     "appended row 2/0/121 at Addr 1599, 2 bytes", "validBytes 1601",
+                     "  variable MMI/2/0/120\n", "  variable MMI/2/0/121\n"):
+            self.assertIn(line, report)
         # The alarm classes of group 90 and the remote panels' initial name.
         for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",
                      "MMI category 2: level 2, evt.alarm, events 2 var.alarm_class_2",
@@ -130,7 +134,10 @@ class GoodSources(GeneratorCase):
         # The fixed parts of the light skin are not listed as authored.
         light = ui[ui.index("Skin 0"):ui.index("Skin 1")]
         self.assertNotIn("desktop:", light)
-        self.assertEqual(82, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+        # 80 icons and the keypad's two images.
+        self.assertEqual(80, len(re.findall(r"^    \d+ \w+ U\+", ui, re.M)))
+        self.assertIn("    35 KEYPAD keypad.png", ui)
+        self.assertIn("    43 ENTRY_FRAME entry_frame.png", ui)
 
     def test_sources_without_ui_get_the_empty_definition(self):
         result, out = self.generate(os.path.join(FIXTURES, "core"), "core")
@@ -422,7 +429,40 @@ class BadSources(GeneratorCase):
         ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
          'Widget("OBJ_BUTTON", 120, 0, 100, 20, 8201, options=__import__("uisource")'
          '.ButtonInfo(text="no.such.text"))', "screen 1 widget 8201"),
+        # The ribbon's end buttons must leave a strip at least a button wide
+        # per tile, and its icon map names icon types 0-7 only.
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_RIBBON", 0, 0, 480, 60, 8201, options=__import__("uisource")'
+         '.Ribbon(17, button_width=200))', "screen 1 widget 8201"),
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_RIBBON", 0, 0, 480, 60, 8201, options=__import__("uisource")'
+         '.Ribbon(17, icons=[(8, "LOGO")]))', "screen 1 widget 8201"),
+        # An event display shows event entries or the history only.
+        ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
+         'Widget("OBJ_EVENTDISPLAY", 120, 0, 100, 20, 8201, options=__import__("uisource")'
+         '.EventDisplay(__import__("uisource").DapArray([(0, 10, 0, 1)])))',
+         "screen 1 widget 8201"),
     ]
+
+    # Shipped dialog layouts the dialogs would trip over: (file, old, new,
+    # where) on the shipped application, rule ui-dialogs.
+    DIALOG_CASES = [
+        ("ui/dialogs.py", 'Widget("OBJ_TEXT", 20, 46, 440, 180, HELP_TEXT',
+         'Widget("OBJ_BUTTON", 20, 46, 440, 180, HELP_TEXT', "dialog helpDlgInfo"),
+        ("ui/dialogs.py", "options=EventDisplay(None,",
+         'options=EventDisplay(__import__("uisource").DapArray([(0, 0, 0, 29042)]),',
+         "dialog errorCollDlgInfo"),
+        ("ui/dialogs.py", "EventDlgConfig(SUMMARY, ACKNOWLEDGED),",
+         "EventDlgConfig(SUMMARY, 1 << 64),", "dialog eventDlgInfo"),
+    ]
+
+    def test_dialog_layout_refusals(self):
+        for number, (file, old, new, where) in enumerate(self.DIALOG_CASES):
+            with self.subTest(new=new):
+                app, stderr = self.refuse("dialog%d" % number, "app", file, old, new)
+                self.assertIn("appgen: error: %s: %s: ui-dialogs" % (os.path.join(app, file),
+                                                                      where),
+                              stderr.splitlines())
 
     def test_further_ui_refusals(self):
         for number, (rule, file, old, new, where) in enumerate(self.UI_CASES):

@@ -68,6 +68,18 @@ def fields(pairs):
     return "{" + ", ".join(".%s = %s" % pair for pair in pairs) + "}"
 
 
+def row_init(widget, data, num_actions, click_actions):
+    """The initialiser of a widget's sQorWidget row."""
+    return fields([
+        ("type", widget.kind), ("xPos", widget.x), ("yPos", widget.y),
+        ("xSize", widget.w), ("ySize", widget.h), ("numActions", num_actions),
+        ("clickActions", click_actions),
+        ("FontID", "FNT_" + (widget.font or "VOID")),
+        ("FontColorID", "FNTC_" + (widget.color or "VOID")),
+        ("bitmap", "BM_" + (widget.bitmap or "VOID")), ("ID", widget.id),
+        ("wFlags", widget.wflags), ("cFlags", widget.cflags), ("data", data)])
+
+
 class DefinitionWriter:
     def __init__(self, app):
         self.app = app
@@ -141,14 +153,8 @@ class DefinitionWriter:
             carried = None if widget.options is None else entry.row_actions(widget.options,
                                                                              self.unit)
             num_actions = 0 if carried else len(widget.actions)
-            rows.append(fields([
-                ("type", widget.kind), ("xPos", widget.x), ("yPos", widget.y),
-                ("xSize", widget.w), ("ySize", widget.h), ("numActions", num_actions),
-                ("clickActions", carried or self.action_list(widget.actions)),
-                ("FontID", "FNT_" + (widget.font or "VOID")),
-                ("FontColorID", "FNTC_" + (widget.color or "VOID")),
-                ("bitmap", "BM_" + (widget.bitmap or "VOID")), ("ID", widget.id),
-                ("wFlags", widget.wflags), ("cFlags", widget.cflags), ("data", data)]))
+            rows.append(row_init(widget, data, num_actions,
+                                 carried or self.action_list(widget.actions)))
         return self.unit.array("sQorWidget", "widgets", rows) if rows else "nullptr"
 
     def screen(self, screen):
@@ -206,7 +212,7 @@ class DefinitionWriter:
             ("numOfPopups", len(ui.popups)), ("appDefaultScreen", ui.app.default_screen),
             ("appDefaultSkin", ui.app.default_skin), ("appDefaultLang", ui.app.default_lang),
             ("initUIDef", "nullptr"), ("screens", screens), ("popups", popups),
-            ("dialogs", "{%s}" % ", ".join(dialogs.emit_all(ui, self.unit))),
+            ("dialogs", "{%s}" % ", ".join(dialogs.emit_all(self))),
             ("config", self.config()), ("appVersion", cgen.c_string(
                 self.app.version.encode("latin-1")))])
         return definition_source(self.unit.lines, uidef)
@@ -214,7 +220,8 @@ class DefinitionWriter:
 
 def definition_source(lines, uidef):
     includes = [DEF_HEADER, IDS_HEADER, "vmActions.h", "windowActions.h", "brennickActions.h",
-                "timerAction.h", "screenVarActions.h"] + list(kinds.headers())
+                "timerAction.h", "screenVarActions.h", "systemscreens.h", "timeDLG.h",
+                "geoDLG.h", "helpDLG.h", "eventOverviewDLG.h", "eventDLG.h"] + list(kinds.headers())
     out = [cgen.HEADER] + ['#include "%s"' % header for header in includes] + [
         "", "namespace {", ""] + lines + ["", "} // namespace", "",
                                           "extern const sQorApp uidef = %s;" % uidef]

@@ -8,6 +8,7 @@ Layout:
   ui/images/         PNG images of the catalogue
   ui/screens/*.py    SCREENS: one module per screen group
   ui/popups.py       POPUPS
+  ui/dialogs.py      DIALOGS: {dialog slot name: Dialog} (optional)
   ui/shape.py        the base build's shape, reported against (optional)
 """
 
@@ -31,6 +32,8 @@ class UiModel:
         self.screens = []  # in id order once loaded
         self.popups = []
         self.popups_file = None
+        self.dialogs = {}  # slot name of the dialogs record -> Dialog
+        self.dialogs_file = None
         self.shape = None
 
 
@@ -84,6 +87,9 @@ def load(app, root):
         model.bitmaps = list(module.BITMAPS) if module else []
         module, model.popups_file = _module(ui_dir, "popups.py", "POPUPS")
         model.popups = _stamp(list(module.POPUPS), model.popups_file) if module else []
+        module, model.dialogs_file = _module(ui_dir, "dialogs.py", "DIALOGS")
+        model.dialogs = dict(module.DIALOGS) if module else {}
+        _stamp(model.dialogs.values(), model.dialogs_file)
         screens_dir = os.path.join(ui_dir, "screens")
         if os.path.isdir(screens_dir):
             for name in sorted(n for n in os.listdir(screens_dir) if n.endswith(".py")):

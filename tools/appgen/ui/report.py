@@ -36,7 +36,7 @@ def lines(app):
             saver.screens, saver.popups))
     out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
     out += value_control_lines(ui)
-    return out + shape_lines(ui)
+    return out + shape_lines(ui) + dialog_lines(ui)
 
 
 def source_text(source):
@@ -64,6 +64,31 @@ def graph_lines(ui):
             "screen" if isinstance(owner, uisource.Screen) else "popup", owner.id, widget.id,
             source_text(options.time), source_text(options.value), source_text(options.offset)))
     return out
+
+
+def dialog_lines(ui):
+    """The system dialogs' authored layouts: rect, every variant's rows
+    (id kind x, y, w x h) and the configuration rows."""
+    out = []
+    for name, dialog in sorted(getattr(ui, "dialogs", {}).items()):
+        out.append("  Dialog %s (authored): rect %s, %d variants, %d data rows" % (
+            name, tuple(dialog.rect), len(dialog.variants), len(dialog.data)))
+        for index, rows in enumerate(dialog.variants):
+            out.append("    variant %d: %s" % (index, "; ".join(
+                "%s %s %d,%d %dx%d" % (w.id, w.kind[4:].lower(), w.x, w.y, w.w, w.h)
+                for w in rows) or "empty"))
+        for index, row in enumerate(dialog.data):
+            fields = ", ".join("%s %s" % (key, _plain(value)) for key, value in vars(row).items()
+                               if key != "file")
+            out.append("    data row %d: %s (%s)" % (index, type(row).__name__, fields))
+    return out
+
+
+def _plain(value):
+    """A field as plain text: records inside lists as their number."""
+    if isinstance(value, (list, tuple)) and any(hasattr(v, "__dict__") for v in value):
+        return "[%d rows]" % len(value)
+    return repr(value)
 
 
 def moved_texts(app):

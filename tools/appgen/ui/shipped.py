@@ -2,7 +2,8 @@
 build's screens and popups, the global configuration's text ids and the
 light skin as the panel fixes them (rule ui-shipped)."""
 
-from ui.validate import Error
+import uisource
+from ui.validate import Error, UiChecker, owner_name, walk_lists
 
 RULE = "ui-shipped"
 DATA_VERSION = 4
@@ -174,6 +175,45 @@ class ShippedUiChecker:
             fail("the default button flex sets must be all zero")
 
 
+# Types the value input opens the keypad for; it refuses to open on one of
+# them without both limits (the IPv4 address has none).
+KEYPAD_TYPES = {"VMT_BYTE", "VMT_WORD", "VMT_DWORD", "VMT_SINT", "VMT_USINT", "VMT_INT",
+                "VMT_UINT", "VMT_DINT", "VMT_UDINT", "VMT_LINT", "VMT_ULINT", "VMT_ALARM",
+                "VMT_VERSION", "VMT_WPTEMP"}
+
+
+def input_variables(checker, source):
+    """The variables a value input's data source may name."""
+    if isinstance(source, uisource.DapArray):
+        return [v for v in (checker.find_var(dap) for dap in source.daps) if v is not None]
+    if isinstance(source, uisource.VmList):
+        template = next((t for t in checker.app.list_templates if t.id == source.list_id), None)
+        if template is None:
+            return []
+        return [v for f in checker.template_functions(template) for v in f.variables
+                if v.id in source.var_ids]
+    return []
+
+
+def check_input_limits(app):
+    """Every number a value input offers the keypad for has both limits."""
+    checker = UiChecker(app)
+    errors = []
+    for owner in app.ui.screens + app.ui.popups:
+        for widget in owner.widgets:
+            for entries in walk_lists(widget.actions):
+                for entry in entries:
+                    if getattr(entry, "code", None) != "CA_INPUTVMVAL":
+                        continue
+                    for var in input_variables(checker, entry.arg):
+                        if var.type in KEYPAD_TYPES and (var.min is None or var.max is None):
+                            errors.append(Error(owner.file, "%s widget %s" % (
+                                owner_name(owner), widget.id), RULE,
+                                "the value input of %s %d needs its limits (the keypad does "
+                                "not open without them)" % (var.type, var.id)))
+    return errors
+
+
 def check(app):
     if app.ui is None:
         return [Error(app.app_file, "config", RULE, "the shipped application needs ui/")]
@@ -183,5 +223,5 @@ def check(app):
     checker.check_popups()
     checker.check_config()
     checker.check_skin0()
-    return checker.errors
+    return checker.errors + check_input_limits(app)
 

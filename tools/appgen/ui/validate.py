@@ -11,7 +11,7 @@ import re
 
 import uisource
 import vmtypes
-from ui import actions, kinds
+from ui import actions, dialogs, kinds
 
 VERSION = "ui-version"
 IDS = "ui-ids"
@@ -129,6 +129,7 @@ class UiChecker:
         for owner in self.ui.screens + self.ui.popups:
             self.check_owner(owner)
         self.check_popup_controls()
+        dialogs.check_all(self)
         self.check_skins()
         self.check_bitmaps()
         self.check_saver()
@@ -284,7 +285,7 @@ class UiChecker:
             self.fail(owner.file, "%s widget %s" % (where, open_window), SUBWINDOW,
                       "sub-window without its closing row")
 
-    def check_widget(self, owner, at, widget):
+    def check_widget(self, owner, at, widget, ids=(FIRST_CONTROL_ID, LAST_CONTROL_ID)):
         if widget.kind not in kinds.NUMBERS:
             self.fail(owner.file, at, KIND, "unknown kind %r" % (widget.kind,))
         elif widget.options is not None:
@@ -293,7 +294,10 @@ class UiChecker:
                           "%s takes no option record (none registered)" % widget.kind)
             else:
                 entry = kinds.REGISTRY[widget.kind]
-                self.owner, self.widget_at = owner, at  # for checks of nested rows
+                # Where the kind's checks of sources report, and whose rows
+                # they see (also for checks of nested rows).
+                self.owner, self.widget_at = owner, at
+                self.at = (owner.file, at)
                 for problem in entry.check(widget.options, self) + entry.check_row(
                         widget.options, widget):
                     # A kind names its own rule as (rule, detail).
@@ -301,9 +305,8 @@ class UiChecker:
                     self.fail(owner.file, at, rule, detail)
                 for source in entry.sources(widget.options):
                     self.check_source(owner.file, at, source)
-        if not isinstance(widget.id, int) or not FIRST_CONTROL_ID <= widget.id <= LAST_CONTROL_ID:
-            self.fail(owner.file, at, CONTROL_IDS,
-                      "control ids are %d-%d" % (FIRST_CONTROL_ID, LAST_CONTROL_ID))
+        if not isinstance(widget.id, int) or not ids[0] <= widget.id <= ids[1]:
+            self.fail(owner.file, at, CONTROL_IDS, "control ids are %d-%d" % ids)
         geometry = (widget.x, widget.y, widget.w, widget.h)
         if not all(isinstance(v, int) for v in geometry) or not (
                 -32768 <= widget.x <= 32767 and -32768 <= widget.y <= 32767
@@ -430,8 +433,9 @@ class UiChecker:
             self.fail(file, where, DATA_SOURCES,
                       "screen variable %r is no (0, 80, 5, id) of VMT_INT or VMT_DWORD" % (sv,))
 
-    def check_source(self, file, where, source):
-        """Checks a data source; returns the common VmType of its DAPs, or None."""
+    def check_source(self, file, where, source, same_type=True):
+        """Checks a data source; returns the common VmType of its DAPs, or None
+        (same_type False: DAPs of several types are fine, the result is None)."""
         if isinstance(source, uisource.DapArray):
             self.check_screen_variable(file, where, source.sv)
             if not source.daps or len(source.daps) > MAX_VM_LIST_IDS:
@@ -452,7 +456,7 @@ class UiChecker:
         else:
             self.fail(file, where, DATA_SOURCES, "kind of data source %r" % (source,))
             return None
-        if not types:
+        if not types or (len(types) != 1 and not same_type):
             return None
         if len(types) != 1:
             self.fail(file, where, VM_EVENTS, "variables of types %s" % ", ".join(sorted(types)))
@@ -522,8 +526,8 @@ class UiChecker:
             for widget in owner.widgets:
                 self.check_widget_ids(owner, widget, skins)
 
-    def check_widget_ids(self, owner, widget, skins):
-        at = "%s widget %s" % (owner_name(owner), widget.id)
+    def check_widget_ids(self, owner, widget, skins, at=None):
+        at = at or "%s widget %s" % (owner_name(owner), widget.id)
         for what, name in (("font", widget.font), ("colour", widget.color),
                            ("bitmap", widget.bitmap)):
             if name is None:

@@ -8,6 +8,8 @@
 #include "showScreen.h"
 #include "txtDLG.h"
 #include "uiutils.h"
+#include "eventDisplayFactory.h"
+#include "vmListFactory.h"
 
 namespace keypad {
 
@@ -203,6 +205,10 @@ extern "C" void __wrap__Z21createWidgetsInWindowPK10sQorWidgetiii(const sQorWidg
         const sQorWidget& w = widgets[i];
         if (w.type == OBJ_TEXT) {
             TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, "");
+        } else if (w.type == OBJ_LIST) {
+            (void)createVMList(&w, parent); // the selection dialog's list control
+        } else if (w.type == OBJ_EVENTDISPLAY) {
+            (void)createEventDisplay(&w, parent); // the event overview's displays
         } else {
             BUTTON_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID);
         }

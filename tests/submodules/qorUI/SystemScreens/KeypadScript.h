@@ -1,8 +1,8 @@
 #pragma once
 // Drives the keypad dialog by touches from the kit's idle hook (the test
 // port's clock advances with every modal pass), on a keypad layout built
-// here. The control registry has no button and text factories yet, so the
-// rows become kit buttons and texts through a stand-in (KeypadScript.cpp).
+// here. The rows become kit buttons and texts (list rows list controls)
+// through a stand-in (KeypadScript.cpp).
 
 #include "GUITestPort.h"
 #include "systemscreens.h"

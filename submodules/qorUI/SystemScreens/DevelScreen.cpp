@@ -1,0 +1,198 @@
+// The developer's Debug and CAN Info windows.
+
+#include "DevelScreen.h"
+
+#include "BUTTON.h"
+#include "FRAMEWIN.h"
+#include "LISTWHEEL.h"
+#include "TEXT.h"
+#include "TouchDebug.h"
+#include "bsp.h"
+#include "logWindow.h"
+#include "numDLG.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr U32 kWindowFlags = WM_CF_SHOW | WM_CF_STAYONTOP;
+constexpr GUI_COLOR kClientColor = 0xFFFFFF;
+constexpr GUI_COLOR kMessageColor = 0xFFFFFF;
+constexpr int kCanFirstPeriodMs = 500;
+constexpr int kCanPeriodMs = 1000;
+constexpr int kCanTextX = 200;
+constexpr int kCanTextSize = 100;
+
+const CodeInfo debugCodes[] = {
+    {"disable multibuf", multibuf, nullptr},
+    {"enable multibuf", multibuf, nullptr},
+    {"open alphanum kb", openKb, nullptr},
+    {"show can debug", nullptr, showCANDebugScreen},
+    {"debug touchscreen", nullptr, TouchDebug},
+    {"show internal log", nullptr, openLogWindow},
+};
+constexpr int kLastCode = static_cast<int>(sizeof(debugCodes) / sizeof(debugCodes[0])) - 1;
+
+GUI_HWIN devScreen = 0;
+GUI_HWIN debugMsg = 0;
+std::string parsedText;
+GUI_HWIN canWin = 0;
+WM_HTIMER canTimer = 0;
+// A list wheel this build never creates, and its last position.
+GUI_HWIN listwheel = 0;
+int oldsel = 0;
+
+// The command number of an entry: decimal digits only, 0..kLastCode; -1 else.
+int parseCode(const char* text) {
+    char* end = nullptr;
+    const long code = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || code < 0 || code > kLastCode) {
+        return -1;
+    }
+    return static_cast<int>(code);
+}
+
+void devScreenCb(WM_MESSAGE* pMsg) {
+    switch (pMsg->MsgId) {
+    case WM_NOTIFY_PARENT: {
+        const int id = WM_GetId(pMsg->hWinSrc);
+        if (pMsg->Data.v == WM_NOTIFICATION_RELEASED && id == DEVEL_ID_CODE_BUTTON) {
+            executeCommand();
+        } else if (pMsg->Data.v == WM_NOTIFICATION_RELEASED && id == DEVEL_ID_RESET_BUTTON) {
+            BSP_Ioctl(BSP_RESET, nullptr);
+        } else if (pMsg->Data.v == WM_NOTIFICATION_SEL_CHANGED) {
+            oldsel = LISTWHEEL_GetPos(listwheel);
+            LISTWHEEL_SetSel(listwheel, oldsel);
+        }
+        break;
+    }
+    case WM_PAINT:
+        GUI_SetBkColor(kClientColor);
+        GUI_Clear();
+        break;
+    case WM_TIMER:
+        break;
+    default:
+        WM_DefaultProc(pMsg);
+    }
+}
+
+// "label: value" at x 200; the panel has no CAN counters, so the value is 0.
+void dispString(const char* label, int y) {
+    char text[kCanTextSize];
+    std::snprintf(text, sizeof(text), "%s: %u", label, 0u);
+    GUI_DispStringAt(text, kCanTextX, y);
+}
+
+void canDebugText(WM_MESSAGE* pMsg) {
+    constexpr int kExtY = 200, kIncY = 220;
+    switch (pMsg->MsgId) {
+    case WM_PAINT:
+        GUI_Clear();
+        dispString("hext", kExtY);
+        dispString("hinc", kIncY);
+        break;
+    case WM_TIMER:
+        WM_PaintWindowAndDescs(pMsg->hWin);
+        WM_RestartTimer(canTimer, kCanPeriodMs);
+        break;
+    default:
+        break;
+    }
+}
+
+GUI_HWIN createFrame(int x, int y, int w, int h, int id, const char* title, WM_CALLBACK* cb) {
+    GUI_HWIN frame = FRAMEWIN_CreateEx(x, y, w, h, WM_GetDesktopWindow(), kWindowFlags,
+                                       FRAMEWIN_CF_MOVEABLE, id, title, cb);
+    if (frame != 0) {
+        FRAMEWIN_SetFont(frame, &GUI_Font6x8);
+        FRAMEWIN_SetTextAlign(frame, GUI_TA_HCENTER);
+        FRAMEWIN_AddMinButton(frame, FRAMEWIN_BUTTON_RIGHT, 0);
+    }
+    return frame;
+}
+
+GUI_HWIN addButton(GUI_HWIN client, int x, int y, int id, const char* text) {
+    constexpr int kWidth = 85, kHeight = 45;
+    GUI_HWIN btn = BUTTON_CreateEx(x, y, kWidth, kHeight, client, WM_CF_SHOW, 0, id);
+    BUTTON_SetText(btn, text);
+    BUTTON_SetFont(btn, &GUI_Font6x8);
+    return btn;
+}
+
+} // namespace
+
+GUI_HWIN openDevelScreen(void) {
+    // A second command 10 brings the open window back instead of another one.
+    if (devScreen != 0 && WM_IsWindow(devScreen)) {
+        FRAMEWIN_Restore(devScreen);
+        WM_BringToTop(devScreen);
+        return devScreen;
+    }
+    constexpr int kX = 100, kY = 50, kW = 191, kH = 218;
+    devScreen = createFrame(kX, kY, kW, kH, DEVEL_ID_WINDOW, "Debug", devScreenCb);
+    if (devScreen == 0) {
+        return 0;
+    }
+    FRAMEWIN_SetClientColor(devScreen, kClientColor);
+    GUI_HWIN client = WM_GetClientWindow(devScreen);
+    addButton(client, 5, 5, DEVEL_ID_CODE_BUTTON, "Code dialog");
+    debugMsg = TEXT_CreateEx(90, 5, 85, 30, client, WM_CF_SHOW, 0, DEVEL_ID_MESSAGE, "Debug");
+    TEXT_SetTextColor(debugMsg, kMessageColor);
+    addButton(client, 5, 60, DEVEL_ID_RESET_BUTTON, "Reset");
+    return devScreen;
+}
+
+void executeCommand(void) {
+    FRAMEWIN_Minimize(devScreen);
+    const int32_t minimum = 0, maximum = kLastCode, step = 1;
+    char result[NUMDLG_TEXT_SIZE] = "";
+    if (CreateNumDialog("Command ID:", VMT_DINT, &minimum, &maximum, &step, result,
+                        helpTextParser, 0, NUMDLG_NORMAL) != 0) {
+        return;
+    }
+    const int code = parseCode(result);
+    if (code < 0) {
+        return;
+    }
+    const CodeInfo& row = debugCodes[code];
+    if (row.intCallFunction != nullptr) {
+        row.intCallFunction(code);
+    } else if (row.vdCallFunction != nullptr) {
+        row.vdCallFunction();
+    }
+    FRAMEWIN_Restore(devScreen);
+}
+
+char* helpTextParser(void) {
+    if (parsedText.empty()) {
+        for (int i = 0; i <= kLastCode; i++) {
+            parsedText += std::to_string(i) + ": " + debugCodes[i].description + "\n";
+        }
+    }
+    return parsedText.data();
+}
+
+void multibuf(int code) { WM_MULTIBUF_Enable(code); }
+
+void openKb(int code) {
+    (void)code;
+    TEXT_SetText(debugMsg, "");
+}
+
+void showCANDebugScreen(void) {
+    if (canWin != 0 && WM_IsWindow(canWin)) {
+        WM_DeleteTimer(canTimer);
+        WM_DeleteWindow(canWin);
+        canTimer = 0;
+        canWin = 0;
+        return;
+    }
+    constexpr int kX = 105, kY = 0, kW = 300, kH = 272;
+    canWin = createFrame(kX, kY, kW, kH, DEVEL_ID_CAN_WINDOW, "CAN Info", canDebugText);
+    if (canWin != 0) {
+        canTimer = WM_CreateTimer(WM_GetClientWindow(canWin), 0, kCanFirstPeriodMs, 0);
+    }
+}

@@ -1,0 +1,281 @@
+// The developer screens: the Debug window and its command dialog (played
+// on the keypad script), the CAN Info and Log windows, log lines from other
+// tasks, and the touch measurement.
+
+#include "BUTTON.h"
+#include "CHECKBOX.h"
+#include "DevelScreen.h"
+#include "FRAMEWIN.h"
+#include "KeypadScript.h"
+#include "LISTBOX.h"
+#include "TEXT.h"
+#include "TouchDebug.h"
+#include "bsp.h"
+#include "logWindow.h"
+#include "posixOs.h"
+#include "showScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace keypad;
+
+int g_resets = 0;
+void recordReset(const char*) { g_resets++; }
+
+class DevelScreenTest : public KeypadTest {
+  protected:
+    void SetUp() override {
+        KeypadTest::SetUp();
+        BSP_SetResetHook(recordReset);
+        g_resets = 0;
+        m_debug = openDevelScreen();
+        ASSERT_NE(0, m_debug);
+        GUI_Exec();
+    }
+    void TearDown() override {
+        logWindow_testReset();
+        BSP_SetResetHook(nullptr);
+        KeypadTest::TearDown();
+    }
+    static GUI_HWIN item(GUI_HWIN frame, int id) {
+        return WM_GetDialogItem(WM_GetClientWindow(frame), id);
+    }
+    // Releases a control of the frame's client: its parent hears of it.
+    static void release(GUI_HWIN frame, int id, int code = WM_NOTIFICATION_RELEASED) {
+        WM_MESSAGE msg{};
+        msg.MsgId = WM_NOTIFY_PARENT;
+        msg.hWinSrc = item(frame, id);
+        msg.Data.v = code;
+        WM_SendMessage(WM_GetClientWindow(frame), &msg);
+    }
+    // Runs the command dialog with the touches.
+    void command(std::vector<Touch> touches) {
+        play(std::move(touches));
+        release(m_debug, DEVEL_ID_CODE_BUTTON);
+    }
+    static GUI_HWIN window(int id) { return WM_GetDialogItem(WM_GetDesktopWindow(), id); }
+    static int count(int id) {
+        int n = 0;
+        for (GUI_HWIN h = WM_GetFirstChild(WM_GetDesktopWindow()); h != 0;
+             h = WM_GetNextSibling(h)) {
+            n += WM_GetId(h) == id ? 1 : 0;
+        }
+        return n;
+    }
+    static std::string text(GUI_HWIN h) {
+        char t[200] = "";
+        TEXT_GetText(h, t, sizeof(t));
+        return t;
+    }
+    static std::vector<std::string> lines() {
+        std::vector<std::string> all;
+        GUI_HWIN box = window(LOG_ID_WINDOW) != 0 ? item(window(LOG_ID_WINDOW), LOG_ID_LIST) : 0;
+        for (unsigned i = 0; i < LISTBOX_GetNumItems(box); i++) {
+            char t[200] = "";
+            LISTBOX_GetItemText(box, i, t, sizeof(t));
+            all.push_back(t);
+        }
+        return all;
+    }
+    static void expectRect(GUI_HWIN h, int x, int y, int w, int height) {
+        GUI_RECT r{};
+        WM_GetWindowRectEx(h, &r);
+        EXPECT_EQ(x, r.x0);
+        EXPECT_EQ(y, r.y0);
+        EXPECT_EQ(w, r.x1 - r.x0 + 1);
+        EXPECT_EQ(height, r.y1 - r.y0 + 1);
+    }
+    // The UI task's own call: on a task named "ui_main".
+    static void addLogOnUiTask(const char* line) {
+        struct Call {
+            const char* line;
+            std::promise<void> done;
+        } call{line, {}};
+        std::future<void> finished = call.done.get_future();
+        xTaskHandle task = nullptr;
+        ASSERT_EQ(1, posixOs_task_create(
+                         [](void* p) {
+                             auto* c = static_cast<Call*>(p);
+                             ui_addLog(c->line);
+                             c->done.set_value();
+                         },
+                         "ui_main", 0, &call, 0, &task));
+        finished.wait();
+        vTaskDelete(task);
+    }
+
+    GUI_HWIN m_debug = 0;
+};
+
+TEST_F(DevelScreenTest, DebugWindowOpensOnceOnTop) {
+    EXPECT_EQ(DEVEL_ID_WINDOW, WM_GetId(m_debug));
+    expectRect(m_debug, 100, 50, 191, 218);
+    EXPECT_EQ(1, WM_GetStayOnTop(m_debug));
+    for (int id : {DEVEL_ID_CODE_BUTTON, DEVEL_ID_MESSAGE, DEVEL_ID_RESET_BUTTON}) {
+        EXPECT_NE(0, item(m_debug, id)) << id;
+    }
+    EXPECT_EQ("Debug", text(item(m_debug, DEVEL_ID_MESSAGE)));
+    FRAMEWIN_Minimize(m_debug);
+    EXPECT_EQ(m_debug, openDevelScreen());
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
+    EXPECT_EQ(1, count(DEVEL_ID_WINDOW));
+}
+
+TEST_F(DevelScreenTest, CommandsSwitchMultibufferingAndClearTheMessage) {
+    command({digit(1), tap(ID_OK)});
+    EXPECT_EQ(1, WM_MULTIBUF_Enable(1));
+    command({digit(0), tap(ID_OK)});
+    EXPECT_EQ(0, WM_MULTIBUF_Enable(0));
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
+    command({digit(2), tap(ID_OK)});
+    EXPECT_EQ("", text(item(m_debug, DEVEL_ID_MESSAGE)));
+}
+
+TEST_F(DevelScreenTest, CancelOrAnEntryBeyondTheTableRunsNothing) {
+    command({digit(7), tap(ID_OK), tap(ID_CANCEL)});
+    EXPECT_EQ(1, FRAMEWIN_IsMinimized(m_debug));
+    EXPECT_EQ(0, window(DEVEL_ID_CAN_WINDOW));
+    EXPECT_EQ(0, window(LOG_ID_WINDOW));
+    EXPECT_EQ(0, g_resets);
+}
+
+TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
+    command({digit(3), tap(ID_OK)});
+    const GUI_HWIN can = window(DEVEL_ID_CAN_WINDOW);
+    ASSERT_NE(0, can);
+    expectRect(can, 105, 0, 300, 272);
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
+    // "hext: 0" and "hinc: 0" at x 200, y 200 and 220 of its client.
+    GUITestPort_Advance(500);
+    GUI_Exec();
+    GUI_RECT client{};
+    WM_GetWindowRectEx(WM_GetClientWindow(can), &client);
+    for (int y : {200, 220}) {
+        std::set<GUI_COLOR> colours;
+        for (int dy = 0; dy < 8; dy++) {
+            for (int dx = 0; dx < 42; dx++) {
+                colours.insert(GUI_GetPixelColor(client.x0 + 200 + dx, client.y0 + y + dy));
+            }
+        }
+        EXPECT_GE(colours.size(), 2u) << y;
+    }
+    command({digit(3), tap(ID_OK)});
+    EXPECT_EQ(0, window(DEVEL_ID_CAN_WINDOW));
+    EXPECT_FALSE(WM_IsWindow(can));
+}
+
+TEST_F(DevelScreenTest, HelpListsTheCommandsOnce) {
+    char* first = helpTextParser();
+    EXPECT_STREQ("0: disable multibuf\n1: enable multibuf\n2: open alphanum kb\n3: show can debug\n"
+                 "4: debug touchscreen\n5: show internal log\n",
+                 first);
+    EXPECT_EQ(first, helpTextParser());
+}
+
+TEST_F(DevelScreenTest, ResetRestartsTheBoard) {
+    release(m_debug, DEVEL_ID_RESET_BUTTON);
+    EXPECT_EQ(1, g_resets);
+    release(m_debug, DEVEL_ID_RESET_BUTTON, WM_NOTIFICATION_CLICKED);
+    EXPECT_EQ(1, g_resets);
+}
+
+TEST_F(DevelScreenTest, LogWindowShowsLinesAndTheirDetails) {
+    command({digit(5), tap(ID_OK)});
+    const GUI_HWIN log = window(LOG_ID_WINDOW);
+    ASSERT_NE(0, log);
+    expectRect(log, 0, 0, 480, 260);
+    EXPECT_EQ(1, CHECKBOX_GetState(item(log, LOG_ID_ENABLE)));
+    EXPECT_NE(0, item(log, LOG_ID_CLEAR));
+    EXPECT_EQ("Log-Eintrag anklicken um hier Details zu sehen.", text(item(log, LOG_ID_DETAILS)));
+    addLogOnUiTask("a");
+    addLogOnUiTask("b");
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), lines());
+    LISTBOX_SetSel(item(log, LOG_ID_LIST), 1);
+    EXPECT_EQ("b", text(item(log, LOG_ID_DETAILS)));
+    // A second opening restores the same window.
+    openLogWindow();
+    EXPECT_EQ(1, count(LOG_ID_WINDOW));
+}
+
+TEST_F(DevelScreenTest, ClearAndDisableStopTheLog) {
+    openLogWindow();
+    const GUI_HWIN log = window(LOG_ID_WINDOW);
+    addLogOnUiTask("a");
+    release(log, LOG_ID_CLEAR);
+    EXPECT_NE(0, item(log, LOG_ID_LIST));
+    EXPECT_TRUE(lines().empty());
+    CHECKBOX_SetState(item(log, LOG_ID_ENABLE), 0);
+    release(log, LOG_ID_ENABLE, WM_NOTIFICATION_VALUE_CHANGED);
+    addLogOnUiTask("b");
+    ui_addLog("c");
+    GUITestPort_Advance(LOG_PENDING_PERIOD_MS);
+    GUI_Exec();
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(DevelScreenTest, OtherTasksNeverWaitForTheKit) {
+    openLogWindow();
+    // The UI task sits in the kit (as in a modal dialog) while another task logs.
+    GUI_Lock();
+    std::thread other([] {
+        ui_addLog("from elsewhere");
+        ui_addLog("and again");
+    });
+    other.join();
+    GUI_Unlock();
+    EXPECT_TRUE(lines().empty());
+    GUITestPort_Advance(LOG_PENDING_PERIOD_MS);
+    GUI_Exec();
+    EXPECT_EQ((std::vector<std::string>{"from elsewhere", "and again"}), lines());
+    // The pending list has a bound.
+    std::thread flood([] {
+        for (int i = 0; i < 2 * LOG_MAX_PENDING; i++) {
+            ui_addLog("x");
+        }
+    });
+    flood.join();
+    GUITestPort_Advance(LOG_PENDING_PERIOD_MS);
+    GUI_Exec();
+    EXPECT_EQ(2u + LOG_MAX_PENDING, lines().size());
+}
+
+TEST_F(DevelScreenTest, LinesForAClosedLogAreDropped) {
+    openLogWindow();
+    std::thread([] { ui_addLog("pending"); }).join();
+    WM_DeleteWindow(window(LOG_ID_WINDOW));
+    GUI_Exec();
+    std::thread([] { ui_addLog("late"); }).join();
+    addLogOnUiTask("late too");
+    openLogWindow();
+    GUITestPort_Advance(LOG_PENDING_PERIOD_MS);
+    GUI_Exec();
+    EXPECT_TRUE(lines().empty());
+}
+
+int g_rounds = 0;
+int threeRounds() { return ++g_rounds >= 3 ? 1 : 0; }
+
+TEST_F(DevelScreenTest, TouchMeasurementReplacesTheScreen) {
+    const GUI_HWIN screen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
+    activeScreen = screen;
+    g_rounds = 0;
+    touchDebug_setLoopHookForTest(threeRounds);
+    const int start = GUITestPort_Time();
+    TouchDebug();
+    touchDebug_setLoopHookForTest(nullptr);
+    EXPECT_EQ(3, g_rounds);
+    EXPECT_EQ(0, activeScreen);
+    EXPECT_FALSE(WM_IsWindow(screen));
+    EXPECT_GE(GUITestPort_Time() - start, 300);
+}
+
+} // namespace
