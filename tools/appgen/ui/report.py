@@ -36,6 +36,7 @@ def lines(app):
             saver.screens, saver.popups))
     out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
     out += value_control_lines(ui)
+    out += list_control_lines(ui)
     return out + shape_lines(ui) + dialog_lines(ui)
 
 
@@ -173,6 +174,41 @@ def value_control_lines(ui):
         if screen.added and rows:
             out.append("  Screen %d value controls (added):" % screen.id)
             out += rows_lines(rows, "    ", bitmap_ids)
+    return out
+
+
+def list_line(widget):
+    options = widget.options
+    source = options.source
+    what = source_text(getattr(source, "source", None)) if isinstance(source, uisource.DsList) \
+        else "function %s" % source_text(source.function) if isinstance(source, uisource.VarList) \
+        and source.function is not None else "screen variable %s" % getattr(source, "sv", None)
+    return "%s; %s, %d rows, %s" % (row_line(widget, "    ", {}), options.list_type, options.rows,
+                                    what)
+
+
+def list_control_lines(ui):
+    """The list rows of added screens and the rows that act on them: buttons
+    that step a list, and buttons over a list's own source."""
+    out = []
+    for screen in ui.screens:
+        rows = [w for w in uisource.widget_tree(screen.widgets) if w.kind == "OBJ_LIST"]
+        if not screen.added or not rows:
+            continue
+        ids = {w.id for w in rows}
+        sources = [getattr(w.options.source, "source", None) for w in rows]
+        out.append("  Screen %d list controls (added):" % screen.id)
+        for widget in uisource.widget_tree(screen.widgets):
+            acting = [a for a in widget.actions if isinstance(a, uisource.Action) and (
+                a.code in ("CA_INCPOS", "CA_DECPOS") and a.arg in ids or
+                any(getattr(a.arg, "target", None) is s for s in sources if s is not None))]
+            if widget.kind == "OBJ_LIST":
+                out.append(list_line(widget))
+            elif acting:
+                out.append("%s; %s" % (row_line(widget, "    ", {}),
+                                       ", ".join("%s on %s" % (a.code, a.arg if isinstance(
+                                           a.arg, int) else "the list's source")
+                                                 for a in acting)))
     return out
 
 
