@@ -53,7 +53,9 @@ void parentCallback(WM_MESSAGE* pMsg) {
     WM_DefaultProc(pMsg);
 }
 
-tDAP dap(uint16_t fg, uint8_t fn, uint16_t var) { return tDAP{0, static_cast<uint8_t>(fg), fn, var}; }
+tDAP dap(uint16_t fg, uint8_t fn, uint16_t var) {
+    return tDAP{0, static_cast<uint8_t>(fg), fn, var};
+}
 
 std::string str(const tDAP& d) {
     return std::to_string(d.UnitId) + "/" + std::to_string(d.FunctionGroup) + "/" +
@@ -140,8 +142,8 @@ struct ScrollerCase {
 
 TEST_F(ListTest, ScrollButtonsFollowThePosition) {
     const ScrollerCase cases[] = {
-        {5, 1, 4, 1, true, false}, {5, 1, 0, 1, false, true},  {3, 3, 2, 0, false, false},
-        {6, 3, 3, 0, true, false}, {6, 3, 2, 0, true, true},    {6, 3, -1, 0, false, true},
+        {5, 1, 4, 1, true, false}, {5, 1, 0, 1, false, true}, {3, 3, 2, 0, false, false},
+        {6, 3, 3, 0, true, false}, {6, 3, 2, 0, true, true},  {6, 3, -1, 0, false, true},
     };
     addStepButtons(kNext, kPrevious);
     for (const ScrollerCase& c : cases) {
@@ -159,8 +161,8 @@ TEST_F(ListTest, CreationConnectsTheSourceAndAnnouncesTheSelectionOnce) {
     ASSERT_GT(h, 0);
     const std::vector<int> order = {0, 1, 2, 3, 4, 10, -1};
     ASSERT_GE(fakeSource().configs.size(), order.size());
-    EXPECT_EQ(order, std::vector<int>(fakeSource().configs.begin(),
-                                      fakeSource().configs.begin() + 7));
+    EXPECT_EQ(order,
+              std::vector<int>(fakeSource().configs.begin(), fakeSource().configs.begin() + 7));
     EXPECT_EQ(3u, LISTBOX_GetNumItems(h));
     EXPECT_EQ(1, count(kDsList, WM_NOTIFICATION_SEL_CHANGED));
     EXPECT_EQ(0, deleteVMList(&r, m_hParent));
@@ -275,8 +277,8 @@ class VarListTest : public ListTest {
     void SetUp() override {
         ListTest::SetUp();
         addStepButtons(kNext, kPrevious);
-        ASSERT_EQ(0, setVMValueSized(0, 80, 5, kFunctionSv, &kTestValues, sizeof kTestValues,
-                                     nullptr));
+        ASSERT_EQ(
+            0, setVMValueSized(0, 80, 5, kFunctionSv, &kTestValues, sizeof kTestValues, nullptr));
     }
     void TearDown() override {
         if (m_list != 0) {
@@ -438,7 +440,9 @@ struct RowCase {
 
 TEST_F(VarListTest, RowsShowIdNameAndValueByType) {
     const RowCase cases[] = {
-        {1, "00-001", "Temperature", "21.5\xC2\xB0" "C"},
+        {1, "00-001", "Temperature",
+         "21.5\xC2\xB0"
+         "C"},
         {3, "00-003", "Hall", "Hall 3"},
         {4, "00-004", "Mode", "Entry 2"},
         {7, "00-007", "Count", "0"},
