@@ -39,7 +39,7 @@ def modbus_content():
     """The Modbus settings as a paged list in a sub-window; the page buttons
     stay outside it."""
     paged = LISTS
-    window = Widget("OBJ_SUBWINDOW", 0, 58, 432, 174, LISTS + 3)
+    window = Widget("OBJ_SUBWINDOW", 0, 58, 432, 174, LISTS + 3, wflags=SHOWN)
     return [
         window,
         var_list(0, 2, 432, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,

@@ -87,12 +87,16 @@ class ShippedListsTest : public ::testing::Test {
         showScreen(screen);
         ui.pump();
     }
+    // The paged list's record; the list and the windows holding it are shown.
     static sVMVarListPrivate* paged(int id) {
         const GUI_HWIN list = WM_GetDialogItem(activeScreen, id);
         sVMVarListPrivate* priv = nullptr;
         if (list == 0 || WINDOW_GetUserData(list, &priv, sizeof priv) != sizeof priv) {
             ADD_FAILURE() << "no paged list " << id;
             return nullptr;
+        }
+        for (GUI_HWIN h = list; h != 0 && h != activeScreen; h = WM_GetParent(h)) {
+            EXPECT_TRUE(WM_IsVisible(h)) << "window " << WM_GetId(h) << " hidden";
         }
         return priv;
     }
