@@ -1,6 +1,6 @@
 # Bus, users, service and the panel's sensors (added).
 from controller import PANEL, ROOM_AIR
-from displays import SHOWN, value_display
+from displays import LEFT_MIDDLE, SHOWN, value_display
 from listrows import NO_SV, SENSOR_SV, browser_list, step_button, var_list
 from parts import DISPLAY_WIDTH, SCREEN_CONTROL_BASE, screen
 from uisource import DapArray, Drawing, DsList, Screen, Widget
@@ -30,9 +30,16 @@ def sensors_content():
 
 
 def sensor_choice():
-    """The sensors' live values as a list; the chosen one is screen variable 22."""
-    return [browser_list(5, 30, 230, 160, LISTS, "LIST_DS",
-                         DsList(DapArray(SENSORS, sv=SENSOR_SV)))]
+    """The sensors' live values as a list; the chosen one (screen variable
+    22) is shown beside it under its name."""
+    sensors = DapArray(SENSORS, sv=SENSOR_SV)
+    title = LISTS + 2
+    return [
+        browser_list(5, 30, 230, 160, LISTS, "LIST_DS", DsList(sensors)),
+        Widget("OBJ_TEXT", 245, 30, 230, 30, title, font="LATO_14", color="TEXT", wflags=SHOWN,
+               cflags=LEFT_MIDDLE),
+        value_display(245, 64, 230, 60, LISTS + 1, None, source=sensors, title=title),
+    ]
 
 
 def modbus_content():

@@ -1,6 +1,7 @@
 """End to end: qorkernel on a simulated board, touched through sim/touch.
 From Home the live values lead to the sensor screen, whose list shows the
-four sensors and frames the one touched; the settings lead to the function
+four sensors; a touch on one frames it and shows it in the value display
+beside the list. The settings lead to the function
 browser, where a touch on the first entry of each list selects a function
 whose variables the variable screen then lists a page at a time.
 
@@ -46,6 +47,7 @@ FUNCTIONS_TO_VARIABLES = nav(1)
 SENSOR_LIST = (5, 30, 235, 190)
 SENSOR_ROW = 30
 SECOND_SENSOR = (100, 30 + SENSOR_ROW + SENSOR_ROW // 2)
+SENSOR_DISPLAY = (245, 30, 475, 124)  # the selected sensor's name and value
 # The first entry of the unit, group and function lists.
 FIRST_ENTRIES = [(80, 45), (240, 45), (400, 45)]
 PAGED_LIST = (140, 30, 475, 190)
@@ -125,13 +127,14 @@ class ListsByTouch(unittest.TestCase):
                       CASE_LIMIT)
         self.tap_and_wait(START_BUTTON, "Home")
 
-    def test_sensor_list_shows_four_sensors_and_frames_the_touched_one(self):
+    def test_sensor_list_shows_four_sensors_and_displays_the_touched_one(self):
         self.home()
         self.tap_and_wait(HOME_TO_LIVE_VALUES, "the live values")
         self.tap(*LIVE_VALUES_TO_SENSORS)
         shown = self.wait_for(lambda image: [has_ink(image, sensor_row(n)) for n in range(5)]
-                              == [True] * 4 + [False], "four sensor entries")
-        framed = self.tap_and_wait(SECOND_SENSOR, "the second sensor's frame", SENSOR_LIST)
+                              == [True] * 4 + [False] and has_ink(image, SENSOR_DISPLAY),
+                              "four sensor entries and the first one's value")
+        framed = self.tap_and_wait(SECOND_SENSOR, "the second sensor's display", SENSOR_DISPLAY)
         self.assertTrue(differs(shown, framed, sensor_row(1)), "the second entry is framed")
 
     def test_function_browser_leads_to_a_paged_variable_list(self):
