@@ -20,7 +20,6 @@ FUNCTION_SV = 20  # unit, group and function the browser lists select
 GROUP_SV = 21  # display group (-1: all variables)
 SENSOR_SV = 22
 ALARM_FUNCTION_SV = 27
-NO_SV = 65535
 
 
 def browser_list(x, y, w, h, id, list_type, source, rows=5, next=0, previous=0):
@@ -36,12 +35,12 @@ def step_button(x, y, w, h, id, code, target, bitmap):
                   actions=[Action(code, target)], options=ButtonInfo(button_type="MENU"))
 
 
-def _control(x, w, id, cflags=LEFT_MIDDLE, bitmap=None, image_offset=(0, 0)):
+def _control(x, w, id, cflags=LEFT_MIDDLE, bitmap=None, image_offset=(0, 0), text=None):
     """A row control on the flat face of the skins (a button without a type
     would take the kit's default face)."""
     return Widget("OBJ_BUTTON", x, 0, w, ROW_HEIGHT, id, font=FONT, color="TEXT", bitmap=bitmap,
                   wflags=SHOWN, cflags=cflags,
-                  options=ButtonInfo(button_type="MENU", text_offset=(TEXT_INSET, 0),
+                  options=ButtonInfo(text=text, button_type="MENU", text_offset=(TEXT_INSET, 0),
                                      image_offset=image_offset))
 
 
@@ -52,6 +51,9 @@ def var_list_rows(first_id):
     # The list control's arrow sits at its right end, beside the left-aligned text.
     wide[1] = _control(VALUE_X, WIDE_WIDTH, first_id + 6, bitmap="PAGE_DOWN",
                        image_offset=(WIDE_WIDTH - ICON_SIZE, 0))
+    # A bool shows one of two fixed texts: the one for true or the one for false.
+    wide[2] = _control(VALUE_X, WIDE_WIDTH, first_id + 7, text="val.on")
+    wide[3] = _control(VALUE_X, WIDE_WIDTH, first_id + 8, text="val.off")
     return dict(
         name=_control(0, 112, first_id), id=_control(114, 54, first_id + 1, CENTRED),
         numeric=(_control(VALUE_X, STEP_SIZE, first_id + 2, CENTRED, "MINUS"),

@@ -1,7 +1,7 @@
 # Bus, users, service and the panel's sensors (added).
 from controller import PANEL, ROOM_AIR
 from displays import LEFT_MIDDLE, SHOWN, value_display
-from listrows import NO_SV, SENSOR_SV, browser_list, step_button, var_list
+from listrows import SENSOR_SV, browser_list, step_button, var_list
 from parts import DISPLAY_WIDTH, SCREEN_CONTROL_BASE, screen
 from uisource import DapArray, Drawing, DsList, Screen, Widget
 
