@@ -8,41 +8,17 @@ whose variables the variable screen then lists a page at a time.
 Every wait is bounded (60 s for each case); socat and the peers end by their
 ids."""
 
-import os
-import subprocess
-import sys
-import tempfile
-import time
 import unittest
 
-from PIL import Image, ImageChops
+from panel_session import PanelSession, differs, nav_target
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "Modbus", "e2e"))
-import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends)
-
-ROOT = panel_e2e.ROOT
-QORKERNEL = os.environ.get("QORKERNEL", "")
-QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
 CASE_LIMIT = 60.0
-CHANGE_LIMIT = 15.0
-POLL_INTERVAL = 0.3
-START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
-LOGO_BOX = (104, 88, 200, 184)  # the welcome screen's fan logo in the accent colour
-ACCENT = (99, 142, 206)
 CONTENT_BOX = (0, 0, 480, 232)  # above the navigation bar
-BAR_Y = 252  # the middle of the navigation bar
-
-
-def nav(n):
-    """The middle of the navigation bar's button n (0 is back)."""
-    return (48 * n + 24, BAR_Y)
-
-
-HOME_TO_LIVE_VALUES = nav(8)
-LIVE_VALUES_TO_SENSORS = nav(2)
-HOME_TO_SETTINGS = nav(6)
-SETTINGS_TO_FUNCTIONS = nav(8)
-FUNCTIONS_TO_VARIABLES = nav(1)
+HOME_TO_LIVE_VALUES = nav_target(8)
+LIVE_VALUES_TO_SENSORS = nav_target(2)
+HOME_TO_SETTINGS = nav_target(6)
+SETTINGS_TO_FUNCTIONS = nav_target(8)
+FUNCTIONS_TO_VARIABLES = nav_target(1)
 # The sensor list: 5 rows of 30 px from y 30, x 5-234.
 SENSOR_LIST = (5, 30, 235, 190)
 SENSOR_ROW = 30
@@ -64,68 +40,30 @@ def sensor_row(n):
     return (left, top + SENSOR_ROW * n, right, top + SENSOR_ROW * (n + 1))
 
 
-def differs(a, b, box):
-    return ImageChops.difference(a.crop(box), b.crop(box)).getbbox() is not None
-
-
 class ListsByTouch(unittest.TestCase):
     def setUp(self):
-        self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
-        self.tmp = tempfile.TemporaryDirectory()
-        self.line = panel_e2e.Line(self.tmp.name)
-        self.root = os.path.join(self.tmp.name, "root")
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
-                        "--tty", os.path.realpath(self.line.panel)], check=True,
-                       stdout=subprocess.DEVNULL)
-        self.controller = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "tools", "simcontroller"),
-             "--port", self.line.peer, "--log", os.path.join(self.tmp.name, "controller.log")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.kernel = subprocess.Popen([QORKERNEL], env=dict(os.environ, QOR_BOARD_ROOT=self.root),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.shot = os.path.join(self.tmp.name, "screen.png")
-        self.end = time.monotonic() + CASE_LIMIT
+        self.panel = PanelSession(CASE_LIMIT)
+        self.panel.start()
 
     def tearDown(self):
-        panel_e2e.stop(self.kernel)
-        panel_e2e.stop(self.controller)
-        self.line.close()
-        self.tmp.cleanup()
+        self.panel.close()
 
-    def screen(self):
-        result = subprocess.run([QOR_FBSHOT, "--root", self.root, "--out", self.shot],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None
-        with Image.open(self.shot) as image:
-            return image.convert("RGB")
+    def wait_for(self, predicate, what):
+        return self.panel.wait(predicate, what)
 
     def tap(self, x, y):
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
-                        str(x), str(y)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.panel.tap(x, y)
 
-    def wait_for(self, predicate, what, limit=CHANGE_LIMIT):
-        """The first screen for which predicate holds; fails after limit."""
-        end = min(self.end, time.monotonic() + limit)
-        while time.monotonic() < end and self.kernel.poll() is None:
-            image = self.screen()
-            if image is not None and predicate(image):
-                return image
-            time.sleep(POLL_INTERVAL)
-        self.assertIsNone(self.kernel.poll(), "qorkernel ended")
-        self.fail("timed out waiting for " + what)
+    def screen(self):
+        return self.panel.screen()
 
     def tap_and_wait(self, point, what, box=CONTENT_BOX):
         """Taps point and waits until the screen inside box changes."""
-        before = self.screen()
-        self.assertIsNotNone(before, "no screen before " + what)
-        self.tap(*point)
-        return self.wait_for(lambda image: differs(before, image, box), what)
+        before = self.panel.steady(box, "a steady screen before " + what)
+        return self.panel.tap_and_wait(before, *point, box, what)
 
     def home(self):
-        self.wait_for(lambda image: ACCENT in image.crop(LOGO_BOX).getdata(), "the welcome screen",
-                      CASE_LIMIT)
-        self.tap_and_wait(START_BUTTON, "Home")
+        self.panel.enter_home()
 
     def test_sensor_list_shows_four_sensors_and_displays_the_touched_one(self):
         self.home()
