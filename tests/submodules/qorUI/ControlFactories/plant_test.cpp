@@ -2,6 +2,7 @@
 // shipped tables and skin: its three pages compared with reference images.
 
 #include "GUIImage.h"
+#include "SLIDER.h"
 #include "rtc.h"
 #include "ValueControlTest.h"
 #include "skinHelper.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr uint8_t kPlantScreen = 33;
+constexpr int kDamperSlider = 8192 + 16 + 30; // the Damper page's slider
+constexpr uint8_t kDamperWriteLevel = 3;
 const tDAP kSupplyAir{0, 1, 0, 40290};
 const tDAP kExtractAir{0, 1, 0, 40291};
 const tDAP kSupplyFan{0, 1, 0, 31543};
@@ -124,6 +127,32 @@ TEST_F(PlantScreen, StatusDisplayShowsAlarmLevelUserLevelAndCountdown) {
     reportValues();
     expectGolden("plant_status.png");
     EXPECT_EQ(0, deleteStatusDisplay(status, m_parent));
+}
+
+// Releasing the damper slider copies its value into the controller's damper
+// register, at the register's write level only.
+TEST_F(PlantScreen, ReleasingTheDamperSliderWritesTheDamper) {
+    struct Case {
+        uint8_t permission;
+        int moved;
+        uint8_t written;
+    };
+    const Case cases[] = {{kDamperWriteLevel, 40, 40}, {kDamperWriteLevel - 1, 60, 95}};
+    show();
+    setValue<int16_t>(kPlantPage, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << int(c.permission));
+        setPermission(c.permission);
+        setValue<uint8_t>(kDamper, 95);
+        const GUI_HWIN slider = WM_GetDialogItem(m_parent, kDamperSlider);
+        ASSERT_NE(0, slider);
+        SLIDER_SetValue(slider, c.moved);
+        WM_NotifyParent(slider, WM_NOTIFICATION_RELEASED);
+        uint8_t damper = 0;
+        ASSERT_EQ(0, getVMValueSized(kDamper.UnitId, kDamper.FunctionGroup, kDamper.FunctionNr,
+                                     kDamper.VariableId, &damper, sizeof(damper)));
+        EXPECT_EQ(c.written, damper);
+    }
 }
 
 // Registering the status display's fixed sources leaves the screen
