@@ -1,0 +1,157 @@
+"""End to end: qorkernel on a simulated board against the simulated
+controller with frozen values; taps lead from the welcome screen over Home
+to the Plant screen, whose page buttons step through its three pages.
+
+Every page shows its own picture in the container area, the left page button
+is disabled on the first page and the right one on the last, and the clock
+shows a text. Every wait is bounded (60 s in all); socat and the peers end by
+their ids."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "Modbus", "e2e"))
+import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends)
+
+ROOT = panel_e2e.ROOT
+QORKERNEL = os.environ.get("QORKERNEL", "")
+QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
+OVERALL_LIMIT = 60.0
+POLL_INTERVAL = 0.5
+START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
+# The welcome screen's fan logo in the accent colour as the 16-bit display
+# shows it.
+LOGO_BOX = (104, 88, 200, 184)
+ACCENT = (99, 142, 206)
+HOME_TO_PLANT = (264, 252)  # Home's fifth navigation target
+# The Plant screen's page buttons, 48 x 40 at x 160 and 272 in the bar, and
+# their faces at their left edge (at y 252): a disabled face has a broad grey
+# frame, an enabled one a thin frame and then its light face.
+PAGE_LEFT = (184, 252)
+PAGE_RIGHT = (296, 252)
+BUTTON_EDGES = (160, 272)
+EDGE_Y = 252
+DISABLED_FRAME = (173, 174, 173)
+ENABLED_FRAME = (214, 211, 214)
+CONTAINER_BOX = (0, 34, 480, 232)
+CLOCK_TEXT_BOX = (304, 4, 476, 28)
+INK = 300  # r + g + b below this is text
+PAGES = 3
+
+
+def button_state(image, x):
+    """"disabled", "enabled" or None (no page button there)."""
+    if image.getpixel((x + 2, EDGE_Y)) == DISABLED_FRAME:
+        return "disabled"
+    if image.getpixel((x, EDGE_Y)) == ENABLED_FRAME and \
+            image.getpixel((x + 2, EDGE_Y)) != ENABLED_FRAME:
+        return "enabled"
+    return None
+
+
+def page_buttons(image):
+    """The states of the left and the right page button."""
+    return tuple(button_state(image, x) for x in BUTTON_EDGES)
+
+
+def page_of(image):
+    """The Plant page the page buttons tell, or None off the Plant screen."""
+    return {("disabled", "enabled"): 0, ("enabled", "enabled"): 1,
+            ("enabled", "disabled"): PAGES - 1}.get(page_buttons(image))
+
+
+def ink(image, box):
+    return sum(1 for pixel in image.crop(box).getdata() if sum(pixel) < INK)
+
+
+class PlantShowsItsPages(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
+        self.tmp = tempfile.TemporaryDirectory()
+        self.line = panel_e2e.Line(self.tmp.name)
+        self.root = os.path.join(self.tmp.name, "root")
+        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
+                        "--tty", os.path.realpath(self.line.panel)], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.controller = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(ROOT, "tools", "simcontroller"), "--static",
+             "--port", self.line.peer],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.kernel = subprocess.Popen([QORKERNEL], env=dict(os.environ, QOR_BOARD_ROOT=self.root),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.shot = os.path.join(self.tmp.name, "screen.png")
+        self.end = time.monotonic() + OVERALL_LIMIT
+
+    def tearDown(self):
+        panel_e2e.stop(self.kernel)
+        panel_e2e.stop(self.controller)
+        self.line.close()
+        self.tmp.cleanup()
+
+    def screen(self):
+        result = subprocess.run([QOR_FBSHOT, "--root", self.root, "--out", self.shot],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != 0:
+            return None
+        with Image.open(self.shot) as image:
+            return image.convert("RGB")
+
+    def tap(self, point):
+        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
+                        str(point[0]), str(point[1])],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def running(self):
+        return time.monotonic() < self.end and self.kernel.poll() is None
+
+    def reach_plant(self):
+        """Taps from the welcome screen to the Plant screen; its first shot."""
+        while self.running():
+            image = self.screen()
+            if image is not None:
+                if page_of(image) == 0:
+                    return image
+                if ACCENT in image.crop(LOGO_BOX).getdata():
+                    self.tap(START_BUTTON)
+                else:
+                    self.tap(HOME_TO_PLANT)
+            time.sleep(POLL_INTERVAL)
+        self.fail("the Plant screen did not come")
+
+    def settled_page(self, page):
+        """The screen once it shows page and two shots in a row agree (the
+        controller's values have arrived)."""
+        previous = None
+        while self.running():
+            image = self.screen()
+            if image is not None and page_of(image) == page:
+                if previous is not None and list(image.getdata()) == list(previous.getdata()):
+                    return image
+                previous = image
+            time.sleep(POLL_INTERVAL)
+        self.fail("page %d did not settle" % page)
+
+    def test_page_buttons_step_through_three_pages(self):
+        self.reach_plant()
+        shots = [self.settled_page(0)]
+        for page in range(1, PAGES):
+            self.tap(PAGE_RIGHT)
+            shots.append(self.settled_page(page))
+        self.assertIsNone(self.kernel.poll(), "qorkernel ended")
+        # The pages were told apart by their buttons: left disabled on the
+        # first, right on the last, both enabled between.
+        areas = [list(shot.crop(CONTAINER_BOX).getdata()) for shot in shots]
+        for a in range(PAGES):
+            for b in range(a + 1, PAGES):
+                self.assertNotEqual(areas[a], areas[b], "pages %d and %d look alike" % (a, b))
+        self.assertGreater(ink(shots[0], CLOCK_TEXT_BOX), 0, "the clock shows no text")
+
+
+if __name__ == "__main__":
+    unittest.main()
