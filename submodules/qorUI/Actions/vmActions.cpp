@@ -551,8 +551,7 @@ bool readVariableSource(const void* ds, CopySource* source) {
         return false;
     }
     const tDAP& dap = source->dap;
-    source->type =
-        getVMVariableType(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId);
+    source->type = getVMVariableType(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId);
     return readValue(dap, source->type, source->value.bytes);
 }
 

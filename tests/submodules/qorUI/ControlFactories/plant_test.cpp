@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,44 @@ TEST_F(PlantScreen, StatusDisplayShowsAlarmLevelUserLevelAndCountdown) {
     ASSERT_NE(0, createStatusDisplay(status, m_parent));
     reportValues();
     expectGolden("plant_status.png");
+    EXPECT_EQ(0, deleteStatusDisplay(status, m_parent));
+}
+
+// The pixels of the status display's user-level part (x 36..63).
+std::vector<GUI_COLOR> userLevelPart() {
+    GUI_Exec();
+    std::vector<GUI_COLOR> pixels;
+    for (int y = 1; y < 31; y++) {
+        for (int x = 36; x < 64; x++) {
+            pixels.push_back(GUI_GetPixelColor(x, y));
+        }
+    }
+    return pixels;
+}
+
+// The user-level part shows the locked icon at level 0 and the open one
+// above; a level beyond 7 leaves it as it is.
+TEST_F(PlantScreen, StatusDisplayFollowsTheUserLevel) {
+    const sQorWidget* status = nullptr;
+    for (int i = 0; i < m_screen->numOfWidgets; i++) {
+        if (m_screen->widgets[i].type == OBJ_STATUS) {
+            status = &m_screen->widgets[i];
+        }
+    }
+    ASSERT_NE(nullptr, status);
+    setPermission(0);
+    ASSERT_NE(0, createStatusDisplay(status, m_parent));
+    const std::vector<GUI_COLOR> locked = userLevelPart();
+    setPermission(2);
+    const std::vector<GUI_COLOR> open = userLevelPart();
+    EXPECT_NE(locked, open);
+    const uint8_t beyond = 8;
+    ASSERT_EQ(0, setVMValueSized(kUserLevel.UnitId, kUserLevel.FunctionGroup, kUserLevel.FunctionNr,
+                                 kUserLevel.VariableId, &beyond, 1, nullptr));
+    update(kUserLevel);
+    EXPECT_EQ(open, userLevelPart());
+    setPermission(0);
+    EXPECT_EQ(locked, userLevelPart());
     EXPECT_EQ(0, deleteStatusDisplay(status, m_parent));
 }
 
