@@ -7,21 +7,11 @@ is disabled on the first page and the right one on the last, and the clock
 shows a text. Every wait is bounded (60 s in all); socat and the peers end by
 their ids."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import time
 import unittest
 
-from PIL import Image
+from panel_session import PanelSession
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "Modbus", "e2e"))
-import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends)
-
-ROOT = panel_e2e.ROOT
-QORKERNEL = os.environ.get("QORKERNEL", "")
-QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
 OVERALL_LIMIT = 60.0
 POLL_INTERVAL = 0.5
 START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
@@ -33,7 +23,6 @@ HOME_TO_PLANT = (264, 252)  # Home's fifth navigation target
 # The Plant screen's page buttons, 48 x 40 at x 160 and 272 in the bar, and
 # their faces at their left edge (at y 252): a disabled face has a broad grey
 # frame, an enabled one a thin frame and then its light face.
-PAGE_LEFT = (184, 252)
 PAGE_RIGHT = (296, 252)
 BUTTON_EDGES = (160, 272)
 EDGE_Y = 252
@@ -70,42 +59,12 @@ def ink(image, box):
     return sum(1 for pixel in image.crop(box).getdata() if sum(pixel) < INK)
 
 
-class PlantShowsItsPages(unittest.TestCase):
+class PlantShowsItsPages(PanelSession):
+    CONTROLLER_ARGS = ["--static"]
+
     def setUp(self):
-        self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
-        self.tmp = tempfile.TemporaryDirectory()
-        self.line = panel_e2e.Line(self.tmp.name)
-        self.root = os.path.join(self.tmp.name, "root")
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
-                        "--tty", os.path.realpath(self.line.panel)], check=True,
-                       stdout=subprocess.DEVNULL)
-        self.controller = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "tools", "simcontroller"), "--static",
-             "--port", self.line.peer],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.kernel = subprocess.Popen([QORKERNEL], env=dict(os.environ, QOR_BOARD_ROOT=self.root),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.shot = os.path.join(self.tmp.name, "screen.png")
+        super().setUp()
         self.end = time.monotonic() + OVERALL_LIMIT
-
-    def tearDown(self):
-        panel_e2e.stop(self.kernel)
-        panel_e2e.stop(self.controller)
-        self.line.close()
-        self.tmp.cleanup()
-
-    def screen(self):
-        result = subprocess.run([QOR_FBSHOT, "--root", self.root, "--out", self.shot],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None
-        with Image.open(self.shot) as image:
-            return image.convert("RGB")
-
-    def tap(self, point):
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
-                        str(point[0]), str(point[1])],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def running(self):
         return time.monotonic() < self.end and self.kernel.poll() is None
@@ -118,15 +77,15 @@ class PlantShowsItsPages(unittest.TestCase):
                 if page_of(image) == 0:
                     return image
                 if ACCENT in image.crop(LOGO_BOX).getdata():
-                    self.tap(START_BUTTON)
+                    self.tap(*START_BUTTON)
                 else:
-                    self.tap(HOME_TO_PLANT)
+                    self.tap(*HOME_TO_PLANT)
             time.sleep(POLL_INTERVAL)
         self.fail("the Plant screen did not come")
 
     def settled_page(self, page):
-        """The screen once it shows page and two shots in a row agree (the
-        controller's values have arrived)."""
+        """The screen once it shows page and two shots in a row agree (no
+        value came in between)."""
         previous = None
         while self.running():
             image = self.screen()
@@ -141,7 +100,7 @@ class PlantShowsItsPages(unittest.TestCase):
         self.reach_plant()
         shots = [self.settled_page(0)]
         for page in range(1, PAGES):
-            self.tap(PAGE_RIGHT)
+            self.tap(*PAGE_RIGHT)
             shots.append(self.settled_page(page))
         self.assertIsNone(self.kernel.poll(), "qorkernel ended")
         # The pages were told apart by their buttons: left disabled on the
