@@ -556,10 +556,19 @@ bool readVariableSource(const void* ds, CopySource* source) {
 }
 
 // An operator's control (a slider he moved) may change the target only at
-// his write level; lists run without a widget are not checked.
+// his write level; lists run without a widget are not checked. A refused
+// control gets the target's value back, as after a change of it, so that a
+// slider does not stay where the operator left it.
 bool mayWriteFromControl(const sQorWidget* widget, const tDAP& target) {
     DataInfo info{};
-    return widget == nullptr || (readInfo(target, &info) && mayWrite(info));
+    if (widget == nullptr || (readInfo(target, &info) && mayWrite(info))) {
+        return true;
+    }
+    updateCommand showAgain{};
+    showAgain.commandType = UPDATE_VALUE;
+    showAgain.arguments.dap = target;
+    vmh_processVMUpdate(&showAgain);
+    return false;
 }
 
 int ca_copyvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,

@@ -191,6 +191,7 @@ TEST_F(PlantScreen, ReleasingTheDamperSliderWritesTheDamper) {
         ASSERT_EQ(0, getVMValueSized(kDamper.UnitId, kDamper.FunctionGroup, kDamper.FunctionNr,
                                      kDamper.VariableId, &damper, sizeof(damper)));
         EXPECT_EQ(c.written, damper);
+        EXPECT_EQ(c.written, SLIDER_GetValue(slider)) << "the slider shows the damper";
     }
 }
 
