@@ -6,10 +6,8 @@
 #include "SLIDER.h"
 #include "ValueControlTest.h"
 #include "progressBarFactory.h"
-#include "skinHelper.h"
 #include "sliderFactory.h"
 #include "tachoFactory.h"
-#include "uiLoaders.h"
 #include "widgetProp.h"
 
 #include <string>
@@ -55,15 +53,7 @@ class FixtureValues : public ValueControlTest {
   protected:
     void SetUp() override {
         ValueControlTest::SetUp();
-        skin_testReset();
-        ASSERT_EQ(0, loadUIDef(&Application));
-        ASSERT_EQ(0, skin_SetSkin(0));
-        uint8_t index = 0;
-        ASSERT_EQ(0, findScreenByID(kValuesScreen, &m_screen, &index));
-    }
-    void TearDown() override {
-        skin_testReset();
-        ValueControlTest::TearDown();
+        loadScreen(kValuesScreen, &m_screen);
     }
     GUI_HWIN item(int id) const { return WM_GetDialogItem(m_parent, id); }
 

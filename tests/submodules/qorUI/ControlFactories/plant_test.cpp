@@ -43,17 +43,12 @@ class PlantScreen : public ValueControlTest {
     void SetUp() override {
         ValueControlTest::SetUp();
         statusDisplay_testReset();
-        skin_testReset();
-        ASSERT_EQ(0, loadUIDef(&Application));
-        ASSERT_EQ(0, skin_SetSkin(0));
-        uint8_t index = 0;
-        ASSERT_EQ(0, findScreenByID(kPlantScreen, &m_screen, &index));
+        loadScreen(kPlantScreen, &m_screen);
     }
     void TearDown() override {
         if (m_shown) {
             deleteScreenWidgets(m_screen->widgets, m_screen->numOfWidgets, m_parent);
         }
-        skin_testReset();
         ValueControlTest::TearDown();
     }
     void show() {
