@@ -41,10 +41,15 @@ def status_rows():
 
 def air_page():
     ids = BASE + 10
+    # The rings of the kit's gauge defaults: the value arc inside the scale,
+    # the arc pointer outside it. The extract air shows only its arc pointer:
+    # value arcs of its own would hide the supply air's.
+    rings = dict(arc_offset=-5, arc_width=10, arc_pointer_offset=5, arc_pointer_width=10)
     gauge = Gauge([
         Pointer(DapArray([SUPPLY_AIR]), text_id=ids + 1, needle="NEEDLE_DEFAULT",
-                arc_start="ACCENT", arc_end="INACTIVE"),
-        Pointer(DapArray([EXTRACT_AIR]), text_id=ids + 2, arc_pointer="ALARM"),
+                arc_start="ACCENT", arc_end="INACTIVE", **rings),
+        Pointer(DapArray([EXTRACT_AIR]), text_id=ids + 2, arc_start="TRANSPARENT",
+                arc_end="TRANSPARENT", arc_pointer="ALARM", **rings),
     ], mode=1, show_numbers=True, show_unit=True, start_angle=200, end_angle=340,
         scale_width=2, mark_length=10, tick_length=5, label_arc_width=2)
     # The bars' percentages go to the right end of the name rows: the flex

@@ -521,43 +521,89 @@ int ca_setvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MES
 
 // -- CA_COPYVMVAL, CA_SETVMDEFAULT ------------------------------------------------
 
-int ca_copyvmval_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
+// What CA_COPYVMVAL copies: a value of a type, and the variable it came from.
+struct CopySource {
+    tDAP dap{}; // none for a control
+    VariableType type = VMT_NOTYPE;
+    ValueBuffer value{};
+};
+
+// The control with window id controlId in the shown screen: a slider's value
+// or a list box's selection as VMT_DINT, else its text.
+bool readControlSource(const void* controlId, CopySource* source) {
+    const GUI_HWIN control =
+        findScreenControl(static_cast<int>(reinterpret_cast<uintptr_t>(controlId)));
+    int number = 0;
+    if (getWidgetValue(control, &number) == 0) {
+        source->type = VMT_DINT;
+        const int32_t dint = number;
+        std::memcpy(source->value.bytes, &dint, sizeof(dint));
+        return true;
+    }
+    source->type = VMT_STRING;
+    return getWidgetText(control, reinterpret_cast<char*>(source->value.bytes),
+                         UI_VALUE_TEXT_SIZE) == 0;
+}
+
+// The variable of the data source ds.
+bool readVariableSource(const void* ds, CopySource* source) {
+    if (resolveDap(static_cast<const sDataSourceInfo*>(ds), &source->dap) != 0) {
+        return false;
+    }
+    const tDAP& dap = source->dap;
+    source->type = getVMVariableType(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId);
+    return readValue(dap, source->type, source->value.bytes);
+}
+
+// An operator's control (a slider he moved) may change the target only at
+// his write level; lists run without a widget are not checked. A refused
+// control gets the target's value back, as after a change of it, so that a
+// slider does not stay where the operator left it.
+bool mayWriteFromControl(const sQorWidget* widget, const tDAP& target) {
+    DataInfo info{};
+    if (widget == nullptr || (readInfo(target, &info) && mayWrite(info))) {
+        return true;
+    }
+    updateCommand showAgain{};
+    showAgain.commandType = UPDATE_VALUE;
+    showAgain.arguments.dap = target;
+    vmh_processVMUpdate(&showAgain);
+    return false;
+}
+
+int ca_copyvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
                          GUI_HWIN) {
     const auto* args = static_cast<const sVMValInfo*>(arg);
-    // A control as source comes with the widget actions' value queries.
-    if (args == nullptr || args->target == nullptr || args->value == nullptr ||
-        (args->flags & VMVAL_CONTROL_SOURCE) != 0) {
+    if (args == nullptr || args->target == nullptr || args->value == nullptr) {
         return -1;
     }
     sActionPrivate* record = newPrivate(stat);
-    tDAP source{};
+    const bool fromControl = (args->flags & VMVAL_CONTROL_SOURCE) != 0;
+    CopySource source{};
     if (record == nullptr ||
-        resolveDap(static_cast<const sDataSourceInfo*>(args->value), &source) != 0) {
-        return -1;
-    }
-    const VariableType sourceType = getVMVariableType(source.UnitId, source.FunctionGroup,
-                                                      source.FunctionNr, source.VariableId);
-    ValueBuffer sourceValue{};
-    if (!readValue(source, sourceType, sourceValue.bytes) ||
-        resolveDap(args->target, &record->dap) != 0) {
+        !(fromControl ? readControlSource(args->value, &source)
+                      : readVariableSource(args->value, &source)) ||
+        resolveDap(args->target, &record->dap) != 0 ||
+        (fromControl && !mayWriteFromControl(widget, record->dap))) {
         return -1;
     }
     const tDAP& target = record->dap;
     const VariableType targetType = getVMVariableType(target.UnitId, target.FunctionGroup,
                                                       target.FunctionNr, target.VariableId);
+    const tDAP& from = source.dap;
     int result = 0;
-    if (targetType == VMT_STRING && sourceType != VMT_STRING) {
+    if (targetType == VMT_STRING && source.type != VMT_STRING) {
         char* text = reinterpret_cast<char*>(record->value.bytes);
-        if (sourceType == VMT_LIST || sourceType == VMT_LIST255) {
-            result = getVMSetStringByValue(source.UnitId, source.FunctionGroup, source.FunctionNr,
-                                           source.VariableId, sourceValue.bytes[0], text);
+        if (source.type == VMT_LIST || source.type == VMT_LIST255) {
+            result = getVMSetStringByValue(from.UnitId, from.FunctionGroup, from.FunctionNr,
+                                           from.VariableId, source.value.bytes[0], text);
         } else {
-            result = convertValuePtrToCharPtr(text, UI_VALUE_TEXT_SIZE, sourceValue.bytes,
-                                              sourceType, 1, 0, 0, 0, 0);
+            result = convertValuePtrToCharPtr(text, UI_VALUE_TEXT_SIZE, source.value.bytes,
+                                              source.type, 1, 0, 0, 0, 0);
         }
     } else {
-        result = setValueFromValuePtr(record->value.bytes, targetType, 1, sourceValue.bytes,
-                                      sourceType, 1);
+        result = setValueFromValuePtr(record->value.bytes, targetType, 1, source.value.bytes,
+                                      source.type, 1);
     }
     if (result != 0) {
         return -1;

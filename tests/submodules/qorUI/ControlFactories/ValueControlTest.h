@@ -10,6 +10,8 @@
 #include "qorUIMain.h"
 #include "screenCallbacks.h"
 #include "showScreen.h"
+#include "skinHelper.h"
+#include "uiLoaders.h"
 #include "vmHelper.h"
 #include "vmInterface.h"
 #include "vmlang.h"
@@ -41,12 +43,22 @@ class ValueControlTest : public ::testing::Test {
         activeScreen = m_parent;
     }
     void TearDown() override {
+        skin_testReset();
         activeScreen = 0;
         WM_DeleteWindow(m_parent);
         vmh_testReset();
         vmHelper_testReset();
         GUI_Exit();
         vmLang_testReset();
+    }
+
+    // The linked UI definition with skin 0, and its screen with that id.
+    static void loadScreen(uint8_t id, const sQorScreen** screen) {
+        skin_testReset();
+        ASSERT_EQ(0, loadUIDef(&Application));
+        ASSERT_EQ(0, skin_SetSkin(0));
+        uint8_t index = 0;
+        ASSERT_EQ(0, findScreenByID(id, screen, &index));
     }
 
     // The kit's display: 32 bpp; reference images take 16 bpp.

@@ -2,6 +2,7 @@
 // shipped tables and skin: its three pages compared with reference images.
 
 #include "GUIImage.h"
+#include "SLIDER.h"
 #include "rtc.h"
 #include "ValueControlTest.h"
 #include "skinHelper.h"
@@ -16,10 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr uint8_t kPlantScreen = 33;
+constexpr int kDamperSlider = 8192 + 16 + 30; // the Damper page's slider
+constexpr uint8_t kDamperWriteLevel = 3;
 const tDAP kSupplyAir{0, 1, 0, 40290};
 const tDAP kExtractAir{0, 1, 0, 40291};
 const tDAP kSupplyFan{0, 1, 0, 31543};
@@ -39,17 +43,12 @@ class PlantScreen : public ValueControlTest {
     void SetUp() override {
         ValueControlTest::SetUp();
         statusDisplay_testReset();
-        skin_testReset();
-        ASSERT_EQ(0, loadUIDef(&Application));
-        ASSERT_EQ(0, skin_SetSkin(0));
-        uint8_t index = 0;
-        ASSERT_EQ(0, findScreenByID(kPlantScreen, &m_screen, &index));
+        loadScreen(kPlantScreen, &m_screen);
     }
     void TearDown() override {
         if (m_shown) {
             deleteScreenWidgets(m_screen->widgets, m_screen->numOfWidgets, m_parent);
         }
-        skin_testReset();
         ValueControlTest::TearDown();
     }
     void show() {
@@ -124,6 +123,71 @@ TEST_F(PlantScreen, StatusDisplayShowsAlarmLevelUserLevelAndCountdown) {
     reportValues();
     expectGolden("plant_status.png");
     EXPECT_EQ(0, deleteStatusDisplay(status, m_parent));
+}
+
+// The pixels of the status display's user-level part (x 36..63).
+std::vector<GUI_COLOR> userLevelPart() {
+    GUI_Exec();
+    std::vector<GUI_COLOR> pixels;
+    for (int y = 1; y < 31; y++) {
+        for (int x = 36; x < 64; x++) {
+            pixels.push_back(GUI_GetPixelColor(x, y));
+        }
+    }
+    return pixels;
+}
+
+// The user-level part shows the locked icon at level 0 and the open one
+// above; a level beyond 7 leaves it as it is.
+TEST_F(PlantScreen, StatusDisplayFollowsTheUserLevel) {
+    const sQorWidget* status = nullptr;
+    for (int i = 0; i < m_screen->numOfWidgets; i++) {
+        if (m_screen->widgets[i].type == OBJ_STATUS) {
+            status = &m_screen->widgets[i];
+        }
+    }
+    ASSERT_NE(nullptr, status);
+    setPermission(0);
+    ASSERT_NE(0, createStatusDisplay(status, m_parent));
+    const std::vector<GUI_COLOR> locked = userLevelPart();
+    setPermission(2);
+    const std::vector<GUI_COLOR> open = userLevelPart();
+    EXPECT_NE(locked, open);
+    const uint8_t beyond = 8;
+    ASSERT_EQ(0, setVMValueSized(kUserLevel.UnitId, kUserLevel.FunctionGroup, kUserLevel.FunctionNr,
+                                 kUserLevel.VariableId, &beyond, 1, nullptr));
+    update(kUserLevel);
+    EXPECT_EQ(open, userLevelPart());
+    setPermission(0);
+    EXPECT_EQ(locked, userLevelPart());
+    EXPECT_EQ(0, deleteStatusDisplay(status, m_parent));
+}
+
+// Releasing the damper slider copies its value into the controller's damper
+// register, at the register's write level only.
+TEST_F(PlantScreen, ReleasingTheDamperSliderWritesTheDamper) {
+    struct Case {
+        uint8_t permission;
+        int moved;
+        uint8_t written;
+    };
+    const Case cases[] = {{kDamperWriteLevel, 40, 40}, {kDamperWriteLevel - 1, 60, 95}};
+    show();
+    setValue<int16_t>(kPlantPage, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << int(c.permission));
+        setPermission(c.permission);
+        setValue<uint8_t>(kDamper, 95);
+        const GUI_HWIN slider = WM_GetDialogItem(m_parent, kDamperSlider);
+        ASSERT_NE(0, slider);
+        SLIDER_SetValue(slider, c.moved);
+        WM_NotifyParent(slider, WM_NOTIFICATION_RELEASED);
+        uint8_t damper = 0;
+        ASSERT_EQ(0, getVMValueSized(kDamper.UnitId, kDamper.FunctionGroup, kDamper.FunctionNr,
+                                     kDamper.VariableId, &damper, sizeof(damper)));
+        EXPECT_EQ(c.written, damper);
+        EXPECT_EQ(c.written, SLIDER_GetValue(slider)) << "the slider shows the damper";
+    }
 }
 
 // Registering the status display's fixed sources leaves the screen

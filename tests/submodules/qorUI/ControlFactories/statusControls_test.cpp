@@ -333,7 +333,25 @@ TEST_F(Containers, ExchangeTheirContentWhenTheSelectorChanges) {
     click.MsgId = WM_NOTIFY_PARENT;
     click.hWinSrc = container;
     click.Data.v = WM_NOTIFICATION_RELEASED;
-    WM_SendMessage(container, &click); // an empty container forwards nothing
+    notifications().clear();
+    WM_SendMessage(container, &click);
+    EXPECT_TRUE(notifications().empty()) << "an empty container forwards nothing";
+}
+
+TEST_F(Containers, WithoutEventArraysExchangeTheirControls) {
+    setValue(kByteSel, uint8_t{1});
+    const sContainerInfo noEvents{3, kCounts, m_controls, nullptr, nullptr, kByteSel};
+    const sQorWidget r = row(OBJ_CONTAINER, &noEvents);
+    GUI_HWIN container = createContainer(&r, m_parent);
+    ASSERT_EQ(1, shown(container));
+    const GUI_HWIN text1 = WM_GetDialogItem(container, kContentId + 1);
+    setValue(kByteSel, uint8_t{1});
+    EXPECT_EQ(text1, WM_GetDialogItem(container, kContentId + 1)) << "nothing rebuilt";
+    setValue(kByteSel, uint8_t{2});
+    EXPECT_EQ(2, shown(container));
+    EXPECT_EQ(-1, vmh_getResolvedDS(&m_tempSource, nullptr)) << "no events configured";
+    EXPECT_EQ(0, deleteContainer(&r, m_parent));
+    EXPECT_EQ(0, m_contents[2].timer);
 }
 
 TEST_F(Containers, ReleaseTheirContentAndCallbackWhenDeleted) {

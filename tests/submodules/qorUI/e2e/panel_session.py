@@ -4,6 +4,7 @@ touches written to the board's sim/touch and the screen read back with
 qor_fbshot. Every wait is bounded by the session's overall limit; socat and
 the peers end by their ids."""
 
+import errno
 import os
 import subprocess
 import sys
@@ -107,11 +108,20 @@ class PanelSession:
             return image.convert("RGB")
 
     def touch(self, text):
-        fd = os.open(os.path.join(self.root, "sim", "touch"), os.O_WRONLY | os.O_NONBLOCK)
+        """Writes touch lines to the board; False while the panel does not
+        read its touch FIFO yet (the touch is lost, as on a panel still
+        starting)."""
+        try:
+            fd = os.open(os.path.join(self.root, "sim", "touch"), os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as error:
+            if error.errno == errno.ENXIO:
+                return False
+            raise
         try:
             os.write(fd, text.encode())
         finally:
             os.close(fd)
+        return True
 
     def tap(self, x, y):
         self.touch("down %d %d\nup\n" % (x, y))

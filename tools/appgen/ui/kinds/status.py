@@ -139,9 +139,13 @@ def _emit_container(options, unit):
     events = [writer.events(content.events) for content in options.contents]
     num_controls = unit.array("uint8_t", "numControls",
                               [str(len(c.widgets)) for c in options.contents])
-    num_events = unit.array("uint8_t", "numEvents", [str(len(c.events)) for c in options.contents])
     control_arrays = unit.array("sQorWidget* const", "contentControls", controls)
-    event_arrays = unit.array("sVmEvent* const", "contentEvents", events)
+    # Without a VM event in any content both event arrays stay null.
+    num_events = event_arrays = "nullptr"
+    if any(content.events for content in options.contents):
+        num_events = unit.array("uint8_t", "numEvents",
+                                [str(len(c.events)) for c in options.contents])
+        event_arrays = unit.array("sVmEvent* const", "contentEvents", events)
     return "&" + unit.value("sContainerInfo", "containerInfo", "{%d, %s, %s, %s, %s, {%d, %d, %d, %d}}" % (
         (len(options.contents), num_controls, control_arrays, num_events, event_arrays)
         + options.selector))
