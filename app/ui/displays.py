@@ -11,12 +11,14 @@ NUMBER = VMD_ADD_UNIT | VMD_LOW_FRACT
 
 
 def value_display(x, y, w, h, id, dap, template=None, flags=NUMBER, font="LATO_18",
-                  lower=False):
-    """A display of the variable dap inside the template (a text key with
-    "#value", or a date pattern); lower adds "unit address / function"."""
+                  lower=False, source=None):
+    """A display of the variable dap (or of the data source source) inside
+    the template (a text key with "#value", or a date pattern); lower adds
+    "unit address / function"."""
     if lower:
         flags |= VMD_LOWER_TEXT
-    options = ValueDisplay(DapArray([dap]), ButtonInfo(template, "MENU", (TEXT_INSET, 0)),
+    source = source or DapArray([dap])
+    options = ValueDisplay(source, ButtonInfo(template, "MENU", (TEXT_INSET, 0)),
                            flags=flags, lower_font="LATO_14" if lower else None,
                            lower_color="INACTIVE" if lower else None)
     return Widget("OBJ_VMDISPLAY", x, y, w, h, id, font=font, color="TEXT", wflags=SHOWN,

@@ -69,6 +69,11 @@ GROUPS = [
         ] + [
             Var(17, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
             Var(18, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+            # The function the function and variable lists follow, and the
+            # sensor the sensor screen shows (navigation state).
+            Var(20, "VMT_DWORD", "sv.selectedFunction", default=NO_SELECTION, added=True),
+            Var(22, "VMT_INT", "sv.selectedSensor", default=0, min=0, max=3, adjustable=0x01,
+                added=True),
             # The page the plant screen shows.
             Var(23, "VMT_INT", "sv.plantPage", default=0, min=0, max=2, adjustable=0x01,
                 added=True),

@@ -1,10 +1,14 @@
 # The overview pages.
-from controller import (EXTRACT_AIR, EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, NEXT_SERVICE,
-                        OUTDOOR_AIR, ROOM_AIR, SUPPLY_AIR, SUPPLY_FAN_FAULT, SUPPLY_FAN_ON)
+from controller import (DAMPER, EXHAUST_AIR, EXTRACT_AIR, EXTRACT_FAN_FAULT, EXTRACT_FAN_ON,
+                        EXTRACT_FAN_SPEED, FAN_STAGE, NEXT_SERVICE, OPERATING_MODE, OUTDOOR_AIR,
+                        ROOM_AIR, ROOM_SETPOINT, SUPPLY_AIR, SUPPLY_FAN_FAULT, SUPPLY_FAN_ON,
+                        SUPPLY_FAN_SPEED, SUPPLY_SETPOINT)
 from displays import SHOWN, bit_bitmap, value_display
 from graphs import with_today
-from parts import SCREEN_CONTROL_BASE, screen
-from uisource import Action, Cmp, Condition, DapArray, Screen, StaticText, VmEvent, Widget
+from parts import (BAR_HEIGHT, BAR_Y, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE, nav_button,
+                   screen)
+from uisource import (Action, Cmp, Condition, DapArray, Screen, StaticText, VmEvent, Widget,
+                      WinMove)
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
@@ -67,8 +71,64 @@ def home():
     return with_today(home13)
 
 
+# Home 15: the status table, wider than the display, in a strip that the
+# arrows in the navigation bar scroll by a step and stop at its edges; the
+# start button takes it back to its first column.
+STATUS_STRIP = SCREEN_CONTROL_BASE + 32
+STATUS_ARROWS = SCREEN_CONTROL_BASE + 16  # right, left, start
+STATUS_COLUMNS = [
+    [(SUPPLY_AIR, "tpl.supply_air"), (EXTRACT_AIR, "tpl.extract_air"),
+     (OUTDOOR_AIR, "tpl.outdoor_air"), (EXHAUST_AIR, "tpl.exhaust_air")],
+    [(ROOM_AIR, "tpl.room_air"), (FAN_STAGE, "tpl.fan_stage"),
+     (SUPPLY_FAN_SPEED, "tpl.supply_fan_speed"), (EXTRACT_FAN_SPEED, "tpl.extract_fan_speed")],
+    [(SUPPLY_FAN_ON, "tpl.supply_fan_on"), (EXTRACT_FAN_ON, "tpl.extract_fan_on"),
+     (SUPPLY_FAN_FAULT, "tpl.supply_fan_fault"), (EXTRACT_FAN_FAULT, "tpl.extract_fan_fault")],
+    [(DAMPER, "tpl.damper"), (OPERATING_MODE, "tpl.operating_mode"),
+     (ROOM_SETPOINT, "tpl.room_setpoint"), (SUPPLY_SETPOINT, "tpl.supply_setpoint")],
+]
+STATUS_COLUMN_WIDTH = 200
+STATUS_ROW_HEIGHT = 54
+STATUS_WIDTH = STATUS_COLUMN_WIDTH * len(STATUS_COLUMNS)  # 320 beyond the display
+STATUS_STEP = 120  # three steps reach the far edge
+STATUS_ARROW_X = [288, 144, 216]  # right, left, start: the free middle of the bar
+
+
+def status_strip():
+    """The sub-window rows of the strip and the table's cells inside it."""
+    strip = Widget("OBJ_SUBWINDOW", 0, 0, STATUS_WIDTH, BAR_Y, STATUS_STRIP,
+                   color="BACKGROUND", wflags=SHOWN)
+    cells = [value_display(8 + STATUS_COLUMN_WIDTH * c, 8 + STATUS_ROW_HEIGHT * r,
+                           STATUS_COLUMN_WIDTH - 8, STATUS_ROW_HEIGHT - 8,
+                           STATUS_STRIP + 1 + 4 * c + r, dap, template, font="LATO_14")
+             for c, column in enumerate(STATUS_COLUMNS) for r, (dap, template) in enumerate(column)]
+    return [strip] + cells + [strip]
+
+
+def status_arrows():
+    """The right arrow's row comes first: the left arrow's row is the second
+    whose creation sets both arrows, and at the start only the left one is at
+    its end stop."""
+    right, left, start = (STATUS_ARROWS + n for n in range(3))
+    step = lambda dx, threshold: Action("CA_WINMOVEDELTA", WinMove(  # noqa: E731
+        STATUS_STRIP, x=dx, inc=left, dec=right, threshold_x=threshold))
+    arrow = lambda n, id, icon, action: nav_button(  # noqa: E731
+        STATUS_ARROW_X[n], BAR_Y, NAV_WIDTH, BAR_HEIGHT, id, icon, action)
+    back_to_start = arrow(2, start, "PAGE_UP", Action("CA_WINMOVE", WinMove(STATUS_STRIP)))
+    back_to_start.actions += [Action("CA_DISABLECONTROL", left), Action("CA_ENABLECONTROL", right)]
+    return [arrow(0, right, "PAGE_RIGHT", step(-STATUS_STEP, DISPLAY_WIDTH - 1)),
+            arrow(1, left, "PAGE_LEFT", step(STATUS_STEP, 0)),
+            back_to_start]
+
+
+def home_status():
+    status = screen(Screen, 15, "ui.title.home", "ui.desc.home_status",
+                    events=alarm_summary_events())
+    status.widgets = status_strip() + status.widgets + status_arrows()
+    return status
+
+
 SCREENS = [
     home(),
     screen(Screen, 14, "ui.title.home", "ui.desc.home_components", events=alarm_summary_events()),
-    screen(Screen, 15, "ui.title.home", "ui.desc.home_status", events=alarm_summary_events()),
+    home_status(),
 ]

@@ -56,7 +56,10 @@ def shows_value(image, top):
     return len(runs) >= 2 and runs[1][2] >= TALL
 
 
-class HomeShowsLiveValues(unittest.TestCase):
+class PanelSession(unittest.TestCase):
+    """qorkernel on a fresh simulated board with the simulated controller;
+    the screen read back and taps written as tools/tap does."""
+
     def setUp(self):
         self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
         self.tmp = tempfile.TemporaryDirectory()
@@ -91,6 +94,8 @@ class HomeShowsLiveValues(unittest.TestCase):
         subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
                         str(x), str(y)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+
+class HomeShowsLiveValues(PanelSession):
     def test_start_leads_home_with_live_temperatures(self):
         end = time.monotonic() + OVERALL_LIMIT
         shown = []

@@ -86,4 +86,4 @@ def _sources(options):
 register(KindOptions("OBJ_BMP", "sBitmapInfo", _check_bitmap, _emit_bitmap, "bitmapFactory.h",
                      sources=_sources))
 register(KindOptions("OBJ_VMDISPLAY", "sVMDisplayOptions", _check_display, _emit_display,
-                     "vmDisplayFactory.h", sources=_sources))
+                     "vmDisplayFactory.h", sources=_sources, mixed_types=True))
