@@ -34,6 +34,7 @@ BOOST_STAGE = 3
 NORMAL_STAGE = 2
 BOOST_LEVEL = 3  # the fan stage's write level
 USER_LEVEL = DapArray([(0, 89, 0, 0)])
+UNMANAGED = 0x04  # a value action that leaves the row alone and writes at any level
 BUTTON_X = [52, 180, 308]
 BUTTON_WIDTH = 120
 BUTTON_HEIGHT = 40
@@ -72,12 +73,12 @@ def _fan_screen():
     fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan", events=_extend_events())
     fan.widgets += _fan_values()
     # When the boost ends the stage returns to normal and the timer is
-    # stopped, so the next boost starts it again. Without a widget these run
-    # whoever is logged in.
+    # stopped, so the next boost starts it again; the reset is written
+    # whoever is logged in by then.
     fan.widgets.append(Widget(
         "OBJ_TIMER", 0, 0, 0, 0, BOOST_TIMER_ID,
         options=Timer(BOOST_MINUTES * MS_PER_MINUTE, SINGLE_SHOT),
-        actions=[Action("CA_SETVMVAL", VmVal(DapArray([FAN_STAGE]), NORMAL_STAGE)),
+        actions=[Action("CA_SETVMVAL", VmVal(DapArray([FAN_STAGE]), NORMAL_STAGE, UNMANAGED)),
                  Action("CA_STOPTIMER", TimerRef(BOOST_TIMER_ID))]))
     fan.widgets += _boost_buttons()
     return fan
