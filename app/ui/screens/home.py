@@ -1,13 +1,14 @@
 # The overview pages.
 from controller import (DAMPER, EXHAUST_AIR, EXTRACT_AIR, EXTRACT_FAN_FAULT, EXTRACT_FAN_ON,
-                        EXTRACT_FAN_SPEED, FAN_STAGE, NEXT_SERVICE, OPERATING_MODE, OUTDOOR_AIR,
-                        ROOM_AIR, ROOM_SETPOINT, SUPPLY_AIR, SUPPLY_FAN_FAULT, SUPPLY_FAN_ON,
-                        SUPPLY_FAN_SPEED, SUPPLY_SETPOINT)
+                        EXTRACT_FAN_SPEED, FAN_STAGE, MANUAL_COIL, NEXT_SERVICE, OPERATING_MODE,
+                        OUTDOOR_AIR, ROOM_AIR, ROOM_SETPOINT, SUPPLY_AIR, SUPPLY_FAN_FAULT,
+                        SUPPLY_FAN_ON, SUPPLY_FAN_SPEED, SUPPLY_SETPOINT)
 from displays import SHOWN, bit_bitmap, value_display
 from graphs import with_today
-from parts import (BAR_HEIGHT, BAR_Y, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE, nav_button,
-                   screen)
-from uisource import (Action, Cmp, Condition, DapArray, Screen, StaticText, VmEvent, Widget,
+from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
+                   nav_button, screen)
+from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, ControlColor,
+                      ControlStatus, ControlText, DapArray, Screen, StaticText, VmEvent, Widget,
                       WinMove)
 
 ALARM_SUMMARY = (0, 90, 0, 0)
@@ -65,9 +66,53 @@ def home_content():
             + next_service(158, CONTENT + 10))
 
 
+# Home's plant state in its top right corner: the operating mode's icon and
+# name, and the "Manual" button that switches manual operation and stays
+# latched while it is on. The supply air turns red when it is too warm.
+MODE = SCREEN_CONTROL_BASE + 48  # icon, name, manual button
+MODES = [(0, "STANDBY", "mode.off"), (1, "TIME_PROGRAM", "mode.auto"),
+         (2, "EDIT", "mode.manual"), (3, "SERVICE", "mode.service")]
+MODE_ICON = 24
+SUPPLY_TOO_WARM = 280  # 28.0 degC
+
+
+def mode_rows():
+    icon, name, manual = MODE, MODE + 1, MODE + 2
+    return [
+        Widget("OBJ_BMP", 254, 6, MODE_ICON, MODE_ICON, icon, bitmap="STANDBY", wflags=SHOWN),
+        Widget("OBJ_TEXT", 284, 2, 92, 32, name, font="LATO_14", color="TEXT", wflags=SHOWN,
+               cflags=12, options=StaticText("mode.off")),
+        Widget("OBJ_BUTTON", 380, 2, 64, 32, manual, font="LATO_14", color="TEXT",
+               wflags=SHOWN, cflags=CENTRED,
+               actions=[Action("CA_INPUTVMVAL", DapArray([MANUAL_COIL]))],
+               options=ButtonInfo(text="mode.manual", button_type="ACTION")),
+    ]
+
+
+def plant_state_events():
+    icon, name, manual = MODE, MODE + 1, MODE + 2
+    on = lambda dap, cmp, actions: VmEvent(  # noqa: E731
+        [Condition(DapArray([dap]), [cmp])], actions=actions)
+    events = [on(OPERATING_MODE, Cmp("VMCMP_EQ", mode),
+                 [Action("CA_SETCONTROLBMP", ControlBitmap(icon, bitmap)),
+                  Action("CA_SETCONTROLTXT", ControlText(name, text=text))])
+              for mode, bitmap, text in MODES]
+    events += [on(MANUAL_COIL, Cmp("VMCMP_EQ", state),
+                  [Action("CA_SETCONTROLPRESSED", ControlStatus(manual, state))])
+               for state in (1, 0)]
+    supply = CONTENT  # the first temperature display
+    events += [on(SUPPLY_AIR, Cmp("VMCMP_GT", SUPPLY_TOO_WARM),
+                  [Action("CA_SETCONTROLCOLOR", ControlColor(supply, "ALARM"))]),
+               on(SUPPLY_AIR, Cmp("VMCMP_LTE", SUPPLY_TOO_WARM),
+                  [Action("CA_SETCONTROLCOLOR", ControlColor(supply, "TEXT"))])]
+    return events
+
+
 def home():
     home13 = screen(Screen, 13, "ui.title.home", "ui.desc.home", events=alarm_summary_events())
     home13.widgets += home_content()
+    home13.widgets += mode_rows()
+    home13.events += plant_state_events()
     return with_today(home13)
 
 

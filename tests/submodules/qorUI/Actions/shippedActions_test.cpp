@@ -2,6 +2,8 @@
 // on the harness with the real controls: Home's status table, the fan boost,
 // the settings menu, the sensor screen and the Modbus screen.
 
+#include "BUTTON.h"
+#include "TEXT.h"
 #include "UiHarness.h"
 #include "hotlinkHelper.h"
 #include "qorUIMain.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -29,7 +32,13 @@ constexpr int kServiceEntry = 8199;
 constexpr int kBusSettings = 8224;
 constexpr int kSaveBus = 8208;
 constexpr int kNextSensor = 8209;
+constexpr int kSupplyAir = 8224;
+constexpr int kModeName = 8241;
+constexpr int kManual = 8242;
 // Values of the controller and of the panel.
+constexpr uint16_t kSupplyAirVar = 40290;
+constexpr uint16_t kOperatingModeVar = 31566;
+constexpr uint16_t kManualCoilVar = 10502;
 constexpr uint16_t kFanStageVar = 31567;
 constexpr uint16_t kSelectedSensorSv = 22;
 constexpr uint32_t kBoostMs = 30 * 60 * 1000;
@@ -86,6 +95,15 @@ class ShippedScreens : public ::testing::Test {
         vmh_managedCallback(1, &dap, &info);
         ui.pump();
     }
+    template <typename T> void writeController(uint16_t var, T value) {
+        ASSERT_EQ(0, setVMValueSized(0, 1, 0, var, &value, sizeof value, nullptr));
+        ui.pump();
+    }
+    static std::string text(int id) {
+        char buffer[50] = {};
+        TEXT_GetText(control(id), buffer, sizeof(buffer));
+        return buffer;
+    }
     static uint8_t fanStage() {
         uint8_t stage = 0;
         EXPECT_EQ(0, getVMValueSized(0, 1, 0, kFanStageVar, &stage, sizeof stage));
@@ -97,6 +115,27 @@ class ShippedScreens : public ::testing::Test {
     }
     UiHarness ui;
 };
+
+TEST_F(ShippedScreens, HomeFollowsThePlantState) {
+    open(13);
+    const std::pair<uint8_t, const char*> modes[] = {{3, "Service"}, {1, "Auto"}};
+    for (const auto& [mode, name] : modes) {
+        writeController(kOperatingModeVar, mode);
+        EXPECT_EQ(name, text(kModeName));
+    }
+    writeController(kManualCoilVar, uint8_t{1});
+    EXPECT_TRUE(BUTTON_IsPressed(control(kManual)));
+    writeController(kManualCoilVar, uint8_t{0});
+    EXPECT_FALSE(BUTTON_IsPressed(control(kManual)));
+
+    writeController(kSupplyAirVar, int16_t{280});
+    const GUI_COLOR normal = BUTTON_GetTextColor(control(kSupplyAir), BUTTON_CI_UNPRESSED);
+    writeController(kSupplyAirVar, int16_t{281}); // above 28.0 degC
+    const GUI_COLOR warm = BUTTON_GetTextColor(control(kSupplyAir), BUTTON_CI_UNPRESSED);
+    EXPECT_NE(normal, warm);
+    writeController(kSupplyAirVar, int16_t{275});
+    EXPECT_EQ(normal, BUTTON_GetTextColor(control(kSupplyAir), BUTTON_CI_UNPRESSED));
+}
 
 TEST_F(ShippedScreens, StatusTableScrollsBetweenItsEdges) {
     open(15);
