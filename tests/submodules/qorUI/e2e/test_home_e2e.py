@@ -30,8 +30,14 @@ DISPLAY_HEIGHT = 44
 # accent colour 0x638CCF as the 16-bit display shows it.
 LOGO_BOX = (104, 88, 200, 184)
 ACCENT = (99, 142, 206)
-INK = 300  # r + g + b below this is text
+# Text pixels: some channel well below the light faces (black text, and the
+# red of a supply air that is too warm).
+INK = 160
 TALL = 8  # digits are this many pixels high at least; dashes are not
+
+
+def is_ink(pixel):
+    return min(pixel) < INK
 
 
 def ink_runs(image, top):
@@ -39,7 +45,7 @@ def ink_runs(image, top):
     runs = []
     for x in range(*DISPLAYS_X):
         rows = [y for y in range(top + 2, top + DISPLAY_HEIGHT - 2)
-                if sum(image.getpixel((x, y))) < INK]
+                if is_ink(image.getpixel((x, y)))]
         if not rows:
             continue
         if runs and x <= runs[-1][1] + 3:

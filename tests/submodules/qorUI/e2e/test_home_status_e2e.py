@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from test_home_e2e import (ACCENT, LOGO_BOX, OVERALL_LIMIT, POLL_INTERVAL,  # noqa: E402
-                           START_BUTTON, PanelSession)
+                           START_BUTTON, PanelSession, is_ink)
 
 FIRST_TARGET = (72, 252)  # the first target of the navigation bar: Home 14, then Home 15
 BAR_MIDDLE = (144, 236, 384, 268)  # empty on Home 14, arrows and buttons elsewhere
@@ -22,7 +22,6 @@ LEFT_ARROW = (144, 232, 192, 272)
 RIGHT_ARROW = (288, 232, 336, 272)
 RIGHT_ARROW_TAP = (312, 252)
 STRIP_ROWS = (8, 216)  # the table's four rows, above the navigation bar
-INK = 300  # r + g + b below this is text
 STEP = 120  # the arrows' step
 END_SHIFT = 320  # the table is 800 pixels wide
 MAX_TAPS = 5
@@ -53,7 +52,7 @@ def looks_disabled(image, box, look):
 def ink_columns(image):
     """Per column of the display, the number of text pixels in the table."""
     top, bottom = STRIP_ROWS
-    return [sum(1 for y in range(top, bottom) if sum(image.getpixel((x, y))) < INK)
+    return [sum(1 for y in range(top, bottom) if is_ink(image.getpixel((x, y))))
             for x in range(image.width)]
 
 
