@@ -2,9 +2,8 @@
 from controller import (EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, FAN_STAGE, SUPPLY_FAN_FAULT,
                         SUPPLY_FAN_ON)
 from displays import value_display
-from parts import BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
-from uisource import (Action, ButtonInfo, Cmp, Condition, DapArray, Screen, Timer, TimerRef,
-                      VmEvent, VmVal, Widget)
+from parts import BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from uisource import Action, ButtonInfo, DapArray, Screen, Timer, TimerRef, VmVal, Widget
 
 # The boost timer: a single shot of 30 minutes that the boost actions start.
 BOOST_TIMER_ID = SCREEN_CONTROL_BASE + 64
@@ -33,7 +32,6 @@ BOOST_BUTTONS = SCREEN_CONTROL_BASE + 16  # boost, extend, stop
 BOOST_STAGE = 3
 NORMAL_STAGE = 2
 BOOST_LEVEL = 3  # the fan stage's write level
-USER_LEVEL = DapArray([(0, 89, 0, 0)])
 UNMANAGED = 0x04  # a value action that leaves the row alone and writes at any level
 BUTTON_X = [52, 180, 308]
 BUTTON_WIDTH = 120
@@ -61,12 +59,8 @@ def _extend_events():
     """Extending changes no value, so the user level enables it (boost and
     stop follow the fan stage's write level themselves)."""
     extend = BOOST_BUTTONS + 1
-    return [
-        VmEvent([Condition(USER_LEVEL, [Cmp("VMCMP_LT", BOOST_LEVEL)])],
-                actions=[Action("CA_DISABLECONTROL", extend)]),
-        VmEvent([Condition(USER_LEVEL, [Cmp("VMCMP_GTE", BOOST_LEVEL)])],
-                actions=[Action("CA_ENABLECONTROL", extend)]),
-    ]
+    return from_level(BOOST_LEVEL, Action("CA_ENABLECONTROL", extend),
+                      Action("CA_DISABLECONTROL", extend))
 
 
 def _fan_screen():

@@ -2,9 +2,9 @@
 from controller import PANEL, ROOM_AIR
 from displays import SHOWN, value_display
 from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
-                   nav_button, screen)
-from uisource import (Action, ButtonInfo, Cmp, Condition, DapArray, Drawing, InputScreenVar,
-                      Screen, VmEvent, Widget)
+                   nav_button, screen, switch_events)
+from uisource import (Action, ButtonInfo, Cmp, DapArray, Drawing, InputScreenVar, Screen,
+                      Widget)
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
@@ -55,7 +55,7 @@ def _sensors():
 # settings change only with the bus off; the list of settings and its page
 # buttons go into and right of it. Saving the bus configuration needs the
 # level of its variable.
-BUS_TASK = DapArray([(PANEL, 251, 0, 0)])
+BUS_TASK = (PANEL, 251, 0, 0)
 BUS_RUNS = 1
 BUS_SETTINGS = SCREEN_CONTROL_BASE + 32
 BUS_SETTINGS_RECT = (0, 58, 432, 174)
@@ -73,12 +73,9 @@ def bus_settings():
 
 
 def bus_lock_events():
-    return [
-        VmEvent([Condition(BUS_TASK, [Cmp("VMCMP_EQ", BUS_RUNS)])],
-                actions=[Action("CA_DISABLECONTROL", BUS_SETTINGS)]),
-        VmEvent([Condition(BUS_TASK, [Cmp("VMCMP_NE", BUS_RUNS)])],
-                actions=[Action("CA_ENABLECONTROL", BUS_SETTINGS)]),
-    ]
+    return switch_events(BUS_TASK, Cmp("VMCMP_EQ", BUS_RUNS), Cmp("VMCMP_NE", BUS_RUNS),
+                         Action("CA_DISABLECONTROL", BUS_SETTINGS),
+                         Action("CA_ENABLECONTROL", BUS_SETTINGS))
 
 
 def _modbus():

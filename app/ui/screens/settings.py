@@ -1,7 +1,6 @@
 # The panel's settings (added): the menu and its pages.
-from parts import CENTRED, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, screen
-from uisource import (Action, ButtonInfo, Cmp, Condition, DapArray, Screen, SetSv, VmEvent,
-                      Widget)
+from parts import CENTRED, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from uisource import Action, ButtonInfo, DapArray, Screen, SetSv, Widget
 
 SCREENS = [
     screen(Screen, 34, "ui.title.settings", "ui.desc.settings", added=True),
@@ -25,7 +24,6 @@ next(s for s in SCREENS if s.id == 36).widgets.append(SET_TIME)
 # the preference functions' list (list 1), in the definition's order.
 SERVICE_SCREEN = 42
 SERVICE_LEVEL = 3
-USER_LEVEL = DapArray([(0, 89, 0, 0)])
 SELECTED_FUNCTION_SV = 20
 VARIABLES_SCREEN = 47
 PREFERENCE_LIST = 1
@@ -40,12 +38,8 @@ PAGE_GAP = 8
 
 def service_entry_events():
     service = SCREEN_CONTROL_BASE + 1 + OUT_TO[34].index(SERVICE_SCREEN)
-    return [
-        VmEvent([Condition(USER_LEVEL, [Cmp("VMCMP_LT", SERVICE_LEVEL)])],
-                actions=[Action("CA_HIDECONTROL", service)]),
-        VmEvent([Condition(USER_LEVEL, [Cmp("VMCMP_GTE", SERVICE_LEVEL)])],
-                actions=[Action("CA_SHOWCONTROL", service)]),
-    ]
+    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", service),
+                      Action("CA_HIDECONTROL", service))
 
 
 def preference_pages():
