@@ -6,6 +6,7 @@
 #include "TEXT.h"
 #include "UiHarness.h"
 #include "hotlinkHelper.h"
+#include "listTask.h"
 #include "qorUIMain.h"
 #include "screenVariable.h"
 #include "showScreen.h"
@@ -29,6 +30,7 @@ constexpr int kBoost = 8208;
 constexpr int kExtend = 8209;
 constexpr int kStop = 8210;
 constexpr int kServiceEntry = 8199;
+constexpr int kFirstPreferencePage = 8208;
 constexpr int kBusSettings = 8224;
 constexpr int kSaveBus = 8208;
 constexpr int kNextSensor = 8209;
@@ -41,6 +43,7 @@ constexpr uint16_t kOperatingModeVar = 31566;
 constexpr uint16_t kManualCoilVar = 10502;
 constexpr uint16_t kFanStageVar = 31567;
 constexpr uint16_t kSelectedSensorSv = 22;
+constexpr uint16_t kSelectedFunctionSv = 20;
 constexpr uint32_t kBoostMs = 30 * 60 * 1000;
 const tDAP kBusConfiguration{0, 0, 0, 4126};
 
@@ -211,6 +214,30 @@ TEST_F(ShippedScreens, ServiceEntryShowsFromTheServiceLevel) {
     EXPECT_TRUE(WM_IsVisible(control(kServiceEntry)));
     setUserLevel(2);
     EXPECT_FALSE(WM_IsVisible(control(kServiceEntry)));
+}
+
+// The preference pages point the selected function at their function: the
+// first by its address, the others by their entry of the preference list.
+TEST_F(ShippedScreens, PreferencePagesSelectTheirFunction) {
+    listTestReset();
+    ASSERT_EQ(0, listTaskSetup());
+    listTaskFirstScan(0);
+    const std::pair<int, uint8_t> pages[] = {
+        {kFirstPreferencePage, 0}, {kFirstPreferencePage + 1, 1}, {kFirstPreferencePage + 6, 8}};
+    for (const auto& [button, function] : pages) {
+        SCOPED_TRACE(button);
+        open(34);
+        tapOn(button);
+        uint16_t unit = 0xFFFF;
+        uint8_t group = 0;
+        uint8_t selected = 0xFF;
+        ASSERT_EQ(0, getFullScreenVar(kSelectedFunctionSv, &unit, &group, &selected));
+        EXPECT_EQ(0, unit);
+        EXPECT_EQ(80, group);
+        EXPECT_EQ(function, selected);
+        EXPECT_EQ(47, Application->screens[activeScreenIndex].screenID);
+    }
+    listTestReset();
 }
 
 TEST_F(ShippedScreens, SensorScreenStepsThroughTheSensors) {
