@@ -54,6 +54,8 @@ FANCOMP_REDUCTION = (PANEL, 1, 0, 30508)
 # Operating mode (Off, Auto, Manual, Service) and the summer/winter coil.
 OPERATING_MODE = (PANEL, 1, 0, 31566)
 SUMMER_WINTER = (PANEL, 1, 0, 10501)
+# Manual operation (coil, VMT_BOOL): the controller follows the panel's settings.
+MANUAL_COIL = (PANEL, 1, 0, 10502)
 
 # The time programmes (app/vm/g001_controller.py lays the registers out and
 # tools/simcontroller serves them): switching times at holding 64c + 16t + k

@@ -1,6 +1,6 @@
 # Rows that many screens and popups share: the navigation bar of the screens
 # and the close and help buttons of the popups.
-from uisource import Action, ButtonInfo, Widget
+from uisource import Action, ButtonInfo, Cmp, Condition, DapArray, VmEvent, Widget
 
 DISPLAY_WIDTH = 480
 DISPLAY_HEIGHT = 272
@@ -108,3 +108,20 @@ def screen(cls, id, title, description, **kwargs):
     if id == 13:
         widgets.append(alarm_summary_button())
     return cls(id, title, description, widgets=widgets, **kwargs)
+
+
+USER_LEVEL = (0, 89, 0, 0)  # the logged-in user's level
+
+
+def switch_events(dap, on, off, when_on, when_off):
+    """Two VM events on dap: the action when_on while comparison on holds,
+    when_off while comparison off holds."""
+    source = DapArray([dap])
+    return [VmEvent([Condition(source, [on])], actions=[when_on]),
+            VmEvent([Condition(source, [off])], actions=[when_off])]
+
+
+def from_level(level, reached, below):
+    """The action reached from the user level level on, below under it."""
+    return switch_events(USER_LEVEL, Cmp("VMCMP_GTE", level), Cmp("VMCMP_LT", level), reached,
+                         below)

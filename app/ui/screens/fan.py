@@ -2,8 +2,8 @@
 from controller import (EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, FAN_STAGE, SUPPLY_FAN_FAULT,
                         SUPPLY_FAN_ON)
 from displays import value_display
-from parts import SCREEN_CONTROL_BASE, screen
-from uisource import Screen, Timer, Widget
+from parts import BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from uisource import Action, ButtonInfo, DapArray, Screen, Timer, TimerRef, VmVal, Widget
 
 # The boost timer: a single shot of 30 minutes that the boost actions start.
 BOOST_TIMER_ID = SCREEN_CONTROL_BASE + 64
@@ -26,11 +26,55 @@ def _fan_values():
             for n, (dap, template) in enumerate(FAN_VALUES)]
 
 
+# Boost: the stage goes to high for the timer's time, then back to normal.
+# The buttons sit in the free middle of the navigation bar.
+BOOST_BUTTONS = SCREEN_CONTROL_BASE + 16  # boost, extend, stop
+BOOST_STAGE = 3
+NORMAL_STAGE = 2
+BOOST_LEVEL = 3  # the fan stage's write level
+UNMANAGED = 0x04  # a value action that leaves the row alone and writes at any level
+BUTTON_X = [52, 180, 308]
+BUTTON_WIDTH = 120
+BUTTON_HEIGHT = 40
+
+
+def _boost_buttons():
+    stage = DapArray([FAN_STAGE])
+    timer = TimerRef(BOOST_TIMER_ID)
+    rows = [
+        ("fan.boost", [Action("CA_SETVMVAL", VmVal(stage, BOOST_STAGE)),
+                       Action("CA_STARTTIMER", timer)]),
+        ("fan.extend", [Action("CA_RESETTIMER", timer)]),
+        ("fan.stop", [Action("CA_STOPTIMER", timer),
+                      Action("CA_SETVMVAL", VmVal(stage, NORMAL_STAGE))]),
+    ]
+    return [Widget("OBJ_BUTTON", BUTTON_X[n], BAR_Y, BUTTON_WIDTH, BUTTON_HEIGHT,
+                   BOOST_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN,
+                   cflags=CENTRED, actions=actions,
+                   options=ButtonInfo(text=text, button_type="ACTION"))
+            for n, (text, actions) in enumerate(rows)]
+
+
+def _extend_events():
+    """Extending changes no value, so the user level enables it (boost and
+    stop follow the fan stage's write level themselves)."""
+    extend = BOOST_BUTTONS + 1
+    return from_level(BOOST_LEVEL, Action("CA_ENABLECONTROL", extend),
+                      Action("CA_DISABLECONTROL", extend))
+
+
 def _fan_screen():
-    fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan")
+    fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan", events=_extend_events())
     fan.widgets += _fan_values()
-    fan.widgets.append(Widget("OBJ_TIMER", 0, 0, 0, 0, BOOST_TIMER_ID,
-                              options=Timer(BOOST_MINUTES * MS_PER_MINUTE, SINGLE_SHOT)))
+    # When the boost ends the stage returns to normal and the timer is
+    # stopped, so the next boost starts it again; the reset is written
+    # whoever is logged in by then.
+    fan.widgets.append(Widget(
+        "OBJ_TIMER", 0, 0, 0, 0, BOOST_TIMER_ID,
+        options=Timer(BOOST_MINUTES * MS_PER_MINUTE, SINGLE_SHOT),
+        actions=[Action("CA_SETVMVAL", VmVal(DapArray([FAN_STAGE]), NORMAL_STAGE, UNMANAGED)),
+                 Action("CA_STOPTIMER", TimerRef(BOOST_TIMER_ID))]))
+    fan.widgets += _boost_buttons()
     return fan
 
 

@@ -1,10 +1,15 @@
 # The overview pages.
-from controller import (EXTRACT_AIR, EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, NEXT_SERVICE,
-                        OUTDOOR_AIR, ROOM_AIR, SUPPLY_AIR, SUPPLY_FAN_FAULT, SUPPLY_FAN_ON)
+from controller import (DAMPER, EXHAUST_AIR, EXTRACT_AIR, EXTRACT_FAN_FAULT, EXTRACT_FAN_ON,
+                        EXTRACT_FAN_SPEED, FAN_STAGE, MANUAL_COIL, NEXT_SERVICE, OPERATING_MODE,
+                        OUTDOOR_AIR, ROOM_AIR, ROOM_SETPOINT, SUPPLY_AIR, SUPPLY_FAN_FAULT,
+                        SUPPLY_FAN_ON, SUPPLY_FAN_SPEED, SUPPLY_SETPOINT)
 from displays import SHOWN, bit_bitmap, value_display
 from graphs import with_today
-from parts import SCREEN_CONTROL_BASE, screen
-from uisource import Action, Cmp, Condition, DapArray, Screen, StaticText, VmEvent, Widget
+from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
+                   nav_button, screen)
+from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, ControlColor,
+                      ControlStatus, ControlText, DapArray, Screen, StaticText, VmEvent, Widget,
+                      WinMove)
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
@@ -61,14 +66,114 @@ def home_content():
             + next_service(158, CONTENT + 10))
 
 
+# Home's plant state in its top right corner: the operating mode's icon and
+# name, and the "Manual" button that switches manual operation and stays
+# latched while it is on. The supply air turns red when it is too warm.
+MODE = SCREEN_CONTROL_BASE + 48  # icon, name, manual button
+MODES = [(0, "STANDBY", "mode.off"), (1, "TIME_PROGRAM", "mode.auto"),
+         (2, "EDIT", "mode.manual"), (3, "SERVICE", "mode.service")]
+MODE_ICON = 24
+SUPPLY_TOO_WARM = 280  # 28.0 degC
+
+
+def mode_rows():
+    icon, name, manual = MODE, MODE + 1, MODE + 2
+    return [
+        Widget("OBJ_BMP", 254, 6, MODE_ICON, MODE_ICON, icon, bitmap="STANDBY", wflags=SHOWN),
+        Widget("OBJ_TEXT", 284, 2, 92, 32, name, font="LATO_14", color="TEXT", wflags=SHOWN,
+               cflags=12, options=StaticText("mode.off")),
+        Widget("OBJ_BUTTON", 380, 2, 64, 32, manual, font="LATO_14", color="TEXT",
+               wflags=SHOWN, cflags=CENTRED,
+               actions=[Action("CA_INPUTVMVAL", DapArray([MANUAL_COIL]))],
+               options=ButtonInfo(text="mode.manual", button_type="ACTION")),
+    ]
+
+
+def plant_state_events():
+    icon, name, manual = MODE, MODE + 1, MODE + 2
+    on = lambda dap, cmp, actions: VmEvent(  # noqa: E731
+        [Condition(DapArray([dap]), [cmp])], actions=actions)
+    events = [on(OPERATING_MODE, Cmp("VMCMP_EQ", mode),
+                 [Action("CA_SETCONTROLBMP", ControlBitmap(icon, bitmap)),
+                  Action("CA_SETCONTROLTXT", ControlText(name, text=text))])
+              for mode, bitmap, text in MODES]
+    events += [on(MANUAL_COIL, Cmp("VMCMP_EQ", state),
+                  [Action("CA_SETCONTROLPRESSED", ControlStatus(manual, state))])
+               for state in (1, 0)]
+    supply = CONTENT  # the first temperature display
+    events += [on(SUPPLY_AIR, Cmp("VMCMP_GT", SUPPLY_TOO_WARM),
+                  [Action("CA_SETCONTROLCOLOR", ControlColor(supply, "ALARM"))]),
+               on(SUPPLY_AIR, Cmp("VMCMP_LTE", SUPPLY_TOO_WARM),
+                  [Action("CA_SETCONTROLCOLOR", ControlColor(supply, "TEXT"))])]
+    return events
+
+
 def home():
     home13 = screen(Screen, 13, "ui.title.home", "ui.desc.home", events=alarm_summary_events())
     home13.widgets += home_content()
+    home13.widgets += mode_rows()
+    home13.events += plant_state_events()
     return with_today(home13)
+
+
+# Home 15: the status table, wider than the display, in a strip that the
+# arrows in the navigation bar scroll by a step and stop at its edges; the
+# start button takes it back to its first column.
+STATUS_STRIP = SCREEN_CONTROL_BASE + 32
+STATUS_ARROWS = SCREEN_CONTROL_BASE + 16  # right, left, start
+STATUS_COLUMNS = [
+    [(SUPPLY_AIR, "tpl.supply_air"), (EXTRACT_AIR, "tpl.extract_air"),
+     (OUTDOOR_AIR, "tpl.outdoor_air"), (EXHAUST_AIR, "tpl.exhaust_air")],
+    [(ROOM_AIR, "tpl.room_air"), (FAN_STAGE, "tpl.fan_stage"),
+     (SUPPLY_FAN_SPEED, "tpl.supply_fan_speed"), (EXTRACT_FAN_SPEED, "tpl.extract_fan_speed")],
+    [(SUPPLY_FAN_ON, "tpl.supply_fan_on"), (EXTRACT_FAN_ON, "tpl.extract_fan_on"),
+     (SUPPLY_FAN_FAULT, "tpl.supply_fan_fault"), (EXTRACT_FAN_FAULT, "tpl.extract_fan_fault")],
+    [(DAMPER, "tpl.damper"), (OPERATING_MODE, "tpl.operating_mode"),
+     (ROOM_SETPOINT, "tpl.room_setpoint"), (SUPPLY_SETPOINT, "tpl.supply_setpoint")],
+]
+STATUS_COLUMN_WIDTH = 200
+STATUS_ROW_HEIGHT = 54
+STATUS_WIDTH = STATUS_COLUMN_WIDTH * len(STATUS_COLUMNS)  # 320 beyond the display
+STATUS_STEP = 120  # three steps reach the far edge
+STATUS_ARROW_X = [288, 144, 216]  # right, left, start: the free middle of the bar
+
+
+def status_strip():
+    """The sub-window rows of the strip and the table's cells inside it."""
+    strip = Widget("OBJ_SUBWINDOW", 0, 0, STATUS_WIDTH, BAR_Y, STATUS_STRIP,
+                   color="BACKGROUND", wflags=SHOWN)
+    cells = [value_display(8 + STATUS_COLUMN_WIDTH * c, 8 + STATUS_ROW_HEIGHT * r,
+                           STATUS_COLUMN_WIDTH - 8, STATUS_ROW_HEIGHT - 8,
+                           STATUS_STRIP + 1 + 4 * c + r, dap, template, font="LATO_14")
+             for c, column in enumerate(STATUS_COLUMNS) for r, (dap, template) in enumerate(column)]
+    return [strip] + cells + [strip]
+
+
+def status_arrows():
+    """The right arrow's row comes first: the left arrow's row is the second
+    whose creation sets both arrows, and at the start only the left one is at
+    its end stop."""
+    right, left, start = (STATUS_ARROWS + n for n in range(3))
+    step = lambda dx, threshold: Action("CA_WINMOVEDELTA", WinMove(  # noqa: E731
+        STATUS_STRIP, x=dx, inc=left, dec=right, threshold_x=threshold))
+    arrow = lambda n, id, icon, action: nav_button(  # noqa: E731
+        STATUS_ARROW_X[n], BAR_Y, NAV_WIDTH, BAR_HEIGHT, id, icon, action)
+    back_to_start = arrow(2, start, "PAGE_UP", Action("CA_WINMOVE", WinMove(STATUS_STRIP)))
+    back_to_start.actions += [Action("CA_DISABLECONTROL", left), Action("CA_ENABLECONTROL", right)]
+    return [arrow(0, right, "PAGE_RIGHT", step(-STATUS_STEP, DISPLAY_WIDTH - 1)),
+            arrow(1, left, "PAGE_LEFT", step(STATUS_STEP, 0)),
+            back_to_start]
+
+
+def home_status():
+    status = screen(Screen, 15, "ui.title.home", "ui.desc.home_status",
+                    events=alarm_summary_events())
+    status.widgets = status_strip() + status.widgets + status_arrows()
+    return status
 
 
 SCREENS = [
     home(),
     screen(Screen, 14, "ui.title.home", "ui.desc.home_components", events=alarm_summary_events()),
-    screen(Screen, 15, "ui.title.home", "ui.desc.home_status", events=alarm_summary_events()),
+    home_status(),
 ]

@@ -2,8 +2,10 @@
 from controller import PANEL, ROOM_AIR
 from displays import LEFT_MIDDLE, SHOWN, value_display
 from listrows import SENSOR_SV, browser_list, step_button, var_list
-from parts import DISPLAY_WIDTH, SCREEN_CONTROL_BASE, screen
-from uisource import DapArray, Drawing, DsList, Screen, Widget
+from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
+                   nav_button, screen, switch_events)
+from uisource import (Action, ButtonInfo, Cmp, DapArray, Drawing, DsList, InputScreenVar, Screen,
+                      Widget)
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
@@ -26,7 +28,7 @@ def sensors_content():
     strip = [value_display(width * n + 2, STRIP_Y, width - 4, STRIP_HEIGHT, CONTENT + 1 + n, dap,
                            font="LATO_14")
              for n, dap in enumerate(SENSORS)]
-    return [header] + strip + sensor_choice()
+    return [header] + strip + sensor_choice() + sensor_steps()
 
 
 def sensor_choice():
@@ -42,11 +44,23 @@ def sensor_choice():
     ]
 
 
+# Modbus: the settings (a paged list in a sub-window, its page buttons right
+# of it) are locked while the bus task runs, so they change only with the bus
+# off. Saving the bus configuration needs the level of its variable.
+BUS_TASK = (PANEL, 251, 0, 0)
+BUS_RUNS = 1
+BUS_SETTINGS = CONTENT
+SAVE_BUS = SCREEN_CONTROL_BASE + 16
+BUS_CONFIGURATION = DapArray([(PANEL, 0, 0, 4126)])
+
+
 def modbus_content():
-    """The Modbus settings as a paged list in a sub-window; the page buttons
-    stay outside it."""
     paged = LISTS
-    window = Widget("OBJ_SUBWINDOW", 0, 58, 432, 174, LISTS + 3, wflags=SHOWN)
+    window = Widget("OBJ_SUBWINDOW", 0, 58, 432, 174, BUS_SETTINGS, wflags=SHOWN)
+    save = Widget("OBJ_BUTTON", NAV_WIDTH + 8, BAR_Y, DISPLAY_WIDTH - 2 * NAV_WIDTH - 16,
+                  BAR_HEIGHT, SAVE_BUS, font="LATO_18", color="TEXT", wflags=SHOWN,
+                  cflags=CENTRED, actions=[Action("CA_SAVEBUSCONFIG", BUS_CONFIGURATION)],
+                  options=ButtonInfo(text="bus.save_configuration", button_type="ACTION"))
     return [
         window,
         var_list(0, 2, 432, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,
@@ -54,7 +68,27 @@ def modbus_content():
         window,
         step_button(436, 60, 44, 40, paged + 1, "CA_DECPOS", paged, "PAGE_UP"),
         step_button(436, 180, 44, 40, paged + 2, "CA_INCPOS", paged, "PAGE_DOWN"),
+        save,
     ]
+
+
+def bus_lock_events():
+    return switch_events(BUS_TASK, Cmp("VMCMP_EQ", BUS_RUNS), Cmp("VMCMP_NE", BUS_RUNS),
+                         Action("CA_DISABLECONTROL", BUS_SETTINGS),
+                         Action("CA_ENABLECONTROL", BUS_SETTINGS))
+
+
+# The sensor the screen shows: previous and next step it in the free middle
+# of the navigation bar; the sensor list shows the same selection.
+SENSOR_STEPS = SCREEN_CONTROL_BASE + 16  # previous, next
+SENSOR_STEP_X = [168, 264]
+
+
+def sensor_steps():
+    return [nav_button(SENSOR_STEP_X[n], BAR_Y, NAV_WIDTH, BAR_HEIGHT, SENSOR_STEPS + n, icon,
+                       Action(code, InputScreenVar(SENSOR_SV)))
+            for n, (icon, code) in enumerate([("PAGE_LEFT", "CA_DECSCREENVAR"),
+                                              ("PAGE_RIGHT", "CA_INCSCREENVAR")])]
 
 
 def _with(screen_row, widgets):
@@ -68,8 +102,8 @@ def _sensors():
 
 
 SCREENS = [
-    _with(screen(Screen, 39, "ui.title.modbus", "ui.desc.modbus", access=BUS_LEVEL, added=True),
-          modbus_content()),
+    _with(screen(Screen, 39, "ui.title.modbus", "ui.desc.modbus", access=BUS_LEVEL, added=True,
+                 events=bus_lock_events()), modbus_content()),
     screen(Screen, 41, "ui.title.users", "ui.desc.users", added=True),
     screen(Screen, 42, "ui.title.service", "ui.desc.service", access=SERVICE_LEVEL,
            added=True),

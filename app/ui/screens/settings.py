@@ -1,6 +1,6 @@
 # The panel's settings (added): the menu and its pages.
-from parts import CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
-from uisource import Action, ButtonInfo, Screen, Widget
+from parts import CENTRED, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from uisource import Action, ButtonInfo, DapArray, Screen, SetSv, Widget
 
 SCREENS = [
     screen(Screen, 34, "ui.title.settings", "ui.desc.settings", added=True),
@@ -16,3 +16,49 @@ SET_TIME = Widget("OBJ_BUTTON", 20, 60, 200, 56, SCREEN_CONTROL_BASE + 16, font=
                   color="TEXT", wflags=SHOWN, cflags=CENTRED, actions=[Action("CA_INPUTTIME")],
                   options=ButtonInfo(text="clock.set_time", button_type="ACTION"))
 next(s for s in SCREENS if s.id == 36).widgets.append(SET_TIME)
+
+# The settings menu (added): the "Service" entry shows from the service
+# level on; the preference pages point the selected function (0, 80, 5, 20)
+# at a preference function and open the variables of that function. The
+# first function comes from its own address, the others from the entries of
+# the preference functions' list (list 1), in the definition's order.
+SERVICE_SCREEN = 42
+SERVICE_LEVEL = 3
+SELECTED_FUNCTION_SV = 20
+VARIABLES_SCREEN = 47
+PREFERENCE_LIST = 1
+PREFERENCE_PAGES = ["fn.presentation", "fn.brightness", "fn.touchscreen", "fn.sv", "fn.time",
+                    "fn.piezo", "fn.leds"]
+PAGE_BUTTONS = SCREEN_CONTROL_BASE + 16
+PAGE_COLUMNS = 2
+PAGE_WIDTH = 224
+PAGE_HEIGHT = 48
+PAGE_GAP = 8
+
+
+def service_entry_events():
+    service = SCREEN_CONTROL_BASE + 1 + OUT_TO[34].index(SERVICE_SCREEN)
+    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", service),
+                      Action("CA_HIDECONTROL", service))
+
+
+def preference_pages():
+    rows = []
+    for n, text in enumerate(PREFERENCE_PAGES):
+        if n == 0:
+            point = SetSv(SELECTED_FUNCTION_SV, 1, DapArray([(0, 80, 0, 0)]))
+        else:
+            point = SetSv(SELECTED_FUNCTION_SV, 2, n, list_id=PREFERENCE_LIST)
+        column, row = n % PAGE_COLUMNS, n // PAGE_COLUMNS
+        rows.append(Widget(
+            "OBJ_BUTTON", PAGE_GAP + (PAGE_WIDTH + 2 * PAGE_GAP) * column,
+            PAGE_GAP + (PAGE_HEIGHT + PAGE_GAP) * row, PAGE_WIDTH, PAGE_HEIGHT,
+            PAGE_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED,
+            actions=[Action("CA_SETSV", point), Action("CA_SHOWSCREEN", VARIABLES_SCREEN)],
+            options=ButtonInfo(text=text, button_type="ACTION")))
+    return rows
+
+
+_menu = next(s for s in SCREENS if s.id == 34)
+_menu.events += service_entry_events()
+_menu.widgets += preference_pages()

@@ -26,11 +26,6 @@ constexpr uint16_t kNoUnit = 0xFFFF;
 // Flag of a ResourceConfig row: the device type belongs to the bus configuration.
 constexpr uint8_t kBusConfigFlag = 0x01;
 
-struct BusConfigRecord {
-    tDAP dap;
-    tRESINFO resInfo;
-};
-
 // Parses the time dialog's decimal seconds; false for anything else.
 bool parseSeconds(const char* text, uint32_t* seconds) {
     errno = 0;
@@ -145,7 +140,7 @@ QOR_CLICK_ACTION(ca_savebusconfig_prepare) {
     if (target == nullptr || stat == nullptr) {
         return -1;
     }
-    auto* record = static_cast<BusConfigRecord*>(std::calloc(1, sizeof(BusConfigRecord)));
+    auto* record = static_cast<sBusCfgPrivate*>(std::calloc(1, sizeof(sBusCfgPrivate)));
     *stat = record;
     if (record == nullptr || caResolveSource(target, &record->dap) != 0) {
         return -1;
@@ -160,7 +155,7 @@ QOR_CLICK_ACTION(ca_savebusconfig_prepare) {
 }
 
 QOR_CLICK_ACTION(ca_savebusconfig_exec) {
-    const auto* record = static_cast<const BusConfigRecord*>(*stat);
+    const auto* record = static_cast<const sBusCfgPrivate*>(*stat);
     const tDAP& dap = record->dap;
     return setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
                       &record->resInfo, nullptr) == 0

@@ -25,6 +25,12 @@ typedef struct {
     uint16_t unitId[BUSCFG_MAX_UNITS];
 } tRESINFO;
 
+// CA_SAVEBUSCONFIG's record from prepare to exec: the target and the ids.
+typedef struct {
+    tDAP dap;
+    tRESINFO resInfo;
+} sBusCfgPrivate;
+
 // Exec 1 after OK and a set clock; -1 without OK or when the clock cannot be set.
 QOR_CLICK_ACTION(ca_inputtime_exec);
 // Exec: the geo dialog's result (0 OK, 1 back, -1 failure).

@@ -223,7 +223,7 @@ TEST(ShippedUi, FanScreenHoldsTheStoppedBoostTimer) {
     ASSERT_NE(nullptr, boost->parent);
     EXPECT_NE(boost->timer, boost->parent);
     EXPECT_EQ(0, *boost->timer);
-    EXPECT_EQ(0, timers[0]->numActions); // its actions come with the boost buttons
+    EXPECT_EQ(2, timers[0]->numActions); // back to the normal stage, and stop
 }
 
 TEST(ShippedUi, ScreenSaverListsOfferTheStandbyScreenAndPopup) {

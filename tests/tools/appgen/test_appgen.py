@@ -431,6 +431,21 @@ class BadSources(GeneratorCase):
          'Calc("MOD", value(1), constant=10)', "screen 62 widget 8715"),
         ("ui-data-sources", "ui/screens/fixture.py", 'Action("CA_VMHELP", value(1))',
          'Action("CA_VMHELP", DapArray([(0, 89, 1, 3)]))', "screen 62 widget 8716"),
+        # Arguments of the actions on controls, windows and screen variables:
+        # the named control exists and has the kind the action needs, a colour
+        # word the control has, a screen variable of the needed type.
+        ("ui-actions", "ui/screens/fixture.py", 'Action("CA_HIDECONTROL", 8441)',
+         'Action("CA_HIDECONTROL", 9999)', "screen 64 widget 8440"),
+        ("ui-actions", "ui/screens/fixture.py", 'Action("CA_HIDECONTROL", 8441)',
+         'Action("CA_SETCONTROLPRESSED", __import__("uisource").ControlStatus(8460, 1))',
+         "screen 64 widget 8440"),
+        ("ui-actions", "ui/screens/fixture.py", 'Action("CA_HIDECONTROL", 8441)',
+         'Action("CA_SETSELECTIONFRAME", __import__("uisource").ControlStatus(8441, 1))',
+         "screen 64 widget 8440"),
+        ("ui-actions", "ui/screens/fixture.py", 'ControlColor(8441, "ACCENT")',
+         'ControlColor(8441, "ACCENT", prop=1)', "screen 64 widget 8440"),
+        ("ui-actions", "ui/screens/fixture.py", "SetSv(51, 1,", "SetSv(50, 1,",
+         "screen 65 widget 8472"),
         # Option records of the drawing and the timer.
         ("ui-kind", "ui/screens/fixture.py", 'Widget("OBJ_TEXT", 120, 0, 100, 20, 8201)',
          'Widget("OBJ_DRAWING", 120, 0, 100, 20, 8201, options=__import__("uisource")'

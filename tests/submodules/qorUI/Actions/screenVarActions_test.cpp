@@ -9,6 +9,7 @@
 #include "VmHookRecorder.h"
 #include "brennickActions.h"
 #include "hotlinkHelper.h"
+#include "listTask.h"
 #include "rtc.h"
 #include "screenVarActions.h"
 #include "screenVariable.h"
@@ -197,6 +198,38 @@ TEST_F(ScreenVarActions, RefusesListEntriesBeyondTheList) {
                             reinterpret_cast<const void*>(static_cast<intptr_t>(40))};
     EXPECT_EQ(-1, run(CA_SETSV, &beyond));
     EXPECT_EQ(SV_FULL_NONE, readFull(kSvFull));
+}
+
+// List 1 holds the fixture's preference functions (0, 80, 0), (0, 80, 1),
+// (0, 80, 5), (0, 80, 7) once the list task scanned the panel.
+class ListedFunctions : public ScreenVarActions {
+  protected:
+    void SetUp() override {
+        ScreenVarActions::SetUp();
+        listTestReset();
+        ASSERT_EQ(0, listTaskSetup());
+        listTaskFirstScan(0);
+    }
+    void TearDown() override { listTestReset(); }
+    static const void* intArg(intptr_t value) { return reinterpret_cast<const void*>(value); }
+};
+
+TEST_F(ListedFunctions, PointsAFullScreenVariableAtAListEntry) {
+    const sSetSvInfo entry1{kSvFull, SETSV_FROM_LIST_ELEMENT, 1, intArg(1)};
+    EXPECT_EQ(1, run(CA_SETSV, &entry1));
+    EXPECT_EQ(0x00005001u, readFull(kSvFull)); // (0, 80, 1)
+}
+
+TEST_F(ListedFunctions, StoresTheListPositionOfTheSelectedFunction) {
+    const sSetSvInfo position{kSvIndex, SETSV_LIST_POSITION, 1, intArg(kSvFull)};
+    writeScreenVar(kSvFull, uint32_t{0x00005007}); // (0, 80, 7)
+    ui.pump();
+    EXPECT_EQ(1, run(CA_SETSV, &position));
+    EXPECT_EQ(3, readInt(kSvIndex));
+    writeScreenVar(kSvFull, uint32_t{0x00002A00}); // (0, 42, 0): not in the list
+    ui.pump();
+    EXPECT_EQ(-1, run(CA_SETSV, &position));
+    EXPECT_EQ(3, readInt(kSvIndex));
 }
 
 // ---------------------------------------------------------------------------

@@ -39,6 +39,42 @@ void selected(void* extArg, int index) {
 
 std::vector<uint16_t>& g_snapshot = testUnitSnapshot();
 
+// UI VM callbacks and hotlinks the sources hold (registrations minus releases).
+int g_callbacks = 0;
+int g_hotlinks = 0;
+
+} // namespace
+
+extern "C" {
+uint8_t __real__Z18vmh_registerVMCbExh7cbUnionPv(uint8_t type, cbUnion cb, void* argument);
+void __real__Z18vmh_unregisterVMCbh(uint8_t callbackID);
+void __real__Z14vmh_addHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
+                                     void* sender);
+void __real__Z14vmh_remHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
+                                     void* sender);
+
+uint8_t __wrap__Z18vmh_registerVMCbExh7cbUnionPv(uint8_t type, cbUnion cb, void* argument) {
+    g_callbacks++;
+    return __real__Z18vmh_registerVMCbExh7cbUnionPv(type, cb, argument);
+}
+void __wrap__Z18vmh_unregisterVMCbh(uint8_t callbackID) {
+    g_callbacks--;
+    __real__Z18vmh_unregisterVMCbh(callbackID);
+}
+void __wrap__Z14vmh_addHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
+                                     void* sender) {
+    g_hotlinks++;
+    __real__Z14vmh_addHotlinkthhtPv(unit, fg, fn, var, sender);
+}
+void __wrap__Z14vmh_remHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
+                                     void* sender) {
+    g_hotlinks--;
+    __real__Z14vmh_remHotlinkthhtPv(unit, fg, fn, var, sender);
+}
+}
+
+namespace {
+
 // Update type of a unit's status on the UI's queue.
 constexpr uint8_t kUpdateUnit = 2;
 constexpr uint16_t kSvAll = 50;
@@ -165,9 +201,28 @@ TEST_F(UnitList, AUnitGoingOfflineShrinksTheListAndMovesTheSelection) {
     cmd.arguments.unit = {258, 0};
     vmh_processVMUpdate(&cmd);
     EXPECT_EQ(2, units.count());
+    void* row = nullptr;
+    ASSERT_EQ(0, units.element(1, &row));
+    EXPECT_EQ(260, static_cast<const UnitCfg*>(row)->unitId);
     ASSERT_EQ(0, units.config(LS_CONFIG_GET_SELECTION, &entry));
     EXPECT_EQ(1, entry);
+    EXPECT_EQ(0x01040A02u, readFull(kSvFull)); // (260, 10, 2) written again
     EXPECT_EQ(std::vector<std::string>{"rebuild"}, units.record.calls);
+}
+
+// The function-group list on the same screen variable follows the unit the
+// unit list selects.
+TEST_F(UnitList, AGroupListFollowsTheSelectedUnit) {
+    sFgListOptions groupOptions{kSvFull, 0};
+    Source groups(vmListFunctionGroups);
+    ASSERT_EQ(0, groups.config(LS_CONFIG_OPTIONS, &groupOptions));
+    ASSERT_EQ(0, groups.init());
+    groups.record.calls.clear();
+    int entry = 2;
+    ASSERT_EQ(0, units.config(LS_CONFIG_SET_SELECTION, &entry));
+    ui.pump();
+    // Refilled for unit 260, then on its group 10 (its second row).
+    EXPECT_EQ((std::vector<std::string>{"rebuild", "sel 1"}), groups.record.calls);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,6 +355,42 @@ TEST_F(ListSources, RefuseNullListsUnknownParametersAndMissingEntries) {
         EXPECT_EQ(-1, source->config(list, 0, nullptr));
         EXPECT_EQ(-1, source->getElement(list, 99, &data));
         EXPECT_EQ(0, source->remove(list));
+    }
+}
+
+TEST_F(ListSources, RemoveReleasesEveryCallbackAndHotlink) {
+    const uint8_t filter[1] = {4};
+    sUnitListOptions unitOptions{kSvFull, 1, filter, 0};
+    sFgListOptions groupOptions{kSvFull, 0};
+    sDgListOptions displayGroupOptions{kSvFull, kSvAll, 131, 0};
+    const tDAP choice{0, 42, 0, 1};
+    sListDapListOptions choiceOptions{0, &choice};
+    const char* texts[] = {"a"};
+    sTextListOptions textOptions{1, texts};
+    const sDataSourceInfo ds{0, 10, SV_NONE, kTenDaps};
+    sDsListOptions valueOptions{&ds};
+    struct Case {
+        const vmDataSource* source;
+        void* options;
+        bool holds; // registers callbacks or hotlinks at init
+    };
+    const Case cases[] = {
+        {&vmListUnits, &unitOptions, true},      {&vmListFunctionGroups, &groupOptions, true},
+        {&vmListFunctions, &groupOptions, true}, {&vmListDisplayGroups, &displayGroupOptions, true},
+        {&vmListListDap, &choiceOptions, true},  {&vmListText, &textOptions, false},
+        {&vmListDataSource, &valueOptions, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        g_callbacks = 0;
+        g_hotlinks = 0;
+        void* list = c.source->create();
+        ASSERT_NE(nullptr, list);
+        ASSERT_EQ(0, c.source->config(list, LS_CONFIG_OPTIONS, c.options));
+        ASSERT_EQ(0, c.source->init(list));
+        EXPECT_EQ(c.holds, g_callbacks + g_hotlinks > 0);
+        EXPECT_EQ(0, c.source->remove(list));
+        EXPECT_EQ(0, g_callbacks);
+        EXPECT_EQ(0, g_hotlinks);
     }
 }
 

@@ -11,7 +11,9 @@ OVERALL_LIMIT = 60.0
 DISPLAYS_X = (9, 243)
 DISPLAY_TOPS = [8, 58, 108, 158]
 DISPLAY_HEIGHT = 44
-INK = 300  # r + g + b below this is text
+# Text pixels: some channel well below the light faces (black text, and the
+# red of a supply air that is too warm).
+INK = 160
 TALL = 8  # digits are this many pixels high at least; dashes are not
 
 
@@ -20,7 +22,7 @@ def ink_runs(image, top):
     runs = []
     for x in range(*DISPLAYS_X):
         rows = [y for y in range(top + 2, top + DISPLAY_HEIGHT - 2)
-                if sum(image.getpixel((x, y))) < INK]
+                if min(image.getpixel((x, y))) < INK]
         if not rows:
             continue
         if runs and x <= runs[-1][1] + 3:
