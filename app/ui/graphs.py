@@ -196,7 +196,7 @@ def today_events(id):
 
 
 TODAY_ID = 8192 + 200  # Home's container; its graph is TODAY_ID + 1
-TODAY_RECT = (244, 124, 232, 104)
+TODAY_RECT = (244, 138, 232, 90)
 
 
 def with_today(home):

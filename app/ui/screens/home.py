@@ -26,18 +26,21 @@ def alarm_summary_events():
     ]
 
 
-# Home's values: the air temperatures on the left, the fans and the next
-# service on the right.
+# Home's values: the air temperatures and the next service on the left;
+# the plant state, the fans and today's programme (graphs.py) on the right.
 CONTENT = SCREEN_CONTROL_BASE + 32
-ROW_HEIGHT = 50
+ROW_PITCH = 46
+ROW_HEIGHT = 42
 FAN_ICON = 48
 FAULT_ICON = 24
+FAN_ROWS_Y = (38, 88)
+NEXT_SERVICE_Y = 8 + 4 * ROW_PITCH
 
 
 def temperatures():
     rows = [(SUPPLY_AIR, "tpl.supply_air"), (EXTRACT_AIR, "tpl.extract_air"),
             (OUTDOOR_AIR, "tpl.outdoor_air"), (ROOM_AIR, "tpl.room_air")]
-    return [value_display(8, 8 + ROW_HEIGHT * n, 236, 44, CONTENT + n, dap, template)
+    return [value_display(8, 8 + ROW_PITCH * n, 236, ROW_HEIGHT, CONTENT + n, dap, template)
             for n, (dap, template) in enumerate(rows)]
 
 
@@ -53,17 +56,20 @@ def fan(y, id, label, running, fault):
 
 
 def next_service(y, id):
+    """The next service's label and date side by side in one row."""
     return [
-        Widget("OBJ_TEXT", 260, y, 212, 24, id, font="LATO_14", color="TEXT", wflags=SHOWN,
-               cflags=12, options=StaticText("ui.next_service")),
-        value_display(260, y + 26, 212, 40, id + 1, NEXT_SERVICE, "tpl.date", flags=0),
+        Widget("OBJ_TEXT", 12, y, 104, ROW_HEIGHT - 8, id, font="LATO_14", color="TEXT",
+               wflags=SHOWN, cflags=12, options=StaticText("ui.next_service")),
+        value_display(116, y, 128, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE, "tpl.date", flags=0),
     ]
 
 
 def home_content():
-    return (temperatures() + fan(40, CONTENT + 4, "ui.supply_fan", SUPPLY_FAN_ON, SUPPLY_FAN_FAULT)
-            + fan(96, CONTENT + 7, "ui.extract_fan", EXTRACT_FAN_ON, EXTRACT_FAN_FAULT)
-            + next_service(158, CONTENT + 10))
+    supply_y, extract_y = FAN_ROWS_Y
+    return (temperatures()
+            + fan(supply_y, CONTENT + 4, "ui.supply_fan", SUPPLY_FAN_ON, SUPPLY_FAN_FAULT)
+            + fan(extract_y, CONTENT + 7, "ui.extract_fan", EXTRACT_FAN_ON, EXTRACT_FAN_FAULT)
+            + next_service(NEXT_SERVICE_Y, CONTENT + 10))
 
 
 # Home's plant state in its top right corner: the operating mode's icon and

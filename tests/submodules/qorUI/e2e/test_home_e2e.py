@@ -9,8 +9,8 @@ from panel_session import PanelSession
 OVERALL_LIMIT = 60.0
 # Home's four temperature displays: left edge, top and bottom of their text.
 DISPLAYS_X = (9, 243)
-DISPLAY_TOPS = [8, 58, 108, 158]
-DISPLAY_HEIGHT = 44
+DISPLAY_TOPS = [8, 54, 100, 146]
+DISPLAY_HEIGHT = 42
 # Text pixels: some channel well below the light faces (black text, and the
 # red of a supply air that is too warm).
 INK = 160
