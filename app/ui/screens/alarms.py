@@ -1,5 +1,6 @@
 # Alarms and their acknowledgement (added); the acknowledge screen hides
 # while no alarm function is active (list 2).
+from eventdisplays import history_display, slot_display
 from parts import BAR_HEIGHT, BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
 from uisource import Action, ButtonInfo, DapArray, Screen, Widget
 
@@ -23,3 +24,16 @@ for _x, _id, _caption, _action in OVERVIEW_BUTTONS:
         "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, font="LATO_14", color="TEXT",
         wflags=SHOWN, cflags=CENTRED, actions=[_action],
         options=ButtonInfo(text=_caption, button_type="NAV")))
+
+# The five active alarms and the history entry that screen variable 25
+# picks (the newest by default), one event display each (added).
+EVENT_INDEX_SV = 25
+SLOTS = 5
+DISPLAY_X, DISPLAY_W, DISPLAY_H = 5, 470, 38
+FIRST_DISPLAY = SCREEN_CONTROL_BASE + 32
+HISTORY_Y = 192
+SCREENS[0].widgets += [
+    slot_display(DISPLAY_X, DISPLAY_H * k, DISPLAY_W, DISPLAY_H, FIRST_DISPLAY + k, k)
+    for k in range(SLOTS)]
+SCREENS[0].widgets.append(history_display(DISPLAY_X, HISTORY_Y, DISPLAY_W, DISPLAY_H,
+                                          FIRST_DISPLAY + SLOTS, EVENT_INDEX_SV))

@@ -1,8 +1,9 @@
 # Bus, users, service and the panel's sensors (added).
 from controller import PANEL, ROOM_AIR
 from displays import SHOWN, value_display
-from parts import DISPLAY_WIDTH, SCREEN_CONTROL_BASE, screen
-from uisource import Drawing, Screen, Widget
+from parts import CENTRED, DISPLAY_WIDTH, SCREEN_CONTROL_BASE, screen
+from ribbons import ribbon
+from uisource import Action, ButtonInfo, DapArray, Drawing, Screen, VmVal, Widget
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
@@ -30,10 +31,46 @@ def _sensors():
     return sensors
 
 
+# The Modbus screen's strip above its settings: the values of the function
+# that screen variable 26 selects (251/0, the bus settings).
+MODBUS_FUNCTION_SV = 26
+MODBUS_RIBBON = SCREEN_CONTROL_BASE + 32
+
+
+def _modbus():
+    modbus = screen(Screen, 39, "ui.title.modbus", "ui.desc.modbus", access=BUS_LEVEL, added=True)
+    modbus.widgets.append(ribbon(0, 0, 480, 56, MODBUS_RIBBON, MODBUS_FUNCTION_SV, shown=4))
+    return modbus
+
+
+# The developer screens: command 10 of the command variable opens the Debug
+# window. Writing 0 first makes the 10 a change even when it is the value
+# already stored.
+COMMAND = DapArray([(0, 0, 0, 4045)])
+DEBUG_WINDOW = 10
+DEVELOPER = SCREEN_CONTROL_BASE + 32
+DEVELOPER_RECT = (370, 180, 100, 40)  # bottom right, above the navigation bar
+
+
+def developer_button():
+    x, y, w, h = DEVELOPER_RECT
+    return Widget("OBJ_BUTTON", x, y, w, h, DEVELOPER, font="LATO_14", color="TEXT",
+                  wflags=SHOWN, cflags=CENTRED, added=True,
+                  actions=[Action("CA_SETVMVAL", VmVal(COMMAND, 0)),
+                           Action("CA_SETVMVAL", VmVal(COMMAND, DEBUG_WINDOW))],
+                  options=ButtonInfo(text="service.developer", button_type="ACTION"))
+
+
+def _service():
+    service = screen(Screen, 42, "ui.title.service", "ui.desc.service", access=SERVICE_LEVEL,
+                     added=True)
+    service.widgets.append(developer_button())
+    return service
+
+
 SCREENS = [
-    screen(Screen, 39, "ui.title.modbus", "ui.desc.modbus", access=BUS_LEVEL, added=True),
+    _modbus(),
     screen(Screen, 41, "ui.title.users", "ui.desc.users", added=True),
-    screen(Screen, 42, "ui.title.service", "ui.desc.service", access=SERVICE_LEVEL,
-           added=True),
+    _service(),
     _sensors(),
 ]

@@ -36,6 +36,7 @@ def lines(app):
             saver.screens, saver.popups))
     out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
     out += value_control_lines(ui)
+    out += added_row_lines(ui)
     return out + shape_lines(ui) + dialog_lines(ui)
 
 
@@ -173,6 +174,18 @@ def value_control_lines(ui):
         if screen.added and rows:
             out.append("  Screen %d value controls (added):" % screen.id)
             out += rows_lines(rows, "    ", bitmap_ids)
+    return out
+
+
+def added_row_lines(ui):
+    """Rows flagged as additions, by screen and popup."""
+    out = []
+    for owner, what in [(s, "Screen") for s in ui.screens] + [(p, "Popup") for p in ui.popups]:
+        rows = [w for w in owner.widgets if getattr(w, "added", False)]
+        if rows:
+            out.append("  %s %d rows (added):" % (what, owner.id))
+            out += ["    %s %d at (%d, %d) %dx%d" % (w.kind, w.id, w.x, w.y, w.w, w.h)
+                    for w in rows]
     return out
 
 
