@@ -125,6 +125,8 @@ void createControls(void) {
     CHECKBOX_SetText(check, "Enable log");
     CHECKBOX_SetState(check, 1);
     lText = TEXT_CreateEx(230, 0, 200, 150, logWindow, WM_CF_SHOW, 0, LOG_ID_DETAILS, kHint);
+    // The hint and long lines are wider than the text: wrapped, not cut off.
+    TEXT_SetWrapMode(lText, GUI_WRAPMODE_WORD);
 }
 
 } // namespace

@@ -1,15 +1,20 @@
-// The shipped panel's events and developer window in the UI task: the alarm
-// popups that a raised alarm class opens and its acknowledgement closes, the
-// Alarms screen's event displays (against a reference image, the panel
-// clock frozen at 2021-03-07 14:05 UTC) and the Debug window that command 10
-// of the command variable opens.
+// The shipped panel's events and developer screens in the UI task: the
+// alarm popups that a raised alarm class opens and its acknowledgement
+// closes, the Alarms screen's event displays (the panel clock frozen at
+// 2021-03-07 14:05 UTC), the Debug window that command 10 of the command
+// variable opens, the Log window and the touch measurement, against
+// reference images in the shipped skin.
 
 #include "DevelScreen.h"
 #include "GUIImage.h"
+#include "GUI_TOUCH.h"
+#include "TouchDebug.h"
+#include "logWindow.h"
 #include "UiHarness.h"
 #include "popupActions.h"
 #include "rtc.h"
 #include "showScreen.h"
+#include "skinHelper.h"
 #include "vmInterface.h"
 #include "vmevents.h"
 #include "vmlang.h"
@@ -66,10 +71,12 @@ class EventsShipped : public ::testing::Test {
         RTC_testSetHostTime(frozenHost);
         vmLang_installHooks();
         vmEvents_installHooks(); // alarm variables raise events
+        skin_testReset();        // the start pushes the skin into the new kit
         ASSERT_EQ(0, m_ui.startUi());
         m_ui.pump();
     }
     void TearDown() override {
+        logWindow_testReset();
         (void)deleteOldScreen(); // its buttons' faces go with its rows' destroyers
         vmEvents_testReset();
         RTC_testSetHostTime(nullptr);
@@ -161,6 +168,39 @@ TEST_F(EventsShipped, CommandTenOpensOneDebugWindow) {
     EXPECT_EQ(1, windows);
     EXPECT_EQ(debug, WM_GetDialogItem(WM_GetDesktopWindow(), DEVEL_ID_WINDOW));
     WM_DeleteWindow(debug);
+}
+
+TEST_F(EventsShipped, LogWindowShowsLinesOfOtherTasks) {
+    openLogWindow();
+    // The test thread is not the UI task: the lines wait for the window's timer.
+    for (const char* line : {"modbus: started", "ui: skin 0", "bsp: sensors ready"}) {
+        ui_addLog(line);
+    }
+    m_ui.ticks().advance(LOG_PENDING_PERIOD_MS);
+    m_ui.pump();
+    expectGolden("log_window.png");
+}
+
+int g_rounds = 0;
+int oneRound() { return ++g_rounds >= 1 ? 1 : 0; }
+
+TEST_F(EventsShipped, TouchMeasurementFirstFrame) {
+    // The measurement deletes the shown screen without its rows' destroyers:
+    // a plain window stands in for it.
+    (void)deleteOldScreen();
+    activeScreen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
+    GUI_PID_STATE touch{};
+    touch.x = 100;
+    touch.y = 50;
+    touch.Pressed = 1;
+    GUI_TOUCH_StoreStateEx(&touch);
+    g_rounds = 0;
+    touchDebug_setLoopHookForTest(oneRound);
+    TouchDebug();
+    touchDebug_setLoopHookForTest(nullptr);
+    EXPECT_EQ(1, g_rounds);
+    EXPECT_EQ(0, activeScreen);
+    expectGolden("touch_measurement.png");
 }
 
 } // namespace
