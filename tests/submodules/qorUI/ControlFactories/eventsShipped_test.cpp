@@ -6,6 +6,7 @@
 // reference images in the shipped skin.
 
 #include "DevelScreen.h"
+#include "FRAMEWIN.h"
 #include "GUIImage.h"
 #include "GUI_TOUCH.h"
 #include "TouchDebug.h"
@@ -27,6 +28,10 @@ namespace {
 
 constexpr uint8_t kHome = 13;
 constexpr uint8_t kAlarms = 40;
+constexpr uint8_t kService = 42;
+// The Service screen's "Developer" button (370, 180, 100 x 40).
+constexpr int kDeveloperX = 420;
+constexpr int kDeveloperY = 200;
 constexpr uint8_t kAlarmGroup = 90;
 constexpr uint16_t kCommand = 4045;
 constexpr uint8_t kDebugWindowCommand = 10;
@@ -167,6 +172,27 @@ TEST_F(EventsShipped, CommandTenOpensOneDebugWindow) {
     }
     EXPECT_EQ(1, windows);
     EXPECT_EQ(debug, WM_GetDialogItem(WM_GetDesktopWindow(), DEVEL_ID_WINDOW));
+    WM_DeleteWindow(debug);
+}
+
+TEST_F(EventsShipped, TheServiceScreensDeveloperButtonOpensTheDebugWindow) {
+    // The Service screen needs level 3, as does the command variable.
+    const uint8_t level = 3;
+    ASSERT_EQ(0, setVMValueSized(0, 89, 0, 0, &level, sizeof(level), nullptr));
+    m_ui.pump();
+    showScreen(kService);
+    m_ui.pump();
+    ASSERT_EQ(0, WM_GetDialogItem(WM_GetDesktopWindow(), DEVEL_ID_WINDOW));
+    m_ui.tap(kDeveloperX, kDeveloperY);
+    m_ui.pump(); // the command flag is taken up on the pass after the touch's
+    const GUI_HWIN debug = WM_GetDialogItem(WM_GetDesktopWindow(), DEVEL_ID_WINDOW);
+    EXPECT_NE(0, debug);
+    // A second touch writes 0 and 10 again: the same window comes back.
+    FRAMEWIN_Minimize(debug);
+    m_ui.tap(kDeveloperX, kDeveloperY);
+    m_ui.pump();
+    EXPECT_EQ(debug, WM_GetDialogItem(WM_GetDesktopWindow(), DEVEL_ID_WINDOW));
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(debug));
     WM_DeleteWindow(debug);
 }
 
