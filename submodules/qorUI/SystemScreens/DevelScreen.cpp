@@ -41,6 +41,10 @@ WM_HTIMER canTimer = 0;
 GUI_HWIN listwheel = 0;
 int oldsel = 0;
 
+// The window is still the one opened: a handle kept across a restart of
+// the kit may name another window by now.
+bool isOpen(GUI_HWIN h, int id) { return h != 0 && WM_IsWindow(h) && WM_GetId(h) == id; }
+
 // The command number of an entry: decimal digits only, 0..kLastCode; -1 else.
 int parseCode(const char* text) {
     char* end = nullptr;
@@ -124,7 +128,7 @@ GUI_HWIN addButton(GUI_HWIN client, int x, int y, int id, const char* text) {
 
 GUI_HWIN openDevelScreen(void) {
     // A second command 10 brings the open window back instead of another one.
-    if (devScreen != 0 && WM_IsWindow(devScreen)) {
+    if (isOpen(devScreen, DEVEL_ID_WINDOW)) {
         FRAMEWIN_Restore(devScreen);
         WM_BringToTop(devScreen);
         return devScreen;
@@ -192,7 +196,7 @@ void openKb(int code) {
 }
 
 void showCANDebugScreen(void) {
-    if (canWin != 0 && WM_IsWindow(canWin)) {
+    if (isOpen(canWin, DEVEL_ID_CAN_WINDOW)) {
         WM_DeleteTimer(canTimer);
         WM_DeleteWindow(canWin);
         canTimer = 0;
