@@ -36,12 +36,10 @@ def alarm_rows(popup_id, alarm_class, modal):
     if modal:
         rows.append(Widget(
             "OBJ_BUTTON", (width - 160) // 2, ALARM_RECT[3] - 56, 160, 44, base + 2,
-            font="LATO_18", color="TEXT", bitmap="ACKNOWLEDGE", wflags=SHOWN, cflags=CENTRED,
-            added=True,
+            font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED, added=True,
             actions=[Action("CA_SETVMVAL", VmVal(ALARM_SUMMARY, ACKNOWLEDGE_ALL)),
                      Action("CA_ENDPOPUP", popup_id)],
-            options=ButtonInfo(text="ui.title.acknowledge", button_type="ACTION",
-                               text_offset=(16, 0), image_offset=(8, 0))))
+            options=ButtonInfo(text="ui.title.acknowledge", button_type="ACTION")))
     return rows
 
 
