@@ -77,10 +77,11 @@ BITMAPS = [
     Icon(62, "PUMP", 0xF58F, 48, "pump"),
     Icon(63, "GAUGE", 0xF29A, 48, "pressure"),
     # Status symbols, 24 x 24.
-    Icon(64, "SUMMER", 0xF599, 24, "summer mode"),
+    # Ids 64, 66, 67 and 80: the icon classes of the ribbons' tiles.
+    Icon(64, "TILE_TEMPERATURE", 0xF50F, 24, "temperature tile"),
     # Id 65 stays empty.
-    Icon(66, "WINTER", 0xF598, 24, "winter mode"),
-    Icon(67, "ECO", 0xF32A, 24, "economy mode"),
+    Icon(66, "TILE_FAN", 0xF210, 24, "fan speed tile"),
+    Icon(67, "TILE_PERCENT", 0xF3F0, 24, "percentage tile"),
     Icon(68, "ALARM", 0xF026, 24, "alarm"),
     Icon(69, "ALARM_ACTIVE", 0xF09E, 24, "alarm active"),
     Icon(70, "ALARM_OFF", 0xF09B, 24, "alarms silenced"),
@@ -93,7 +94,7 @@ BITMAPS = [
     Icon(77, "UNLOCKED", 0xF33F, 24, "unlocked"),
     Icon(78, "TIMER", 0xF51B, 24, "timer running"),
     Icon(79, "STANDBY", 0xF4B2, 24, "standby"),
-    Icon(80, "NIGHT", 0xF594, 24, "night"),
+    Icon(80, "TILE_CLOCK", 0xF150, 24, "runtime tile"),
     Icon(81, "FROST", 0xF510, 24, "frost protection"),
     Icon(82, "BUS_ACTIVE", 0xF002, 24, "bus running"),
     Icon(83, "HOLIDAY", 0xF4E0, 24, "holiday"),

@@ -182,7 +182,8 @@ SKIN1 = Skin(
         listb_scroll_spacing=5, listb_text_spacing=40, listb_font="LATO_14",
         scroll_thumb=DARK.line, scroll_shaft=DARK.surface, scroll_arrow=DARK.text,
         scroll_width=15,
-        combo_bk=TRANSPARENT, combo_header=DARK.inactive, combo_footer=DARK.text,
+        # The ribbons' strips are in the text colour (light here).
+        combo_bk=TRANSPARENT, combo_header=DARK.surface, combo_footer=DARK.background,
         combo_header_font="LATO_14", combo_footer_font="LATO_14",
         frame_bar=[DARK.surface, DARK.surface], frame_text=[DARK.text, DARK.text],
         frame_font="LATO_14", frame_client=DARK.background, frame_border=0,

@@ -147,6 +147,21 @@ SETTINGS.update({HOLDING_OFFSET + address: properties
 TYPE_SWAPS = {31566: "VMT_LIST255", 31542: "VMT_BYTE"}
 
 
+# Icon types of the ribbons' tiles (added): 1 temperature, 2 fan speed,
+# 3 percent, 4 runtime.
+ICON_TEMPERATURE, ICON_FAN, ICON_PERCENT, ICON_RUNTIME = 1, 2, 3, 4
+ICONS = dict.fromkeys(range(INPUT_OFFSET + 290, INPUT_OFFSET + 295), ICON_TEMPERATURE)
+ICONS.update({HOLDING_OFFSET + 1543: ICON_FAN, HOLDING_OFFSET + 1544: ICON_FAN,
+              HOLDING_OFFSET + 1545: ICON_PERCENT})
+ICONS.update(dict.fromkeys(range(9, 13), ICON_RUNTIME))
+
+
+def with_icons(variables):
+    for var in variables:
+        var.icon = ICONS.get(var.id, var.icon)
+    return variables
+
+
 def register_var(kind, index, address, vtype):
     offset = INPUT_OFFSET if kind == "input" else HOLDING_OFFSET
     var = plain_register_var(kind, index, address, TYPE_SWAPS.get(address + offset, vtype))
@@ -226,7 +241,8 @@ GLUE = [
 
 GROUPS = [
     Group(1, None, [
-        Function(0, "fn.variables", STATUS + bit_vars() + register_vars() + UNMAPPED,
+        Function(0, "fn.variables",
+                 with_icons(STATUS + bit_vars() + register_vars() + UNMAPPED),
                  display_groups=[
                      DisplayGroup(1, "dg.status", [0, 1, 2, 3]),
                      DisplayGroup(2, "dg.temperatures", [40290, 40291, 40292, 40293, 40294]),

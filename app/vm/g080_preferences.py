@@ -83,6 +83,13 @@ GROUPS = [
             # The alarm function the acknowledge screen selects.
             Var(27, "VMT_INT", "sv.selectedAlarmFunction", default=0, min=0, max=255,
                 adjustable=0x01, added=True),
+            # What the ribbons and the history's event display show: the
+            # selected function (unit << 16 | group << 8 | function) and the
+            # history entry.
+            Var(24, "VMT_DWORD", "sv.ribbonFunction", default=0x00000100, added=True),
+            Var(25, "VMT_INT", "sv.eventIndex", default=0, min=0, max=49, adjustable=0x01,
+                added=True),
+            Var(26, "VMT_DWORD", "sv.modbusFunction", default=0x0000FB00, added=True),
             # The day type and switching point the time-programme screens edit,
             # and the number of points of the edited day.
             Var(30, "VMT_INT", "var.day_type", default=0, min=0, max=3, adjustable=0x01,

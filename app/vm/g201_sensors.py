@@ -10,12 +10,14 @@ LOCAL_WHITELIST = 65534
 # Limits of a shown temperature and of an offset, in tenths of a degree.
 TEMPERATURE_MIN, TEMPERATURE_MAX = -400, 1250
 OFFSET_MIN, OFFSET_MAX = -100, 100
+# Icon types of the ribbons' tiles (added), as on the controller's values.
+ICON_TEMPERATURE, ICON_PERCENT = 1, 3
 
 
-def temperature(var_id, name, read):
+def temperature(var_id, name, read, icon=0):
     return Var(var_id, "VMT_INT", name, default=NO_TEMPERATURE, min=TEMPERATURE_MIN,
                max=TEMPERATURE_MAX, decimals=1, unit=DEGREES, read=read, write=7,
-               adjustable=ACTIVE_ADJUSTABLE)
+               adjustable=ACTIVE_ADJUSTABLE, icon=icon)
 
 
 def offset(var_id, name, default, read, write):
@@ -36,7 +38,7 @@ def sensor_function(number, name, with_humidity):
         offset(111, "sens.filtered", default=NO_TEMPERATURE, read=4, write=7),
         offset(112, "sens.compensated", default=NO_TEMPERATURE, read=4, write=7),
         switch(120, "sens.use_filter"),
-        temperature(35601, "sens.current", read=0),
+        temperature(35601, "sens.current", read=0, icon=ICON_TEMPERATURE),
         Var(65008, "VMT_STRING", "sens.text", read=4, write=7),
         Var(65009, "VMT_BYTE", "sens.raw_state", default=0xFF, min=0, max=255, read=4, write=7),
     ]
@@ -47,7 +49,7 @@ def sensor_function(number, name, with_humidity):
                 unit=PERCENT, read=3, write=3, adjustable=ACTIVE_ADJUSTABLE),
             switch(520, "sens.humidity_filter"),
             Var(35605, "VMT_BYTE", "sens.humidity", default=NO_HUMIDITY, min=0, max=100,
-                unit=PERCENT, read=0, write=7, adjustable=ACTIVE_ADJUSTABLE),
+                unit=PERCENT, read=0, write=7, adjustable=ACTIVE_ADJUSTABLE, icon=ICON_PERCENT),
             Var(LOCAL_WHITELIST, "VMT_DWORD", "var.whitelist", default=0xFFFFFFFF, write=7),
         ]
     return Function(number, name, sorted(variables, key=lambda var: var.id))

@@ -68,10 +68,11 @@ class Popup:
 class Widget:
     """One control row. kind: an OBJ_ name; font, color, bitmap: skin names
     (None = the VOID entry); options: the kind's option record (None where the
-    kind has no registered emitter)."""
+    kind has no registered emitter); added marks a row this application adds
+    to a screen of the plan (the generator report lists it)."""
 
     def __init__(self, kind, x, y, w, h, id, font=None, color=None, bitmap=None, wflags=0,
-                 cflags=0, actions=(), options=None):
+                 cflags=0, actions=(), options=None, added=False):
         self.kind = kind
         self.x, self.y, self.w, self.h = x, y, w, h
         self.id = id
@@ -82,6 +83,7 @@ class Widget:
         self.cflags = cflags
         self.actions = list(actions)
         self.options = options
+        self.added = added
 
 
 class ButtonInfo:

@@ -1,5 +1,6 @@
 # Alarms and their acknowledgement (added); the acknowledge screen hides
 # while no alarm function is active (list 2).
+from eventdisplays import history_display, slot_display
 from listrows import ALARM_FUNCTION_SV, browser_list
 from parts import BAR_HEIGHT, BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
 from uisource import Action, ButtonInfo, DapArray, DsList, Screen, VmList, VmVal, Widget
@@ -40,3 +41,15 @@ SCREENS[1].widgets += [
            actions=[Action("CA_SETVMVAL", VmVal(ACTIVE_SUMMARIES, ACKNOWLEDGE_VALUE))],
            options=ButtonInfo(text="lists.ack", button_type="ACTION")),
 ]
+# The five active alarms and the history entry that screen variable 25
+# picks (the newest by default), one event display each (added).
+EVENT_INDEX_SV = 25
+SLOTS = 5
+DISPLAY_X, DISPLAY_W, DISPLAY_H = 5, 470, 38
+FIRST_DISPLAY = SCREEN_CONTROL_BASE + 32
+HISTORY_Y = 192
+SCREENS[0].widgets += [
+    slot_display(DISPLAY_X, DISPLAY_H * k, DISPLAY_W, DISPLAY_H, FIRST_DISPLAY + k, k)
+    for k in range(SLOTS)]
+SCREENS[0].widgets.append(history_display(DISPLAY_X, HISTORY_Y, DISPLAY_W, DISPLAY_H,
+                                          FIRST_DISPLAY + SLOTS, EVENT_INDEX_SV))

@@ -2,6 +2,7 @@
 from listrows import (FUNCTION_SV, GROUP_SV, STEP_HEIGHT, STEP_WIDTH, browser_list, step_button,
                    var_list)
 from parts import SCREEN_CONTROL_BASE, screen
+from ribbons import ribbon
 from uisource import DgList, FgList, FuncList, Screen, UnitList
 
 LISTS = SCREEN_CONTROL_BASE + 40  # the list controls and their buttons: 8232...
@@ -49,10 +50,22 @@ def _with(screen_row, widgets):
     return screen_row
 
 
+RIBBON_FUNCTION_SV = 24  # (0, 80, 5, 24): the function ribbon A shows
+TEMPERATURES = 2  # display group 2 of the function: the air temperatures
+LIVE_VALUES = SCREEN_CONTROL_BASE + 32
+
+
+def _live_values():
+    live = screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True)
+    live.widgets.append(ribbon(0, 28, 480, 96, LIVE_VALUES, RIBBON_FUNCTION_SV, shown=3,
+                               group=TEMPERATURES, high_unit=True, low_fractions=True))
+    return live
+
+
 SCREENS = [
     _with(screen(Screen, 46, "ui.title.functions", "ui.desc.functions", added=True),
           functions_content()),
     _with(screen(Screen, 47, "ui.title.variables", "ui.desc.variables", added=True),
           variables_content()),
-    screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True),
+    _live_values(),
 ]

@@ -114,8 +114,24 @@ def plant_state_events():
     return events
 
 
+# A raised alarm class opens its modal popup (added). The summary holds the
+# raised class numbers shifted left by 3 in its class field (bits 3-7).
+CLASS_POPUPS = [(1, 4), (2, 5), (3, 6)]
+CLASS_SHIFT = 3
+CLASS_FIELD = 0xF8
+
+
+def alarm_class_events():
+    summary = DapArray([ALARM_SUMMARY])
+    return [VmEvent([Condition(summary, [Cmp("VMCMP_EQ", alarm_class << CLASS_SHIFT,
+                                             mask=CLASS_FIELD)])],
+                    actions=[Action("CA_SHOWPOPUP", popup)])
+            for alarm_class, popup in CLASS_POPUPS]
+
+
 def home():
-    home13 = screen(Screen, 13, "ui.title.home", "ui.desc.home", events=alarm_summary_events())
+    home13 = screen(Screen, 13, "ui.title.home", "ui.desc.home",
+                    events=alarm_summary_events() + alarm_class_events())
     home13.widgets += home_content()
     home13.widgets += mode_rows()
     home13.events += plant_state_events()

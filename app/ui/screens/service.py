@@ -4,8 +4,9 @@ from displays import LEFT_MIDDLE, SHOWN, value_display
 from listrows import SENSOR_SV, browser_list, step_button, var_list
 from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
                    nav_button, screen, switch_events)
+from ribbons import ribbon
 from uisource import (Action, ButtonInfo, Cmp, DapArray, Drawing, DsList, InputScreenVar, Screen,
-                      Widget)
+                      VmVal, Widget)
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
@@ -72,6 +73,16 @@ def modbus_content():
     ]
 
 
+# The strip above the settings: the values of the function that screen
+# variable 26 selects (251/0, the bus settings).
+MODBUS_FUNCTION_SV = 26
+MODBUS_RIBBON = SCREEN_CONTROL_BASE + 33
+
+
+def modbus_ribbon():
+    return [ribbon(0, 0, 480, 56, MODBUS_RIBBON, MODBUS_FUNCTION_SV, shown=4)]
+
+
 def bus_lock_events():
     return switch_events(BUS_TASK, Cmp("VMCMP_EQ", BUS_RUNS), Cmp("VMCMP_NE", BUS_RUNS),
                          Action("CA_DISABLECONTROL", BUS_SETTINGS),
@@ -101,11 +112,35 @@ def _sensors():
                  sensors_content())
 
 
+# The developer screens: command 10 of the command variable opens the Debug
+# window. Writing 0 first makes the 10 a change even when it is the value
+# already stored.
+COMMAND = DapArray([(0, 0, 0, 4045)])
+DEBUG_WINDOW = 10
+DEVELOPER = SCREEN_CONTROL_BASE + 32
+DEVELOPER_RECT = (370, 180, 100, 40)  # bottom right, above the navigation bar
+
+
+def developer_button():
+    x, y, w, h = DEVELOPER_RECT
+    return Widget("OBJ_BUTTON", x, y, w, h, DEVELOPER, font="LATO_14", color="TEXT",
+                  wflags=SHOWN, cflags=CENTRED, added=True,
+                  actions=[Action("CA_SETVMVAL", VmVal(COMMAND, 0)),
+                           Action("CA_SETVMVAL", VmVal(COMMAND, DEBUG_WINDOW))],
+                  options=ButtonInfo(text="service.developer", button_type="ACTION"))
+
+
+def _service():
+    service = screen(Screen, 42, "ui.title.service", "ui.desc.service", access=SERVICE_LEVEL,
+                     added=True)
+    service.widgets.append(developer_button())
+    return service
+
+
 SCREENS = [
     _with(screen(Screen, 39, "ui.title.modbus", "ui.desc.modbus", access=BUS_LEVEL, added=True,
-                 events=bus_lock_events()), modbus_content()),
+                 events=bus_lock_events()), modbus_ribbon() + modbus_content()),
     screen(Screen, 41, "ui.title.users", "ui.desc.users", added=True),
-    screen(Screen, 42, "ui.title.service", "ui.desc.service", access=SERVICE_LEVEL,
-           added=True),
+    _service(),
     _sensors(),
 ]

@@ -64,10 +64,20 @@ void showEntryOfType(GUI_HWIN button, const tDAP* dap, const DataInfo& props,
     }
 }
 
+// The options from the button's record: the helper hands a callback the row
+// that first registered anything for the window, which need not be this one.
+const sEventDisplayInfo* infoOfButton(GUI_HWIN h) {
+    sEventDisplayPrivate record{};
+    if (h == 0 || BUTTON_GetUserData(h, &record, sizeof(record)) != sizeof(record)) {
+        return nullptr;
+    }
+    return record.info;
+}
+
 void vmEventEntryCallback(uint8_t commandType, tDAP* dap, DataInfo* props, GUI_HWIN handle,
                           const void* widget, void* args, const sDataSourceInfo* source) {
-    (void)commandType, (void)args, (void)source;
-    const sEventDisplayInfo* info = infoOf(widget);
+    (void)commandType, (void)widget, (void)args, (void)source;
+    const sEventDisplayInfo* info = infoOfButton(handle);
     if (info == nullptr) {
         return;
     }
@@ -92,12 +102,14 @@ GUI_HWIN createEventDisplay(const sQorWidget* widget, GUI_HWIN parent) {
     }
     setFonts(h, *info);
     _updateEventDisplay(h, info, 0, kNoText, kNoText);
+    // The record first: registering may deliver the current value at once.
     sEventDisplayPrivate record{info, nullptr};
+    BUTTON_SetUserData(h, &record, sizeof(record));
     if (info->source != nullptr) {
         record.callback =
             vmh_registerManagedCallback(info->source, vmEventEntryCallback, widget, h, nullptr);
+        BUTTON_SetUserData(h, &record, sizeof(record));
     }
-    BUTTON_SetUserData(h, &record, sizeof(record));
     return h;
 }
 

@@ -75,8 +75,8 @@ std::string unitName(uint16_t unitId) {
 
 // A language name (at most 49 characters), "---" for a negative id.
 std::string languageName(int textId) {
-    const char* text = textId >= 0 ? getLDString(getActLang(), static_cast<uint16_t>(textId))
-                                   : nullptr;
+    const char* text =
+        textId >= 0 ? getLDString(getActLang(), static_cast<uint16_t>(textId)) : nullptr;
     return text != nullptr ? std::string(text).substr(0, EVENT_UNIT_NAME_SIZE - 1) : kNoText;
 }
 
@@ -104,13 +104,9 @@ const Marker kMarkers[] = {
     {"#unitNameEx", [](const tREPORT_ENTRY& e, const char*) { return unitName(secondUnit(e)); }},
     {"#unitName", [](const tREPORT_ENTRY& e, const char*) { return unitName(e.Source); }},
     {"#unitAddrEx",
-     [](const tREPORT_ENTRY& e, const char*) {
-         return decimal(e.FctNumber & kUnitAddressMask);
-     }},
+     [](const tREPORT_ENTRY& e, const char*) { return decimal(e.FctNumber & kUnitAddressMask); }},
     {"#unitAddr",
-     [](const tREPORT_ENTRY& e, const char*) {
-         return decimal(e.Source & kUnitAddressMask);
-     }},
+     [](const tREPORT_ENTRY& e, const char*) { return decimal(e.Source & kUnitAddressMask); }},
     {"#funcName",
      [](const tREPORT_ENTRY& e, const char*) {
          return languageName(getFunctionStringId(e.Source, e.FctGroup, e.FctNumber));

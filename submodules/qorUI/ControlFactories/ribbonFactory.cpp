@@ -27,8 +27,8 @@ constexpr uint16_t kNoUnit = 65535;
 constexpr uint16_t kFreeSlot = 65535;
 constexpr int8_t kNoIcon = -1;
 constexpr uint8_t kIconInvalidBit = 0x80;
-constexpr int kNameSize = 150;  // a variable's name
-constexpr int kValueSize = 100; // a value text (the formatting needs 50)
+constexpr int kNameSize = 150;        // a variable's name
+constexpr int kValueSize = 100;       // a value text (the formatting needs 50)
 constexpr int kMaxCoordinate = 32767; // the kit's 16-bit window coordinates
 constexpr int kTileExtraFlags = 2;
 constexpr const char* kNoText = "---";
@@ -41,8 +41,8 @@ struct sRibbonInfoPrivate {
     uint8_t currentFg;
     uint8_t currentFunc;
     uint16_t dgId;
-    int dgIndex;              // shown display group; the group count for the whole function; -1 none
-    bool hotlinkAdded;        // the hotlink of dgIndex was requested
+    int dgIndex;       // shown display group; the group count for the whole function; -1 none
+    bool hotlinkAdded; // the hotlink of dgIndex was requested
     uint8_t dataCallbackId;
     sCallback* selectionCallbackId;
     sDataSourceInfo svSource;
@@ -353,9 +353,9 @@ void addTile(sRibbonInfoPrivate& rec, const sRibbonInfo& info, const tDAP& dap) 
     }
     openSlot(rec, index);
     updateButtonStates(rec);
-    GUI_HWIN tile = COMBODISPLAY_CreateEx(index * rec.comboXSize, 0, rec.comboXSize,
-                                          rec.widget->ySize, rec.innerWin, WM_CF_SHOW,
-                                          kTileExtraFlags, rec.widget->ID);
+    GUI_HWIN tile =
+        COMBODISPLAY_CreateEx(index * rec.comboXSize, 0, rec.comboXSize, rec.widget->ySize,
+                              rec.innerWin, WM_CF_SHOW, kTileExtraFlags, rec.widget->ID);
     rec.activeCbDp[index] = tile;
     rec.activeVarIds[index] = dap.VariableId;
     COMBODISPLAY_SetAlign(tile, info.align);
@@ -387,8 +387,8 @@ void largestIcon(const sRibbonInfo& info, int* xSize, int* ySize) {
     }
 }
 
-GUI_HWIN createEndButton(const sQorWidget* widget, const sRibbonInfo& info, GUI_HWIN ribbon,
-                         int x, BitmapID face) {
+GUI_HWIN createEndButton(const sQorWidget* widget, const sRibbonInfo& info, GUI_HWIN ribbon, int x,
+                         BitmapID face) {
     // The skin's flex sets by element: disabled, enabled, focussed, pressed.
     constexpr int kFaceOfElement[BUTTON_SKINFLEX_NUM_STATES] = {
         BUTTON_SKINFLEX_PI_DISABLED, BUTTON_SKINFLEX_PI_ENABLED, BUTTON_SKINFLEX_PI_FOCUSSED,
@@ -409,18 +409,17 @@ GUI_HWIN createWindows(const sQorWidget* widget, const sRibbonInfo& info, GUI_HW
                        sRibbonInfoPrivate& rec) {
     const GUI_COLOR bk = getSkinFontColorFp(info.windowColorId, WIDGET_ACTIVE);
     const int stripWidth = widget->xSize - 2 * info.buttonWidth;
-    GUI_HWIN ribbon = WINDOW_CreateUser(widget->xPos, widget->yPos, widget->xSize, widget->ySize,
-                                        parent, static_cast<U32>(widget->wFlags) |
-                                                    WM_CF_MEMDEV_ON_REDRAW,
-                                        widget->cFlags, widget->ID, ribbonWinCallback,
-                                        sizeof(sRibbonInfoPrivate*));
+    GUI_HWIN ribbon =
+        WINDOW_CreateUser(widget->xPos, widget->yPos, widget->xSize, widget->ySize, parent,
+                          static_cast<U32>(widget->wFlags) | WM_CF_MEMDEV_ON_REDRAW, widget->cFlags,
+                          widget->ID, ribbonWinCallback, sizeof(sRibbonInfoPrivate*));
     if (ribbon == 0) {
         return 0;
     }
     GUI_HWIN clip = WINDOW_CreateEx(info.buttonWidth, 0, stripWidth, widget->ySize, ribbon,
                                     WM_CF_SHOW | WM_CF_MEMDEV_ON_REDRAW, 0, 0, nullptr);
-    rec.innerWin = clip != 0 ? WINDOW_CreateEx(0, 0, 0, widget->ySize, clip,
-                                               WM_CF_MEMDEV_ON_REDRAW, 0, 0, nullptr)
+    rec.innerWin = clip != 0 ? WINDOW_CreateEx(0, 0, 0, widget->ySize, clip, WM_CF_MEMDEV_ON_REDRAW,
+                                               0, 0, nullptr)
                              : 0;
     if (rec.innerWin == 0) {
         WM_DeleteWindow(ribbon);
@@ -452,8 +451,8 @@ GUI_HWIN createRibbon(const sQorWidget* widget, GUI_HWIN parent) {
     }
     const int stripWidth = widget->xSize - 2 * info->buttonWidth;
     rec->widget = widget;
-    rec->comboXSize =
-        static_cast<uint16_t>(info->shownEntries != 0 ? stripWidth / info->shownEntries : stripWidth);
+    rec->comboXSize = static_cast<uint16_t>(
+        info->shownEntries != 0 ? stripWidth / info->shownEntries : stripWidth);
     rec->buttonXSize = info->buttonWidth;
     largestIcon(*info, &rec->comboMaxXSize, &rec->comboMaxYSize);
     rec->leftBtn = createEndButton(widget, *info, ribbon, 0, info->leftBitmapID);

@@ -18,11 +18,11 @@ typedef struct {
 
 // Options of a ribbon row.
 typedef struct {
-    uint16_t svID; // VMT_DWORD screen variable selecting unit, group and function
-    uint16_t dgId; // display group to show; RIBBON_ALL_VARIABLES = the whole function
-    uint8_t shownEntries : 4; // tiles visible at once; 0 = one tile over the whole width
-    uint8_t align : 2;        // the tiles' layout
-    uint8_t flags : 2;        // bit 0 raised unit, bit 1 lowered fractions
+    uint16_t svID;             // VMT_DWORD screen variable selecting unit, group and function
+    uint16_t dgId;             // display group to show; RIBBON_ALL_VARIABLES = the whole function
+    uint8_t shownEntries : 4;  // tiles visible at once; 0 = one tile over the whole width
+    uint8_t align : 2;         // the tiles' layout
+    uint8_t flags : 2;         // bit 0 raised unit, bit 1 lowered fractions
     FontColorId windowColorId; // background of the strip
     uint16_t buttonWidth;      // width of each end button
     ButtonTypeId buttonType;   // flex faces of the end buttons, 0 = none

@@ -26,12 +26,9 @@ constexpr int kCanTextX = 200;
 constexpr int kCanTextSize = 100;
 
 const CodeInfo debugCodes[] = {
-    {"disable multibuf", multibuf, nullptr},
-    {"enable multibuf", multibuf, nullptr},
-    {"open alphanum kb", openKb, nullptr},
-    {"show can debug", nullptr, showCANDebugScreen},
-    {"debug touchscreen", nullptr, TouchDebug},
-    {"show internal log", nullptr, openLogWindow},
+    {"disable multibuf", multibuf, nullptr},    {"enable multibuf", multibuf, nullptr},
+    {"open alphanum kb", openKb, nullptr},      {"show can debug", nullptr, showCANDebugScreen},
+    {"debug touchscreen", nullptr, TouchDebug}, {"show internal log", nullptr, openLogWindow},
 };
 constexpr int kLastCode = static_cast<int>(sizeof(debugCodes) / sizeof(debugCodes[0])) - 1;
 
@@ -43,6 +40,10 @@ WM_HTIMER canTimer = 0;
 // A list wheel this build never creates, and its last position.
 GUI_HWIN listwheel = 0;
 int oldsel = 0;
+
+// The window is still the one opened: a handle kept across a restart of
+// the kit may name another window by now.
+bool isOpen(GUI_HWIN h, int id) { return h != 0 && WM_IsWindow(h) && WM_GetId(h) == id; }
 
 // The command number of an entry: decimal digits only, 0..kLastCode; -1 else.
 int parseCode(const char* text) {
@@ -119,6 +120,7 @@ GUI_HWIN addButton(GUI_HWIN client, int x, int y, int id, const char* text) {
     GUI_HWIN btn = BUTTON_CreateEx(x, y, kWidth, kHeight, client, WM_CF_SHOW, 0, id);
     BUTTON_SetText(btn, text);
     BUTTON_SetFont(btn, &GUI_Font6x8);
+    develScreen_setPlainFace(btn);
     return btn;
 }
 
@@ -126,7 +128,7 @@ GUI_HWIN addButton(GUI_HWIN client, int x, int y, int id, const char* text) {
 
 GUI_HWIN openDevelScreen(void) {
     // A second command 10 brings the open window back instead of another one.
-    if (devScreen != 0 && WM_IsWindow(devScreen)) {
+    if (isOpen(devScreen, DEVEL_ID_WINDOW)) {
         FRAMEWIN_Restore(devScreen);
         WM_BringToTop(devScreen);
         return devScreen;
@@ -149,8 +151,8 @@ void executeCommand(void) {
     FRAMEWIN_Minimize(devScreen);
     const int32_t minimum = 0, maximum = kLastCode, step = 1;
     char result[NUMDLG_TEXT_SIZE] = "";
-    if (CreateNumDialog("Command ID:", VMT_DINT, &minimum, &maximum, &step, result,
-                        helpTextParser, 0, NUMDLG_NORMAL) != 0) {
+    if (CreateNumDialog("Command ID:", VMT_DINT, &minimum, &maximum, &step, result, helpTextParser,
+                        0, NUMDLG_NORMAL) != 0) {
         return;
     }
     const int code = parseCode(result);
@@ -175,6 +177,17 @@ char* helpTextParser(void) {
     return parsedText.data();
 }
 
+void develScreen_setPlainFace(GUI_HWIN button) {
+    // Unpressed, pressed and disabled.
+    constexpr GUI_COLOR kFace[BUTTON_CI_NUM] = {0xD0D0D0, 0xA0A0A0, 0xE8E8E8};
+    constexpr GUI_COLOR kText[BUTTON_CI_NUM] = {0x000000, 0x000000, 0x808080};
+    BUTTON_SetSkinClassic(button);
+    for (unsigned i = 0; i < BUTTON_CI_NUM; i++) {
+        BUTTON_SetBkColor(button, i, kFace[i]);
+        BUTTON_SetTextColor(button, i, kText[i]);
+    }
+}
+
 void multibuf(int code) { WM_MULTIBUF_Enable(code); }
 
 void openKb(int code) {
@@ -183,7 +196,7 @@ void openKb(int code) {
 }
 
 void showCANDebugScreen(void) {
-    if (canWin != 0 && WM_IsWindow(canWin)) {
+    if (isOpen(canWin, DEVEL_ID_CAN_WINDOW)) {
         WM_DeleteTimer(canTimer);
         WM_DeleteWindow(canWin);
         canTimer = 0;

@@ -33,3 +33,7 @@ void multibuf(int code);
 void openKb(int code);
 // Command 3: opens the CAN Info window, or closes the open one.
 void showCANDebugScreen(void);
+// The kit's classic face with dark text on grey for a plain button of the
+// developer screens: the skin's default faces are made for its own button
+// types and would leave these black and their texts unreadable.
+void develScreen_setPlainFace(GUI_HWIN button);

@@ -48,6 +48,9 @@ void TouchDebug(void) {
     // until the panel restarts.
     if (activeScreen > 0) {
         WM_DeleteWindow(activeScreen);
+        // The desktop repaints where the screen was before the measurement
+        // draws, not over its title during the first delay.
+        (void)GUI_Exec();
     }
     activeScreen = 0;
     openTouchDebug();

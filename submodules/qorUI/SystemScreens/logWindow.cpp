@@ -4,6 +4,7 @@
 
 #include "BUTTON.h"
 #include "CHECKBOX.h"
+#include "DevelScreen.h"
 #include "FRAMEWIN.h"
 #include "LISTBOX.h"
 #include "TEXT.h"
@@ -119,10 +120,13 @@ void createControls(void) {
     lBox = createList();
     GUI_HWIN clear = BUTTON_CreateEx(383, 216, 80, 20, logWindow, WM_CF_SHOW, 0, LOG_ID_CLEAR);
     BUTTON_SetText(clear, "Clear log");
+    develScreen_setPlainFace(clear);
     GUI_HWIN check = CHECKBOX_CreateEx(232, 216, 130, 20, logWindow, WM_CF_SHOW, 0, LOG_ID_ENABLE);
     CHECKBOX_SetText(check, "Enable log");
     CHECKBOX_SetState(check, 1);
     lText = TEXT_CreateEx(230, 0, 200, 150, logWindow, WM_CF_SHOW, 0, LOG_ID_DETAILS, kHint);
+    // The hint and long lines are wider than the text: wrapped, not cut off.
+    TEXT_SetWrapMode(lText, GUI_WRAPMODE_WORD);
 }
 
 } // namespace
@@ -142,9 +146,8 @@ void openLogWindow(void) {
         WM_SetStayOnTop(activeScreen, 0);
     }
     constexpr int kW = 480, kH = 260;
-    logFrame = FRAMEWIN_CreateEx(0, 0, kW, kH, WM_GetDesktopWindow(),
-                                 WM_CF_SHOW | WM_CF_STAYONTOP, FRAMEWIN_CF_MOVEABLE,
-                                 LOG_ID_WINDOW, "Log", logWinCallback);
+    logFrame = FRAMEWIN_CreateEx(0, 0, kW, kH, WM_GetDesktopWindow(), WM_CF_SHOW | WM_CF_STAYONTOP,
+                                 FRAMEWIN_CF_MOVEABLE, LOG_ID_WINDOW, "Log", logWinCallback);
     if (logFrame == 0) {
         return;
     }

@@ -37,6 +37,7 @@ def lines(app):
     out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
     out += value_control_lines(ui)
     out += list_control_lines(ui)
+    out += added_row_lines(ui)
     return out + shape_lines(ui) + dialog_lines(ui)
 
 
@@ -218,6 +219,18 @@ def list_control_lines(ui):
                                        ", ".join("%s on %s" % (a.code, a.arg if isinstance(
                                            a.arg, int) else "the list's source")
                                                  for a in acting)))
+    return out
+
+
+def added_row_lines(ui):
+    """Rows flagged as additions, by screen and popup."""
+    out = []
+    for owner, what in [(s, "Screen") for s in ui.screens] + [(p, "Popup") for p in ui.popups]:
+        rows = [w for w in owner.widgets if getattr(w, "added", False)]
+        if rows:
+            out.append("  %s %d rows (added):" % (what, owner.id))
+            out += ["    %s %d at (%d, %d) %dx%d" % (w.kind, w.id, w.x, w.y, w.w, w.h)
+                    for w in rows]
     return out
 
 

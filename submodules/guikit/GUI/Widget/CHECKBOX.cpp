@@ -19,6 +19,8 @@ void paint(WM_HWIN h) {
     const CHECKBOX_Obj* c = box(h);
     GUI_RECT r;
     WM_GetClientRectEx(h, &r);
+    // The default font, not whatever font the last painted window left set.
+    GUI_SetFont(GUI_GetDefaultFont());
     int size = GUI_GetYSizeOfFont(GUI_GetFont()) + 2;
     int y0 = (r.y1 - size + 1) / 2;
     GUI_SetColor(CHECKBOX_BOXCOLOR);

@@ -182,8 +182,7 @@ TEST_F(EventDisplayTest, ASlotShowsItsEventInTheColoursOfItsLevel) {
     for (unsigned state = 0; state < 3; state++) {
         const auto s = static_cast<WidgetState>(state);
         EXPECT_EQ(getSkinFontColorFp(info().fntcMainMap[3], s), BUTTON_GetTextColor(h, state));
-        EXPECT_EQ(getSkinFontColorFp(info().fntcDetailsMap[3], s),
-                  lowerColor(h, state));
+        EXPECT_EQ(getSkinFontColorFp(info().fntcDetailsMap[3], s), lowerColor(h, state));
     }
     EXPECT_EQ(getSkinBitmapFp(info().bmpMap[3], WIDGET_ACTIVE), BUTTON_GetBitmap(h, 0));
     storeSlot(empty());

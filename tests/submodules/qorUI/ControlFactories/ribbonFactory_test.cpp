@@ -26,7 +26,7 @@ constexpr uint16_t kSelection = 24;
 constexpr uint32_t kZone = 0x00002000;   // unit 0, group 32, function 0
 constexpr uint32_t kDamper = 0x00002001; // function 32/1
 constexpr uint32_t kRemoteZone = 321u << 16 | kZone;
-constexpr uint32_t kWide = 0x00002002;   // function 32/2, 300 variables
+constexpr uint32_t kWide = 0x00002002; // function 32/2, 300 variables
 constexpr uint32_t kNothing = 0xFFFFFFFF;
 constexpr int kTile = 130;
 constexpr int kButton = 45;
@@ -157,15 +157,17 @@ TEST_F(RibbonTest, TilesFollowTheDefinitionOrder) {
         EXPECT_EQ(i * kTile, shown[i].x);
         EXPECT_EQ(m_row->ID, WM_GetId(shown[i].handle));
     }
-    EXPECT_EQ("3.0\xC2\xB0" "C", shown[0].value);
+    EXPECT_EQ("3.0\xC2\xB0"
+              "C",
+              shown[0].value);
 }
 
 TEST_F(RibbonTest, ForeignAndEarlyNotificationsMakeNoTile) {
     create(kRibbonGroup, kZone);
     notify(5, 1); // before the load
     advance(RIBBON_LOAD_DELAY_MS);
-    notify(3, 1);           // not in display group 1
-    notify(1, 1, 0, 1);     // another function
+    notify(3, 1);       // not in display group 1
+    notify(1, 1, 0, 1); // another function
     tDAP dap{0, 32, 0, 9};
     ribbonVMCallback(&dap, 0, const_cast<sQorWidget*>(m_row)); // not readable
     EXPECT_TRUE(tiles().empty());
@@ -181,7 +183,9 @@ TEST_F(RibbonTest, ANewValueUpdatesItsTile) {
     notify(5, 123);
     const std::vector<Tile> shown = tiles();
     ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ("12.3\xC2\xB0" "C", shown[0].value);
+    EXPECT_EQ("12.3\xC2\xB0"
+              "C",
+              shown[0].value);
 }
 
 struct ScrollCase {
@@ -193,7 +197,9 @@ struct ScrollCase {
 
 TEST_F(RibbonTest, EndButtonsScrollOneTileAndStopAtTheEnds) {
     const ScrollCase cases[] = {
-        {5, {{false, true}, {true, true}, {true, false}, {true, true}}, {false, false, true},
+        {5,
+         {{false, true}, {true, true}, {true, false}, {true, true}},
+         {false, false, true},
          {-kTile, -2 * kTile, -kTile}},
         {4, {{false, true}, {true, false}}, {false}, {-kTile}},
         {3, {{false, false}}, {}, {}},
@@ -219,9 +225,9 @@ TEST_F(RibbonTest, EndButtonsScrollOneTileAndStopAtTheEnds) {
 
 TEST_F(RibbonTest, IconsComeFromTheMapOnly) {
     createLoaded();
-    notify(5, 1);  // icon type 2: bitmap B
-    notify(9, 1);  // icon type 5: no map row
-    notify(7, 1);  // icon type 0: no map row
+    notify(5, 1); // icon type 2: bitmap B
+    notify(9, 1); // icon type 5: no map row
+    notify(7, 1); // icon type 0: no map row
     const std::vector<Tile> shown = tiles();
     ASSERT_EQ(3u, shown.size());
     const BitmapID b = static_cast<const sRibbonInfo*>(m_row->data)->iconMap[1].bmpId;
