@@ -1,11 +1,14 @@
 #include "vmActions.h"
 
 #include "UIaction.h"
+#include "eventDLG.h"
 #include "helpDLG.h"
 #include "listhelper.h"
 #include "numDLG.h"
 #include "txtDLG.h"
+#include "selectionDLG.h"
 #include "showScreen.h"
+#include "systemDialogs.h"
 #include "timeconversion.h"
 #include "vmActionHelper.h"
 #include "vmHelper.h"
@@ -31,6 +34,8 @@ constexpr uint8_t kPropertyFloor = 0;
 constexpr uint8_t kPropertyCeiling = 7;
 constexpr int kUp = 1;
 constexpr int kDown = -1;
+// getWidgetValue's answer for a control kind without a value.
+constexpr int kNoValueOfKind = -2;
 
 // The variable's name as the input dialog's title.
 constexpr uint16_t kNameBytes = 150;
@@ -521,24 +526,50 @@ int ca_setvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MES
 
 // -- CA_COPYVMVAL, CA_SETVMDEFAULT ------------------------------------------------
 
+namespace {
+
+// The copy's source: the variable of a data source, or with
+// VMVAL_CONTROL_SOURCE a control of the shown screen (its value as a
+// VMT_DINT, or its text when it has no value). value receives the bytes.
+bool readCopySource(const sVMValInfo& args, tDAP* source, VariableType* type, ValueBuffer* value) {
+    if ((args.flags & VMVAL_CONTROL_SOURCE) == 0) {
+        if (resolveDap(static_cast<const sDataSourceInfo*>(args.value), source) != 0) {
+            return false;
+        }
+        *type = getVMVariableType(source->UnitId, source->FunctionGroup, source->FunctionNr,
+                                  source->VariableId);
+        return readValue(*source, *type, value->bytes);
+    }
+    // The control id travels in the pointer's place.
+    const auto id = static_cast<int>(reinterpret_cast<uintptr_t>(args.value));
+    const GUI_HWIN control = findScreenControl(id);
+    int number = 0;
+    const int read = getWidgetValue(control, &number);
+    if (read == 0) {
+        *type = VMT_DINT;
+        const int32_t dint = number;
+        std::memcpy(value->bytes, &dint, sizeof(dint));
+        return true;
+    }
+    *type = VMT_STRING;
+    return read == kNoValueOfKind &&
+           getWidgetText(control, reinterpret_cast<char*>(value->bytes), UI_VALUE_TEXT_SIZE) == 0;
+}
+
+} // namespace
+
 int ca_copyvmval_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
                          GUI_HWIN) {
     const auto* args = static_cast<const sVMValInfo*>(arg);
-    // A control as source comes with the widget actions' value queries.
-    if (args == nullptr || args->target == nullptr || args->value == nullptr ||
-        (args->flags & VMVAL_CONTROL_SOURCE) != 0) {
+    if (args == nullptr || args->target == nullptr ||
+        (args->value == nullptr && (args->flags & VMVAL_CONTROL_SOURCE) == 0)) {
         return -1;
     }
     sActionPrivate* record = newPrivate(stat);
     tDAP source{};
-    if (record == nullptr ||
-        resolveDap(static_cast<const sDataSourceInfo*>(args->value), &source) != 0) {
-        return -1;
-    }
-    const VariableType sourceType = getVMVariableType(source.UnitId, source.FunctionGroup,
-                                                      source.FunctionNr, source.VariableId);
+    VariableType sourceType = VMT_NOTYPE;
     ValueBuffer sourceValue{};
-    if (!readValue(source, sourceType, sourceValue.bytes) ||
+    if (record == nullptr || !readCopySource(*args, &source, &sourceType, &sourceValue) ||
         resolveDap(args->target, &record->dap) != 0) {
         return -1;
     }
@@ -938,6 +969,80 @@ int inputOnKeyboard(sActionPrivate& record) {
     return writeEnteredText(record, text);
 }
 
+bool isTimeType(VariableType type) {
+    return type == VMT_DATE || type == VMT_TOD || type == VMT_DT || type == VMT_WPTIME ||
+           type == VMT_TEMTIME;
+}
+
+// The picker works on the type's decimal text, the variable's own text form.
+int inputOnTimePicker(sActionPrivate& record, VariableType type) {
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    const tDAP& dap = record.dap;
+    if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
+            0 ||
+        std::strcmp(text, "---") == 0) {
+        text[0] = '\0';
+    }
+    // Any answer but OK (the picker's "back" is 1) leaves the value alone.
+    if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) != 0) {
+        return -1;
+    }
+    return writeEnteredText(record, text);
+}
+
+// Choices a VMT_LIST mask can allow (bits 0..31).
+constexpr int kMaskBits = 32;
+// A selection is written as one byte.
+constexpr int kLargestSelection = 255;
+
+// The value's position among the allowed choices of a VMT_LIST (the value
+// itself for a VMT_LIST255).
+int selectionPosition(const DataInfo& info, VariableType type, uint8_t value) {
+    if (type != VMT_LIST || info.Min == nullptr) {
+        return value;
+    }
+    uint32_t mask = 0;
+    std::memcpy(&mask, info.Min, sizeof(mask));
+    int position = value;
+    for (int entry = 0; entry < value && entry < kMaskBits; ++entry) {
+        if ((mask & (uint32_t{1} << entry)) == 0) {
+            --position;
+        }
+    }
+    return position;
+}
+
+int inputOnSelection(sActionPrivate& record, VariableType type) {
+    uint8_t value = 0;
+    if (!readValue(record.dap, type, &value)) {
+        value = 0; // an unreadable value starts at the first choice
+    }
+    int selected = 0;
+    if (openListDapSelectionDialog(&record.dap, &selected,
+                                   selectionPosition(record.info, type, value), record.name) != 0 ||
+        selected < 0 || selected > kLargestSelection) {
+        return -1;
+    }
+    // The position goes back onto the allowed choices in the write.
+    uint8_t choice = static_cast<uint8_t>(selected);
+    const tDAP& dap = record.dap;
+    return ui_setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &choice,
+                         &record.info) == 0
+               ? 1
+               : -1;
+}
+
+int showReportEntry(const sActionPrivate& record) {
+    tREPORT_ENTRY entry{};
+    const tDAP& dap = record.dap;
+    if (getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &entry,
+                        sizeof(entry)) != 0 ||
+        CreateEventDialog(entry) == -1) {
+        return -1;
+    }
+    return 1;
+}
+
 } // namespace
 
 int ca_inputvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
@@ -980,7 +1085,18 @@ int ca_inputvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** 
     if (type == VMT_STRING) {
         return inputOnKeyboard(*record);
     }
-    // Dates and times, lists and reports open the dialogs still to come.
+    if (isTimeType(type)) {
+        return inputOnTimePicker(*record, type);
+    }
+    if (type == VMT_LIST || type == VMT_LIST255) {
+        return inputOnSelection(*record, type);
+    }
+    if (type == VMT_REPORT) {
+        return CreateEventOverviewDialog(&record->dap) == -1 ? -1 : 1;
+    }
+    if (type == VMT_REPORT_ENTRY) {
+        return showReportEntry(*record);
+    }
     return -1;
 }
 

@@ -1,6 +1,7 @@
 // The keypad dialog, driven by scripted touches.
 #include "KeypadScript.h"
 #include "numDLG.h"
+#include "showScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,10 @@ TEST_F(NumDialogTest, OpeningFailsWithoutLimitsLayoutOrResult) {
     EXPECT_EQ(-1, run(VMT_INT, &limit, &limit, nullptr, result, 0, NUMDLG_NORMAL, {}));
     EXPECT_EQ(0, WM_GetModal());
     EXPECT_EQ(-1, CreateNumDialog("t", VMT_INT, &limit, &limit, &limit, nullptr, nullptr, 0, 0));
+    activeScreen = -1; // no parent window: the kit refuses the dialog
+    EXPECT_EQ(-1, CreateNumDialog("t", VMT_INT, &limit, &limit, &limit, result, nullptr, 0, 0));
+    EXPECT_EQ(0, WM_GetModal());
+    activeScreen = 0;
     m_app.dialogs.numDlgInfo = nullptr;
     EXPECT_EQ(-1, CreateNumDialog("t", VMT_INT, &limit, &limit, &limit, result, nullptr, 0, 0));
 }
