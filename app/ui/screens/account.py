@@ -73,7 +73,7 @@ def parameter_rows(rows):
 
 
 def account_settings_rows():
-    mode_keys = [text_button(8 + 116 * n, 184, 112, ROW_HEIGHT - 4, MODE_BUTTONS[n], text,
+    mode_keys = [text_button(8 + 116 * n, 194, 112, ROW_HEIGHT - 10, MODE_BUTTONS[n], text,
                              [Action("CA_SETVMVAL", VmVal(source(OPERATING_MODE), n))],
                              wflags=HIDDEN)
                  for n, text in enumerate(MODE_TEXTS)]

@@ -402,10 +402,6 @@ void setUpControls(const char* title) {
     BUTTON_SetText(item(ID_POINT), face);
     BUTTON_SetText(item(ID_SIGN), "-");
     setTextEncoded(item(ID_TITLE), title);
-    // A variable's name is often wider than the title key: it takes two lines.
-    if (item(ID_TITLE) != 0 && WM_GetCallback(item(ID_TITLE)) == BUTTON_Callback) {
-        BUTTON_SetWrapMode(item(ID_TITLE), GUI_WRAPMODE_WORD);
-    }
     setEnabled(ID_HELP, dlg.getHelpTextCb != nullptr);
 }
 
