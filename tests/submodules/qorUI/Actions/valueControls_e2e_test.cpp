@@ -3,10 +3,13 @@
 // is checked again when it acts, also before the first update reached the
 // control.
 
+#include "../VMHelper/FakeHelperTimers.h"
 #include "UiHarness.h"
+#include "posixOsQueue.h"
 #include "qorUIMain.h"
 #include "showScreen.h"
 #include "vmHelper.h"
+#include "vmHelperTask.h"
 #include "vmInterface.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +42,26 @@ class ValueControls : public ::testing::Test {
     void SetUp() override {
         g_clicks = 0;
         g_screams = 0;
+        vmHelper_testReset();
+        vmHelperTask_testReset();
+        fakeHelperTimersClear();
+        vmHelper_setTimerOps(&fakeHelperTimers());
         ASSERT_EQ(0, ui.startUi());
+        ASSERT_EQ(0, vmHelper_init());
+    }
+    void TearDown() override {
+        drainHelper();
+        vmHelperTask_testReset();
+        vmHelper_testReset();
+        vmHelper_setTimerOps(nullptr);
+        fakeHelperTimersClear();
+    }
+    // The helper task's commands (the keys' first values) run here.
+    static void drainHelper() {
+        hlCommand cmd;
+        while (vmHelperCmds != nullptr && posixOs_queue_receive(vmHelperCmds, &cmd, 0, 0) == 1) {
+            processCommand(&cmd);
+        }
     }
     template <typename T> static void set(uint16_t var, T value) {
         ASSERT_LE(0, setVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value, nullptr));
@@ -60,6 +82,8 @@ class ValueControls : public ::testing::Test {
     }
     void show() {
         showScreen(kScreen);
+        ui.pump();
+        drainHelper();
         ui.pump();
     }
     UiHarness ui;
