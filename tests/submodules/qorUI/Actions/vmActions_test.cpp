@@ -173,6 +173,11 @@ TEST_F(ValueActionTest, PropertyActionsStepSetAndCopyAdjustableProperties) {
         EXPECT_EQ(-1, run(CA_SETVMINFO, &args));
         EXPECT_EQ(-1, run(CA_INCVMINFO, &args));
     }
+    // The choice mask of a list (the language, its limits adjustable) is set, never stepped.
+    const tDAP language{0, 80, 0, 0};
+    const sDataSourceInfo languageSource = makeSource(&language);
+    const sVMPropInfo stepMask{&languageSource, nullptr, Min, 0};
+    EXPECT_EQ(-1, run(CA_INCVMINFO, &stepMask));
 }
 
 bool frozenClock(uint32_t* now) {

@@ -1,6 +1,7 @@
 // The dialog frame under the UI task: while the keypad is open over fixture
 // screen 6, a value written by another task still reaches the screen (its
-// VM event opens popup 1), so the screen under a dialog stays current.
+// VM event opens popup 1), so the screen under a dialog stays current; a skin
+// change waits until the dialog has closed.
 
 #include "UiHarness.h"
 #include "numDLG.h"
@@ -51,6 +52,8 @@ TEST(DialogFrameUnderTheUiTask, ScreenFollowsValuesUnderAnOpenKeypad) {
 
     const portTickType t = ui.ticks().now();
     bool openedUnderTheKeypad = false;
+    bool skinWaited = false;
+    ui.at(t + 50, [] { hasSkinUpdate.store(1); });
     ui.at(t + 100, [] {
         std::thread writer([] {
             const uint8_t value = 3;
@@ -58,8 +61,10 @@ TEST(DialogFrameUnderTheUiTask, ScreenFollowsValuesUnderAnOpenKeypad) {
         });
         writer.join();
     });
-    ui.at(t + 400,
-          [&openedUnderTheKeypad] { openedUnderTheKeypad = popupOpen() && WM_GetModal() != 0; });
+    ui.at(t + 400, [&openedUnderTheKeypad, &skinWaited] {
+        openedUnderTheKeypad = popupOpen() && WM_GetModal() != 0;
+        skinWaited = hasSkinUpdate.load() == 1;
+    });
     ui.at(t + 500, [&ui] {
         ui.press(kDialogX + kCancelX + kCancelW / 2, kDialogY + kCancelY + kCancelH / 2);
     });
@@ -69,7 +74,10 @@ TEST(DialogFrameUnderTheUiTask, ScreenFollowsValuesUnderAnOpenKeypad) {
     EXPECT_EQ(-1,
               CreateNumDialog("t", VMT_INT, &min, &max, &step, result, nullptr, 0, NUMDLG_NORMAL));
     EXPECT_TRUE(openedUnderTheKeypad);
+    EXPECT_TRUE(skinWaited) << "no skin change under a dialog";
     EXPECT_EQ(0u, ui.pendingSteps());
+    (void)qorUI_loopPass();
+    EXPECT_EQ(0, hasSkinUpdate.load()) << "the first loop pass after the dialog applies it";
     Application = fixture;
 }
 
