@@ -70,6 +70,13 @@ TEST_F(NumDialogTest, HeldBackspaceClearsAndShortOneOnEmptyEntryIsSilent) {
     ASSERT_GE(shown().size(), 3u);
     EXPECT_EQ("", shown()[1]);
     EXPECT_EQ(2, clicks()) << "one for the clearing, one for the cancel";
+
+    // Hidden, the held key clears the hidden digits too.
+    const uint32_t none = 0, most = 99999999, one = 1;
+    char code[50] = {};
+    EXPECT_EQ(0, run(VMT_UDINT, &none, &most, &one, code, 0, NUMDLG_HIDDEN,
+                     {digit(1), digit(2), {ID_BACKSPACE, kLongHold}, digit(3), tap(ID_OK)}));
+    EXPECT_STREQ("3", code);
 }
 
 TEST_F(NumDialogTest, CancelAndDeletionAnswerMinusOne) {
