@@ -11,12 +11,15 @@ NUMBER = VMD_ADD_UNIT | VMD_LOW_FRACT
 
 
 def value_display(x, y, w, h, id, dap, template=None, flags=NUMBER, font="LATO_18",
-                  lower=False):
+                  lower=False, source=None, title=0):
     """A display of the variable dap inside the template (a text key with
-    "#value", or a date pattern); lower adds "unit address / function"."""
+    "#value", or a date pattern); lower adds "unit address / function".
+    source, a data source, stands for dap (its screen variable picks the
+    variable shown); title is the id of a control showing that variable's name."""
     if lower:
         flags |= VMD_LOWER_TEXT
-    options = ValueDisplay(DapArray([dap]), ButtonInfo(template, "MENU", (TEXT_INSET, 0)),
+    options = ValueDisplay(source or DapArray([dap]),
+                           ButtonInfo(template, "MENU", (TEXT_INSET, 0)), title=title,
                            flags=flags, lower_font="LATO_14" if lower else None,
                            lower_color="INACTIVE" if lower else None)
     return Widget("OBJ_VMDISPLAY", x, y, w, h, id, font=font, color="TEXT", wflags=SHOWN,

@@ -25,7 +25,7 @@ OUT_TO = {
     40: [45],
     42: [CALIBRATION],
     46: [47],
-    48: [46],
+    48: [46, 43],
 }
 # The time-programme tables lead to the next channel and to their editor.
 TIME_TABLES = range(16, 24)
@@ -37,6 +37,7 @@ TARGET_ICONS = {
     7: "SETTINGS", 8: "EDIT", 9: "TREND", 10: "EDIT", 11: "EDIT", 12: "MENU", 13: "HOME",
     14: "NEXT", 15: "NEXT", 33: "TREND", 34: "SETTINGS", 35: "LANGUAGE", 36: "CLOCK",
     37: "DISPLAY", 38: "SOUND", 39: "BUS", 40: "ALARMS", 41: "USERS", 42: "SERVICE",
+    43: "SENSORS",
     45: "ACKNOWLEDGE", 46: "FUNCTIONS", 47: "LIST", 48: "LIVE_VALUES", CALIBRATION: "EDIT",
 }
 for _table in TIME_TABLES:

@@ -69,9 +69,20 @@ GROUPS = [
         ] + [
             Var(17, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
             Var(18, "VMT_DWORD", "var.screen_selection", default=NO_SELECTION),
+            # The function the browser lists select (unit, group, function)
+            # and the display group (-1: all variables) the variable list shows.
+            Var(20, "VMT_DWORD", "sv.selectedFunction", default=NO_SELECTION, added=True),
+            Var(21, "VMT_INT", "sv.selectedDisplayGroup", default=-1, min=-1, max=255,
+                adjustable=0x01, added=True),
+            # The sensor the sensor screen shows.
+            Var(22, "VMT_INT", "sv.selectedSensor", default=0, min=0, max=3, adjustable=0x01,
+                added=True),
             # The page the plant screen shows.
             Var(23, "VMT_INT", "sv.plantPage", default=0, min=0, max=2, adjustable=0x01,
                 added=True),
+            # The alarm function the acknowledge screen selects.
+            Var(27, "VMT_INT", "sv.selectedAlarmFunction", default=0, min=0, max=255,
+                adjustable=0x01, added=True),
             # The day type and switching point the time-programme screens edit,
             # and the number of points of the edited day.
             Var(30, "VMT_INT", "var.day_type", default=0, min=0, max=3, adjustable=0x01,

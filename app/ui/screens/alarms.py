@@ -1,7 +1,8 @@
 # Alarms and their acknowledgement (added); the acknowledge screen hides
 # while no alarm function is active (list 2).
+from listrows import ALARM_FUNCTION_SV, browser_list
 from parts import BAR_HEIGHT, BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
-from uisource import Action, ButtonInfo, DapArray, Screen, Widget
+from uisource import Action, ButtonInfo, DapArray, DsList, Screen, VmList, VmVal, Widget
 
 ACTIVE_ALARMS_LIST = 2
 
@@ -23,3 +24,19 @@ for _x, _id, _caption, _action in OVERVIEW_BUTTONS:
         "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, font="LATO_14", color="TEXT",
         wflags=SHOWN, cflags=CENTRED, actions=[_action],
         options=ButtonInfo(text=_caption, button_type="NAV")))
+
+# The acknowledge screen: the summaries of the alarm functions with an active
+# alarm, and a button that acknowledges the chosen one (value 2).
+ALARM_SUMMARY = 0
+ACKNOWLEDGE_VALUE = 2
+ACK_LIST = SCREEN_CONTROL_BASE + 40
+# Screen variable 27 picks the list entry, so list and button name one function.
+ACTIVE_SUMMARIES = VmList(ACTIVE_ALARMS_LIST, [ALARM_SUMMARY], sv=ALARM_FUNCTION_SV,
+                          list_sv=ALARM_FUNCTION_SV)
+SCREENS[1].widgets += [
+    browser_list(5, 30, 300, 160, ACK_LIST, "LIST_DS", DsList(ACTIVE_SUMMARIES)),
+    Widget("OBJ_BUTTON", 320, 30, 150, 40, ACK_LIST + 1, font="LATO_14", color="TEXT",
+           wflags=SHOWN, cflags=CENTRED,
+           actions=[Action("CA_SETVMVAL", VmVal(ACTIVE_SUMMARIES, ACKNOWLEDGE_VALUE))],
+           options=ButtonInfo(text="lists.ack", button_type="ACTION")),
+]

@@ -1,9 +1,58 @@
 # Browsing the units' functions and variables, and live values (added).
-from parts import screen
-from uisource import Screen
+from listrows import (FUNCTION_SV, GROUP_SV, STEP_HEIGHT, STEP_WIDTH, browser_list, step_button,
+                   var_list)
+from parts import SCREEN_CONTROL_BASE, screen
+from uisource import DgList, FgList, FuncList, Screen, UnitList
+
+LISTS = SCREEN_CONTROL_BASE + 40  # the list controls and their buttons: 8232...
+ROWS = SCREEN_CONTROL_BASE + 80  # the paged list's row controls: 8272...
+LIST_Y, LIST_SIZE = 30, 150
+STEPS_Y = 184  # under the browser lists, above the navigation bar
+
+
+def browser_column(n, list_type, source):
+    """A browser list with its up and down buttons under it."""
+    x = 5 + 160 * n
+    list_id = LISTS + 3 * n
+    return [
+        browser_list(x, LIST_Y, LIST_SIZE, LIST_SIZE, list_id, list_type, source),
+        step_button(x, STEPS_Y, STEP_WIDTH, STEP_HEIGHT, list_id + 1, "CA_DECPOS", list_id,
+                    "PAGE_UP"),
+        step_button(x + LIST_SIZE - STEP_WIDTH, STEPS_Y, STEP_WIDTH, STEP_HEIGHT, list_id + 2,
+                    "CA_INCPOS", list_id, "PAGE_DOWN"),
+    ]
+
+
+def functions_content():
+    """Units, their function groups and the groups' functions, each choice
+    written to the selected-function screen variable."""
+    return (browser_column(0, "LIST_UNIT", UnitList(FUNCTION_SV, unnamed="list.unnamed"))
+            + browser_column(1, "LIST_FG", FgList(FUNCTION_SV))
+            + browser_column(2, "LIST_FUNC", FuncList(FUNCTION_SV)))
+
+
+def variables_content():
+    """The selected function's display groups and its variables, a page at a time."""
+    groups, paged = LISTS + 10, LISTS + 11
+    return [
+        browser_list(5, LIST_Y, 130, 160, groups, "LIST_DG",
+                     DgList(FUNCTION_SV, GROUP_SV, all_text="dglist.all")),
+        var_list(140, LIST_Y, 335, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,
+                 sv=FUNCTION_SV, group_sv=GROUP_SV),
+        step_button(140, 192, 48, 36, paged + 1, "CA_DECPOS", paged, "PAGE_UP"),
+        step_button(427, 192, 48, 36, paged + 2, "CA_INCPOS", paged, "PAGE_DOWN"),
+    ]
+
+
+def _with(screen_row, widgets):
+    screen_row.widgets += widgets
+    return screen_row
+
 
 SCREENS = [
-    screen(Screen, 46, "ui.title.functions", "ui.desc.functions", added=True),
-    screen(Screen, 47, "ui.title.variables", "ui.desc.variables", added=True),
+    _with(screen(Screen, 46, "ui.title.functions", "ui.desc.functions", added=True),
+          functions_content()),
+    _with(screen(Screen, 47, "ui.title.variables", "ui.desc.variables", added=True),
+          variables_content()),
     screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True),
 ]

@@ -47,7 +47,9 @@ void setEnabled(GUI_HWIN h, bool enabled) {
     }
 }
 
-GUI_HWIN screenControl(int id) { return (id == 0 || activeScreen == 0) ? 0 : WM_GetDialogItem(activeScreen, id); }
+GUI_HWIN screenControl(int id) {
+    return (id == 0 || activeScreen == 0) ? 0 : WM_GetDialogItem(activeScreen, id);
+}
 
 } // namespace
 
@@ -100,9 +102,9 @@ GUI_HWIN createListBox(const sQorWidget* widget, int NumExtraBytes, GUI_HWIN par
         return 0;
     }
     const int lineHeight = widget->ySize / shownEntries;
-    const GUI_HWIN h = LISTBOX_CreateUser(widget->xPos, widget->yPos, widget->xSize, widget->ySize,
-                                          parent, static_cast<U32>(widget->wFlags), 0, widget->ID,
-                                          nullptr, NumExtraBytes);
+    const GUI_HWIN h =
+        LISTBOX_CreateUser(widget->xPos, widget->yPos, widget->xSize, widget->ySize, parent,
+                           static_cast<U32>(widget->wFlags), 0, widget->ID, nullptr, NumExtraBytes);
     if (h == 0) {
         return 0;
     }
@@ -110,8 +112,10 @@ GUI_HWIN createListBox(const sQorWidget* widget, int NumExtraBytes, GUI_HWIN par
         LISTBOX_SetFont(h, getSkinFontFp(widget->FontID));
     }
     if (widget->FontColorID != 0) {
-        LISTBOX_SetTextColor(h, LISTBOX_CI_UNSEL, getSkinFontColorFp(widget->FontColorID, WIDGET_ACTIVE));
-        LISTBOX_SetTextColor(h, LISTBOX_CI_SEL, getSkinFontColorFp(widget->FontColorID, WIDGET_PRESSED));
+        LISTBOX_SetTextColor(h, LISTBOX_CI_UNSEL,
+                             getSkinFontColorFp(widget->FontColorID, WIDGET_ACTIVE));
+        LISTBOX_SetTextColor(h, LISTBOX_CI_SEL,
+                             getSkinFontColorFp(widget->FontColorID, WIDGET_PRESSED));
         LISTBOX_SetTextColor(h, LISTBOX_CI_SELFOCUS,
                              getSkinFontColorFp(widget->FontColorID, WIDGET_PRESSED));
         LISTBOX_SetTextColor(h, LISTBOX_CI_DISABLED,

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;        // no display group selector; the whole function
-constexpr uint16_t kLastFrame = 0xFFFF;   // highest frame number
-constexpr int kFrameSize = 4;             // positions per hot-linked frame
-constexpr int kRowGap = 1;                // rows overlap by this many pixels
-constexpr int kRowInset = 2;              // a row window is this much lower than its row
+constexpr uint16_t kNone = 0xFFFF;      // no display group selector; the whole function
+constexpr uint16_t kLastFrame = 0xFFFF; // highest frame number
+constexpr int kFrameSize = 4;           // positions per hot-linked frame
+constexpr int kRowGap = 1;              // rows overlap by this many pixels
+constexpr int kRowInset = 2;            // a row window is this much lower than its row
 // Notifications the list window and its rows do not act on.
 constexpr int kNotificationIgnored = 18;
 constexpr int kRowNotificationIgnored = 7;
@@ -433,8 +433,8 @@ GUI_HWIN createVMVarList(const sQorWidget* widget, GUI_HWIN parent) {
     vmh_initVarList(&priv->shownFuncDS, priv->dgID, widget->ID);
     cbUnion cb{};
     cb.varCb = vmCallback;
-    priv->vmCbId = vmh_registerVMCbEx(VMH_CB_VALUE, cb, reinterpret_cast<void*>(
-                                                            static_cast<intptr_t>(win)));
+    priv->vmCbId =
+        vmh_registerVMCbEx(VMH_CB_VALUE, cb, reinterpret_cast<void*>(static_cast<intptr_t>(win)));
     (void)WM_SetScrollbarV(win, 1);
     WM_HideWindow(WM_GetScrollbarV(win));
     return win;

@@ -21,7 +21,8 @@ constexpr int kNameSize = 150; // a variable's name
 constexpr int kLatin1 = 0;     // convertASCIItoUTF8: bytes are ISO 8859-1 characters
 constexpr uint16_t kNoVariable = 0xFFFF;
 constexpr uint8_t kEmptyEntry = 0xFF; // tREPORT_ENTRY::ErrorTyp of an empty entry
-// Write levels above this one lose the step buttons and list bitmap with VARLIST_FLAG_HIDE_HIGH_LEVEL.
+// Write levels above this one lose the step buttons and list bitmap with
+// VARLIST_FLAG_HIDE_HIGH_LEVEL.
 constexpr uint8_t kHighestShownLevel = 6;
 constexpr const char* kDashes = "---";
 // The unnamed-entry text leaves room for a blank and a value of up to 3 digits.
@@ -29,12 +30,12 @@ constexpr int kUnnamedSize = kTextSize - 4;
 
 // Row layouts by variable type, VMT_BOOL to VMT_LIST255.
 constexpr eSimplifiedVMT kSimplified[VMT_NOTYPE] = {
-    VART_BOOL,    VART_NUMBER,  VART_NUMBER, VART_NUMBER, VART_NUMBER,  VART_NUMBER,  // 0-5
-    VART_NUMBER,  VART_NUMBER,  VART_NUMBER, VART_NUMBER, VART_NUMBER,  VART_NUMBER,  // 6-11
-    VART_NUMBER,  VART_NUMBER,  VART_NUMBER, VART_NUMBER, VART_STRING,  VART_UNKNOWN, // 12-17
-    VART_REPORT,  VART_UNKNOWN, VART_UNKNOWN, VART_UNKNOWN, VART_NUMBER, VART_NUMBER, // 18-23
-    VART_REPORTENTRY, VART_UNKNOWN, VART_STRING, VART_NUMBER, VART_NUMBER,           // 24-28
-    VART_LIST,    VART_LIST,                                                           // 29-30
+    VART_BOOL,        VART_NUMBER,  VART_NUMBER,  VART_NUMBER,  VART_NUMBER, VART_NUMBER,  // 0-5
+    VART_NUMBER,      VART_NUMBER,  VART_NUMBER,  VART_NUMBER,  VART_NUMBER, VART_NUMBER,  // 6-11
+    VART_NUMBER,      VART_NUMBER,  VART_NUMBER,  VART_NUMBER,  VART_STRING, VART_UNKNOWN, // 12-17
+    VART_REPORT,      VART_UNKNOWN, VART_UNKNOWN, VART_UNKNOWN, VART_NUMBER, VART_NUMBER,  // 18-23
+    VART_REPORTENTRY, VART_UNKNOWN, VART_STRING,  VART_NUMBER,  VART_NUMBER,               // 24-28
+    VART_LIST,        VART_LIST,                                                           // 29-30
 };
 
 void setEnabled(GUI_HWIN h, bool enabled) {
@@ -306,9 +307,8 @@ void createKindControls(eSimplifiedVMT kind, const sVarListOptions* o, GUI_HWIN 
 void showValues(sVMVarListPrivate* priv, int i, eSimplifiedVMT kind) {
     const tDAP& d = priv->shownDAPs[i];
     DataInfo info{};
-    if (priv->handles[i].noValues == 0 &&
-        getVMInfo(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, AllProperties, &info) ==
-            0) {
+    if (priv->handles[i].noValues == 0 && getVMInfo(d.UnitId, d.FunctionGroup, d.FunctionNr,
+                                                    d.VariableId, AllProperties, &info) == 0) {
         _fillWidget(kind, priv, i, &info);
     } else {
         _emptyWidget(kind, priv, i);

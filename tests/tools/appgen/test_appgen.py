@@ -139,6 +139,30 @@ class GoodSources(GeneratorCase):
         self.assertIn("    35 KEYPAD keypad.png", ui)
         self.assertIn("    43 ENTRY_FRAME entry_frame.png", ui)
 
+    def test_shipped_report_lists_the_list_screens(self):
+        result, out = self.generate(os.path.join(ROOT, "app"), "app", shipped=True)
+        self.assertEqual(0, result.returncode, result.stderr)
+        report = self.read(out, "appgen-report.txt")
+        additions = report[report.index("Additions:"):report.index("User interface:")]
+        for variable in (21, 27):
+            self.assertIn("variable MMI/80/5/%d\n" % variable, additions)
+        ui = report[report.index("User interface:"):]
+        for line in (
+                "Screen 39 list controls (added):\n    OBJ_LIST 8232 at (0, 2) 432x160; LIST_VAR,"
+                " 5 rows, function 0/251/0/65535 (1)",
+                "OBJ_BUTTON 8234 at (436, 180) 44x40; CA_INCPOS on 8232",
+                "Screen 43 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 230x160; LIST_DS,"
+                " 5 rows, 0/201/1/35601..0/201/9/35601 (4)",
+                "OBJ_VMDISPLAY 8233 at (245, 64) 230x60; shows the list's selected value",
+                "Screen 45 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 300x160; LIST_DS,"
+                " 5 rows, list 2 variables [0]",
+                "OBJ_BUTTON 8233 at (320, 30) 150x40; CA_SETVMVAL on the list's source",
+                "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 150x150; LIST_UNIT",
+                "OBJ_LIST 8238 at (325, 30) 150x150; LIST_FUNC",
+                "Screen 47 list controls (added):\n    OBJ_LIST 8242 at (5, 30) 130x160; LIST_DG",
+                "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 5 rows, screen variable 20"):
+            self.assertIn(line, ui)
+
     def test_sources_without_ui_get_the_empty_definition(self):
         result, out = self.generate(os.path.join(FIXTURES, "core"), "core")
         self.assertEqual(0, result.returncode, result.stderr)

@@ -36,6 +36,7 @@ def lines(app):
             saver.screens, saver.popups))
     out += moved_texts(app) + graph_lines(ui) + skin_lines(ui) + catalogue_lines(ui)
     out += value_control_lines(ui)
+    out += list_control_lines(ui)
     return out + shape_lines(ui) + dialog_lines(ui)
 
 
@@ -173,6 +174,50 @@ def value_control_lines(ui):
         if screen.added and rows:
             out.append("  Screen %d value controls (added):" % screen.id)
             out += rows_lines(rows, "    ", bitmap_ids)
+    return out
+
+
+def list_line(widget):
+    options = widget.options
+    source = options.source
+    what = source_text(getattr(source, "source", None)) if isinstance(source, uisource.DsList) \
+        else "function %s" % source_text(source.function) if isinstance(source, uisource.VarList) \
+        and source.function is not None else "screen variable %s" % getattr(source, "sv", None)
+    return "%s; %s, %d rows, %s" % (row_line(widget, "    ", {}), options.list_type, options.rows,
+                                    what)
+
+
+def list_control_lines(ui):
+    """The list rows of added screens and the rows that go with them: buttons
+    that step a list or act on its source, displays over its source and the
+    texts naming their variables."""
+    out = []
+    for screen in ui.screens:
+        rows = [w for w in uisource.widget_tree(screen.widgets) if w.kind == "OBJ_LIST"]
+        if not screen.added or not rows:
+            continue
+        ids = {w.id for w in rows}
+        sources = [s for s in (getattr(w.options.source, "source", None) for w in rows)
+                   if s is not None]
+        displays = [w for w in uisource.widget_tree(screen.widgets)
+                    if any(getattr(w.options, "source", None) is s for s in sources)]
+        titles = {getattr(w.options, "title", 0) for w in displays}
+        out.append("  Screen %d list controls (added):" % screen.id)
+        for widget in uisource.widget_tree(screen.widgets):
+            acting = [a for a in widget.actions if isinstance(a, uisource.Action) and (
+                a.code in ("CA_INCPOS", "CA_DECPOS") and a.arg in ids or
+                any(getattr(a.arg, "target", None) is s for s in sources))]
+            if widget.kind == "OBJ_LIST":
+                out.append(list_line(widget))
+            elif widget in displays:
+                out.append("%s; shows the list's selected value" % row_line(widget, "    ", {}))
+            elif widget.id in titles:
+                out.append("%s; names the selected value" % row_line(widget, "    ", {}))
+            elif acting:
+                out.append("%s; %s" % (row_line(widget, "    ", {}),
+                                       ", ".join("%s on %s" % (a.code, a.arg if isinstance(
+                                           a.arg, int) else "the list's source")
+                                                 for a in acting)))
     return out
 
 

@@ -304,7 +304,7 @@ class UiChecker:
                     rule, detail = problem if isinstance(problem, tuple) else (KIND, problem)
                     self.fail(owner.file, at, rule, detail)
                 for source in entry.sources(widget.options):
-                    self.check_source(owner.file, at, source)
+                    self.check_source(owner.file, at, source, same_type=not entry.mixed_types)
         if not isinstance(widget.id, int) or not ids[0] <= widget.id <= ids[1]:
             self.fail(owner.file, at, CONTROL_IDS, "control ids are %d-%d" % ids)
         geometry = (widget.x, widget.y, widget.w, widget.h)

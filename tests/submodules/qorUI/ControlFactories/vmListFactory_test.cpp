@@ -35,6 +35,7 @@ constexpr int kXSize = 480, kYSize = 272;
 constexpr int kListScreen = 1, kPagedScreen = 2;
 constexpr int kDsList = 8205, kVoidList = 8208, kVarList = 8210, kNext = 8211, kPrevious = 8212;
 constexpr uint16_t kFunctionSv = 20;
+constexpr uint16_t kValueSv = 22;
 
 std::function<void(WM_MESSAGE*)>& parentHandler() {
     static std::function<void(WM_MESSAGE*)> s;
@@ -52,7 +53,9 @@ void parentCallback(WM_MESSAGE* pMsg) {
     WM_DefaultProc(pMsg);
 }
 
-tDAP dap(uint16_t fg, uint8_t fn, uint16_t var) { return tDAP{0, static_cast<uint8_t>(fg), fn, var}; }
+tDAP dap(uint16_t fg, uint8_t fn, uint16_t var) {
+    return tDAP{0, static_cast<uint8_t>(fg), fn, var};
+}
 
 std::string str(const tDAP& d) {
     return std::to_string(d.UnitId) + "/" + std::to_string(d.FunctionGroup) + "/" +
@@ -139,8 +142,8 @@ struct ScrollerCase {
 
 TEST_F(ListTest, ScrollButtonsFollowThePosition) {
     const ScrollerCase cases[] = {
-        {5, 1, 4, 1, true, false}, {5, 1, 0, 1, false, true},  {3, 3, 2, 0, false, false},
-        {6, 3, 3, 0, true, false}, {6, 3, 2, 0, true, true},    {6, 3, -1, 0, false, true},
+        {5, 1, 4, 1, true, false}, {5, 1, 0, 1, false, true}, {3, 3, 2, 0, false, false},
+        {6, 3, 3, 0, true, false}, {6, 3, 2, 0, true, true},  {6, 3, -1, 0, false, true},
     };
     addStepButtons(kNext, kPrevious);
     for (const ScrollerCase& c : cases) {
@@ -158,8 +161,8 @@ TEST_F(ListTest, CreationConnectsTheSourceAndAnnouncesTheSelectionOnce) {
     ASSERT_GT(h, 0);
     const std::vector<int> order = {0, 1, 2, 3, 4, 10, -1};
     ASSERT_GE(fakeSource().configs.size(), order.size());
-    EXPECT_EQ(order, std::vector<int>(fakeSource().configs.begin(),
-                                      fakeSource().configs.begin() + 7));
+    EXPECT_EQ(order,
+              std::vector<int>(fakeSource().configs.begin(), fakeSource().configs.begin() + 7));
     EXPECT_EQ(3u, LISTBOX_GetNumItems(h));
     EXPECT_EQ(1, count(kDsList, WM_NOTIFICATION_SEL_CHANGED));
     EXPECT_EQ(0, deleteVMList(&r, m_hParent));
@@ -218,6 +221,25 @@ TEST_F(ListTest, ReleasesAndSelectionChangesPublishTheSelection) {
     EXPECT_EQ(3, LISTBOX_GetSel(h));
 }
 
+TEST_F(ListTest, AReleaseOnAValueEntryWritesItsPositionToTheScreenVariable) {
+    vmList_setTestSource(nullptr); // the real data-source list over the fixture's values
+    addStepButtons(kDsList + 1, kDsList + 2);
+    const sQorWidget& r = row(kListScreen, kDsList);
+    const GUI_HWIN h = createVMList(&r, m_hParent);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(4u, LISTBOX_GetNumItems(h)); // local values arrive at registration
+    LISTBOX_SetSel(h, 2);
+    WM_MESSAGE msg{};
+    msg.MsgId = WM_NOTIFY_PARENT;
+    msg.hWinSrc = h;
+    msg.Data.v = WM_NOTIFICATION_RELEASED;
+    cbVMList(&r, &msg);
+    int16_t selected = -1;
+    ASSERT_EQ(0, getVMValueSized(0, 80, 5, kValueSv, &selected, sizeof selected));
+    EXPECT_EQ(2, selected);
+    EXPECT_EQ(0, deleteVMList(&r, m_hParent));
+}
+
 TEST_F(ListTest, RefusedRowsCreateNothing) {
     sListOptions badType = *static_cast<const sListOptions*>(row(kListScreen, kDsList).data);
     sListOptions noRows = badType;
@@ -255,8 +277,8 @@ class VarListTest : public ListTest {
     void SetUp() override {
         ListTest::SetUp();
         addStepButtons(kNext, kPrevious);
-        ASSERT_EQ(0, setVMValueSized(0, 80, 5, kFunctionSv, &kTestValues, sizeof kTestValues,
-                                     nullptr));
+        ASSERT_EQ(
+            0, setVMValueSized(0, 80, 5, kFunctionSv, &kTestValues, sizeof kTestValues, nullptr));
     }
     void TearDown() override {
         if (m_list != 0) {
@@ -418,9 +440,12 @@ struct RowCase {
 
 TEST_F(VarListTest, RowsShowIdNameAndValueByType) {
     const RowCase cases[] = {
-        {1, "00-001", "Temperature", "21.5\xC2\xB0" "C"},
+        {1, "00-001", "Temperature",
+         "21.5\xC2\xB0"
+         "C"},
         {3, "00-003", "Hall", "Hall 3"},
         {4, "00-004", "Mode", "Entry 2"},
+        {7, "00-007", "Count", "0"},
         {10, "00-010", "(no name)", "0"},
         {12345, "12-345", "Value", "0"},
     };
@@ -431,7 +456,7 @@ TEST_F(VarListTest, RowsShowIdNameAndValueByType) {
     create(kPagedScreen, ids);
     ready();
     for (int page = 0, i = 0; page < 2; ++page) {
-        for (int r = 0; r < 4 && i < 5; ++r, ++i) {
+        for (int r = 0; r < 4 && i < 6; ++r, ++i) {
             SCOPED_TRACE(cases[i].var);
             const sVMVarListHandles& h = priv()->handles[r];
             EXPECT_EQ(cases[i].id, buttonText(h.labelId));
@@ -479,6 +504,52 @@ TEST_F(VarListTest, TouchesStepTheValueOrReachTheScreen) {
     msg.hWinSrc = h.labelName;
     WM_SendMessage(priv()->container[0], &msg);
     EXPECT_EQ(1, count(kVarList, WM_NOTIFICATION_RELEASED));
+}
+
+TEST_F(VarListTest, AVariableWithoutNameAndWithoutUnnamedTextShowsDashes) {
+    sVarListOptions options = *static_cast<const sVarListOptions*>(
+        static_cast<const sListOptions*>(row(kPagedScreen, kVarList).data)->data);
+    options.unnamedDapStringId = 65535; // no such text
+    sListOptions list = *static_cast<const sListOptions*>(row(kPagedScreen, kVarList).data);
+    list.data = &options;
+    sQorWidget widget = row(kPagedScreen, kVarList);
+    widget.data = &list;
+    fakeVarList().vars.push_back(dap(30, 0, 10));
+    m_row = &widget;
+    m_list = createVMVarList(m_row, m_hParent);
+    ASSERT_GT(m_list, 0);
+    ready();
+    EXPECT_EQ("---", buttonText(priv()->handles[0].labelName));
+    EXPECT_EQ(0, deleteVMVarList(m_row, m_hParent));
+    m_list = 0;
+}
+
+TEST_F(VarListTest, AnEventEntryRowIsEnabledWhileItHoldsAnEntry) {
+    create(kPagedScreen, {6});
+    ready();
+    const GUI_HWIN entry = priv()->handles[0].varEdit;
+    ASSERT_NE(0, entry);
+    EXPECT_TRUE(WM_IsEnabled(entry));
+    tREPORT_ENTRY empty{};
+    std::memset(&empty, 0xFF, sizeof empty);
+    ASSERT_EQ(0, setVMValueSized(0, 30, 0, 6, &empty, sizeof empty, nullptr));
+    update(dap(30, 0, 6));
+    EXPECT_FALSE(WM_IsEnabled(priv()->handles[0].varEdit));
+}
+
+TEST_F(VarListTest, AShorterListEmptiesTheRowsBeyondIt) {
+    create(kPagedScreen, {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 12345, 1, 2});
+    ready();
+    fakeVarList().vars.resize(2);
+    ready();
+    EXPECT_EQ(2, priv()->numElements);
+    for (int i = 2; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0xFFFF, priv()->shownDAPs[i].VariableId);
+        EXPECT_EQ(0, WM_GetFirstChild(priv()->container[i]));
+    }
+    EXPECT_EQ(1, fakeVarList().held(0));
+    EXPECT_EQ(1, fakeVarList().held(1));
 }
 
 TEST_F(VarListTest, AnotherFunctionClearsTheRowsAndRequestsItsList) {

@@ -20,10 +20,10 @@ class KindOptions:
     options; row_actions(options, unit) returns None, or the C++ expression
     the row's clickActions holds in place of actions (numActions 0);
     sources(options) returns the data sources the options name (checked like
-    those of actions)."""
+    those of actions; with mixed_types their variables may differ in type)."""
 
     def __init__(self, kind, ctype=None, check=None, emit=None, header=None, check_row=None,
-                 row_actions=None, sources=None):
+                 row_actions=None, sources=None, mixed_types=False):
         self.kind = kind
         self.ctype = ctype
         self.check = check
@@ -32,6 +32,7 @@ class KindOptions:
         self.check_row = check_row or (lambda options, widget: [])
         self.row_actions = row_actions or (lambda options, unit: None)
         self.sources = sources or (lambda options: [])
+        self.mixed_types = mixed_types
 
 
 REGISTRY = {}

@@ -23,6 +23,7 @@ SOURCES = {"LIST_VOID": type(None), "LIST_UNIT": uisource.UnitList, "LIST_FG": u
            "LIST_VAR": uisource.VarList, "LIST_DS": uisource.DsList}
 MAX_ROWS = 255  # shownEntries is a byte
 NO_SCREEN_VARIABLE = 65535
+WHOLE_FUNCTION = 65535  # the variable id of a DAP that names a whole function
 SCREEN_VARIABLE = (0, 80, 5)
 PAGES = 0x01
 HIDE_HIGH = 0x02
@@ -42,6 +43,26 @@ def _sv_problem(ui, sv, vtype, what):
     if var is None or var.type != vtype:
         return "%s %r is no (0, 80, 5, id) of %s" % (what, sv, vtype)
     return None
+
+
+def _function_problems(ui, function):
+    """The listed function: a one-element DAP array whose variable id is
+    65535 (the whole function), or the function of a source's variable."""
+    daps = getattr(function, "daps", None)
+    if daps is not None and len(daps) == 1 and daps[0][3] == WHOLE_FUNCTION:
+        if not _function_exists(ui, daps[0]):
+            return ["function %r does not exist" % (daps[0][:3],)]
+        return []
+    file, where = ui.at
+    ui.check_source(file, where, function, same_type=False)
+    return []
+
+
+def _function_exists(ui, dap):
+    unit = next((u for u in ui.app.units if u.id == dap[0]), None)
+    groups = [] if unit is None else ui.app.groups.get(unit.device, [])
+    return any(group.id == dap[1] and any(f.id == dap[2] for f in group.functions)
+               for group in groups)
 
 
 def _texts(ui, refs):
@@ -66,8 +87,7 @@ def _source_problems(name, source, ui):
         problems.append(_sv_problem(ui, source.sv, "VMT_DWORD", "selection"))
         problems.append(_sv_problem(ui, source.group_sv, "VMT_INT", "display group"))
         if source.function is not None:
-            file, where = ui.at
-            ui.check_source(file, where, source.function)
+            problems += _function_problems(ui, source.function)
         if source.function is None and source.sv is None:
             problems.append("a paged list needs a function or a selection")
         problems += _texts(ui, source.texts)

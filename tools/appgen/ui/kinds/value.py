@@ -85,5 +85,7 @@ def _sources(options):
 
 register(KindOptions("OBJ_BMP", "sBitmapInfo", _check_bitmap, _emit_bitmap, "bitmapFactory.h",
                      sources=_sources))
+# A value display formats whichever variable its source selects by that
+# variable's own type, so one display may step over values of several types.
 register(KindOptions("OBJ_VMDISPLAY", "sVMDisplayOptions", _check_display, _emit_display,
-                     "vmDisplayFactory.h", sources=_sources))
+                     "vmDisplayFactory.h", sources=_sources, mixed_types=True))

@@ -115,4 +115,4 @@ int fakeText(void*, int element, char* data, uint16_t size) {
 
 extern const vmDataSource fakeDataSource;
 const vmDataSource fakeDataSource = {fakeCreate, fakeRemove,  fakeInit, fakeConfig,
-                                       fakeCount,  fakeElement, fakeText};
+                                     fakeCount,  fakeElement, fakeText};

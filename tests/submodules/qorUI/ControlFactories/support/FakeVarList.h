@@ -12,13 +12,13 @@
 #include <vector>
 
 struct FakeVarList {
-    bool exists = false;     // vmh_getNumActiveVars: -1 while false
-    std::vector<tDAP> vars;  // the active variables
+    bool exists = false;             // vmh_getNumActiveVars: -1 while false
+    std::vector<tDAP> vars;          // the active variables
     std::vector<std::string> frames; // "+f" added, "-f" removed, in order
     int initCalls = 0;
     int removeCalls = 0;
     uint16_t lastDgID = 0;
-    tDAP lastFunction{};     // first DAP of the last requested source
+    tDAP lastFunction{}; // first DAP of the last requested source
     int lastWidgetID = 0;
 
     // Adds minus removes of frame f.
@@ -31,8 +31,8 @@ struct FakeSource {
     std::vector<std::string> texts; // an entry "!" fails getText
     int selection = 0;              // answered by config 11
     bool selectionFails = false;
-    std::vector<int> configs;       // parameters in call order; -1 marks init
-    std::vector<int> published;     // arguments of config 12
+    std::vector<int> configs;   // parameters in call order; -1 marks init
+    std::vector<int> published; // arguments of config 12
     sCallbacks callbacks{};
     int removes = 0;
 };
