@@ -63,8 +63,8 @@ def digit_key(n):
 NUM_DLG = Dialog(rect=(75, 10, 375, 256), variants=[[
     Widget("OBJ_BMP", 1, 0, 375, 256, BACKGROUND, bitmap="KEYPAD", wflags=SHOWN),
     button(328, 1, 44, 41, CANCEL, color="TEXT", bitmap=CLOSE_FACE, button_type=ICON_KEY_TYPE),
-    button(0, 10, 105, 60, TITLE, font=MEDIUM, button_type=KEY_TYPE, text_offset=(20, 0),
-           cflags=LEFT_VCENTRED),
+    button(0, 10, 105, 60, TITLE, font=MEDIUM, color="TEXT", button_type=KEY_TYPE,
+           text_offset=(20, 0), cflags=LEFT_VCENTRED),
     Widget("OBJ_BMP", 12, 80, 90, 40, ENTRY_FRAME, bitmap="ENTRY_FRAME", wflags=SHOWN),
     button(310, 178, 60, 60, OK, color="BACKGROUND", bitmap=OK_FACE, button_type=ICON_KEY_TYPE),
 ] + [digit_key(n) for n in range(1, 10)] + [
@@ -102,8 +102,8 @@ def character_keys():
 
 
 TXT_DLG = Dialog(rect=(0, 0, 480, 272), variants=[[
-    button(0, 0, 480, 35, TXT_TITLE, font=BIG, button_type=KEY_TYPE, text_offset=(20, 0),
-           cflags=LEFT_VCENTRED),
+    button(0, 0, 480, 35, TXT_TITLE, font=BIG, color="TEXT", button_type=KEY_TYPE,
+           text_offset=(20, 0), cflags=LEFT_VCENTRED),
     button(443, 1, 37, 38, TXT_CANCEL, color="TEXT", bitmap=CLOSE_FACE, button_type=ICON_KEY_TYPE),
     button(394, 211, 68, 60, TXT_OK, color="BACKGROUND", bitmap=OK_FACE,
            button_type=ICON_KEY_TYPE),

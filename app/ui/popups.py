@@ -1,7 +1,10 @@
 # The popups: 0-7 as this build has them, 8 and 9 added.
 from eventdisplays import slot_display
-from parts import CENTRED, POPUP_CONTROL_BASE, POPUP_CONTROL_STRIDE, SHOWN, popup_buttons
-from uisource import Action, ButtonInfo, DapArray, Popup, StaticText, VmVal, Widget
+from parts import (CENTRED, POPUP_BUTTON_SIZE, POPUP_CONTROL_BASE, POPUP_CONTROL_STRIDE,
+                   SCREEN_CONTROL_BASE, popup_buttons)
+from uisource import (Action, ButtonInfo, DapArray, OnSuccess, Popup, StaticText, UserLevelPw,
+                      VmVal, Widget)
+from value_rows import SHOWN, text_button
 
 ALARM_RECT = (75, 10, 375, 256)
 CONFIRM_PASS_RECT = (135, 70, 254, 140)
@@ -9,8 +12,58 @@ STANDBY_RECT = (140, 96, 200, 80)
 CONFIRM_RECT = (90, 56, 300, 160)
 
 
-def popup(id, title, description, rect, **kwargs):
-    return Popup(id, title, description, rect=rect, widgets=popup_buttons(id, rect[2]), **kwargs)
+def popup(id, title, description, rect, widgets=(), **kwargs):
+    return Popup(id, title, description, rect=rect,
+                 widgets=popup_buttons(id, rect[2]) + list(widgets), **kwargs)
+
+
+def first_id(popup_id):
+    """The first id after the popup's close and help buttons."""
+    return POPUP_CONTROL_BASE + POPUP_CONTROL_STRIDE * popup_id + 2
+
+
+def question(popup_id, w, h, text):
+    """The popup's text below its close and help buttons."""
+    return Widget("OBJ_TEXT", 8, POPUP_BUTTON_SIZE + 4, w - 16, h - POPUP_BUTTON_SIZE - 60,
+                  first_id(popup_id), font="LATO_14", color="TEXT", wflags=SHOWN, cflags=12,
+                  options=StaticText(text))
+
+
+# ConfirmPass (3): the password; on success the mode buttons of
+# AccountSettings appear and the popup closes.
+USER_LEVEL = (0, 89, 0, 0)
+# Screen 7's hidden mode keys (its content starts 32 above the screen's base).
+MODE_BUTTONS = [SCREEN_CONTROL_BASE + 32 + 10 + n for n in range(4)]
+
+
+def confirm_pass_rows():
+    w, h = CONFIRM_PASS_RECT[2], CONFIRM_PASS_RECT[3]
+    shown = [Action("CA_SHOWCONTROL", id) for id in MODE_BUTTONS]
+    return [
+        question(3, w, h, "ui.desc.confirm_pass"),
+        text_button(8, h - 52, w - 16, 44, first_id(3) + 1, "edit.password",
+                    [Action("CA_INPUTUSERLEVELPW", UserLevelPw("edit.password", USER_LEVEL)),
+                     OnSuccess(shown + [Action("CA_ENDPOPUP", 3)])]),
+    ]
+
+
+# Confirm (9): the factory reset; "Yes" sends the reset command (31) to the
+# command variable, whose persistence handling clears the image and restarts.
+COMMAND = (0, 0, 0, 4045)
+FACTORY_RESET = 31
+
+
+def confirm_rows():
+    w, h = CONFIRM_RECT[2], CONFIRM_RECT[3]
+    key = (w - 24) // 2
+    return [
+        question(9, w, h, "reset.question"),
+        text_button(8, h - 52, key, 44, first_id(9) + 1, "reset.yes",
+                    [Action("CA_SETVMVAL", VmVal(DapArray([COMMAND]), FACTORY_RESET)),
+                     Action("CA_ENDPOPUP", 9)]),
+        text_button(w - 8 - key, h - 52, key, 44, first_id(9) + 2, "reset.no",
+                    [Action("CA_ENDPOPUP", 9)]),
+    ]
 
 
 # The alarm popups of the classes Warning, Alarm and Fault (added rows): the
@@ -53,7 +106,8 @@ POPUPS = [
     alarm_popup(0, 1),
     alarm_popup(1, 2),
     alarm_popup(2, 3),
-    popup(3, "ui.title.confirm_pass", "ui.desc.confirm_pass", CONFIRM_PASS_RECT),
+    popup(3, "ui.title.confirm_pass", "ui.desc.confirm_pass", CONFIRM_PASS_RECT,
+          confirm_pass_rows()),
     alarm_popup(4, 1, modal=True),
     alarm_popup(5, 2, modal=True),
     alarm_popup(6, 3, modal=True),
@@ -62,5 +116,6 @@ POPUPS = [
     popup(8, "ui.title.standby", "ui.desc.standby_popup", STANDBY_RECT, transparent=True,
           added=True),
     # The factory-reset question of the service screen.
-    popup(9, "ui.title.confirm", "ui.desc.confirm", CONFIRM_RECT, modal=True, added=True),
+    popup(9, "ui.title.confirm", "ui.desc.confirm", CONFIRM_RECT, confirm_rows(), modal=True,
+          added=True),
 ]

@@ -1,9 +1,14 @@
 # The account's service menu, the actual and set values, one edit screen
 # per setpoint, the controllers and the operating settings.
-from controller import EXTRACT_AIR, ROOM_AIR, SUPPLY_AIR
+from controller import (CO2_SETPOINT, COOL_ITIME, COOL_PBAND, EXTRACT_AIR, EXTRACT_SETPOINT,
+                        FANCOMP_END, FANCOMP_REDUCTION, FANCOMP_START, HEAT_ITIME, HEAT_PBAND,
+                        OPERATING_MODE, ROOM_AIR, ROOM_SETPOINT, SUMMER_WINTER, SUPPLY_AIR,
+                        SUPPLY_MAX, SUPPLY_MIN, SUPPLY_SETPOINT)
 from displays import SHOWN, value_display
 from parts import OUT_TO, SCREEN_CONTROL_BASE, screen
-from uisource import Action, ButtonInfo, Screen, Widget
+from uisource import Action, ButtonInfo, Calc, Screen, VmVal, Widget
+from value_rows import (GAP, HIDDEN, ROW_HEIGHT, entry, shown_value, source, stepper,
+                        text_button)
 
 EDIT = "ui.title.setpoint_edit"
 CONTENT = SCREEN_CONTROL_BASE + 32
@@ -32,6 +37,58 @@ def actual_values():
             for n, (dap, template) in enumerate(rows)]
 
 
+# The setpoint edit screens: the setpoint between "-" and "+", the
+# calculation keys below and, where there is one, the actual value to take.
+HALF_KELVIN = 5  # tenths of a degree
+FIFTY_PPM = 50
+SETPOINT_TEMPLATE = "tpl.setpoint"
+ACCOUNT_SETTINGS = 7
+CONFIRM_PASS_POPUP = 3
+MODE_TEXTS = ["mode.off", "mode.auto", "mode.manual", "mode.service"]
+# Ids of the hidden mode buttons of AccountSettings (popup 3 shows them).
+MODE_BUTTONS = [CONTENT + 10 + n for n in range(len(MODE_TEXTS))]
+FROST_PROTECTION = (0, 2, 0, 120)
+
+
+def setpoint_rows(setpoint, actual=None, actual_template=None, step=HALF_KELVIN,
+                  keys=("edit.minus_half_k", "edit.plus_half_k")):
+    rows = stepper(8, 16, 464, CONTENT, setpoint, SETPOINT_TEMPLATE)
+    for n, (operation, text) in enumerate(zip(("SUB", "ADD"), keys)):
+        rows.append(text_button(8 + 316 * n, 76, 148, ROW_HEIGHT, CONTENT + 3 + n, text,
+                                [Action("CA_CALCVMVAL",
+                                        Calc(operation, source(setpoint), constant=step))]))
+    if actual is not None:
+        rows += [
+            text_button(8, 136, 200, ROW_HEIGHT, CONTENT + 5, "edit.take_actual",
+                        [Action("CA_COPYVMVAL", VmVal(source(setpoint), source(actual)))]),
+            value_display(216, 136, 256, ROW_HEIGHT, CONTENT + 6, actual, actual_template),
+        ]
+    return rows
+
+
+def parameter_rows(rows):
+    """One keypad entry per parameter, one below the other."""
+    return [entry(8, 16 + (ROW_HEIGHT + 12) * n, 464, CONTENT + n, dap, template)
+            for n, (dap, template) in enumerate(rows)]
+
+
+def account_settings_rows():
+    mode_keys = [text_button(8 + 116 * n, 194, 112, ROW_HEIGHT - 10, MODE_BUTTONS[n], text,
+                             [Action("CA_SETVMVAL", VmVal(source(OPERATING_MODE), n))],
+                             wflags=HIDDEN)
+                 for n, text in enumerate(MODE_TEXTS)]
+    return [
+        shown_value(8, 8, 464, CONTENT, OPERATING_MODE, "tpl.mode"),
+        entry(8, 8 + ROW_HEIGHT + GAP, 356, CONTENT + 1, FROST_PROTECTION, "tpl.frost"),
+        text_button(368, 8 + ROW_HEIGHT + GAP, 104, ROW_HEIGHT, CONTENT + 2, "edit.default",
+                    [Action("CA_SETVMDEFAULT", source(FROST_PROTECTION))]),
+        entry(8, 8 + 2 * (ROW_HEIGHT + GAP), 464, CONTENT + 3, SUMMER_WINTER,
+              "tpl.summer_winter"),
+        text_button(8, 8 + 3 * (ROW_HEIGHT + GAP), 464, ROW_HEIGHT - 4, CONTENT + 4,
+                    "edit.change_mode", [Action("CA_SHOWPOPUP", CONFIRM_PASS_POPUP)]),
+    ] + mode_keys
+
+
 def _with(screen_row, widgets):
     screen_row.widgets += widgets
     return screen_row
@@ -41,14 +98,24 @@ SCREENS = [
     _with(screen(Screen, 0, "ui.title.account", "ui.desc.account"), service_menu()),
     _with(screen(Screen, 1, "ui.title.actual_setpoint", "ui.desc.actual_setpoint"),
           actual_values()),
-    screen(Screen, 2, EDIT, "ui.desc.setpoint_supply"),
-    screen(Screen, 3, EDIT, "ui.desc.setpoint_extract"),
-    screen(Screen, 4, EDIT, "ui.desc.setpoint_room"),
-    screen(Screen, 5, "ui.title.pid_controller", "ui.desc.pid_heating"),
-    screen(Screen, 6, "ui.title.pid_controller", "ui.desc.pid_cooling"),
-    screen(Screen, 7, "ui.title.account_settings", "ui.desc.account_settings"),
-    screen(Screen, 8, EDIT, "ui.desc.setpoint_supply_min"),
-    screen(Screen, 9, "ui.title.temp_fan", "ui.desc.temp_fan"),
-    screen(Screen, 10, EDIT, "ui.desc.setpoint_supply_max"),
-    screen(Screen, 11, EDIT, "ui.desc.setpoint_co2"),
+    _with(screen(Screen, 2, EDIT, "ui.desc.setpoint_supply"),
+          setpoint_rows(SUPPLY_SETPOINT, SUPPLY_AIR, "tpl.supply_air")),
+    _with(screen(Screen, 3, EDIT, "ui.desc.setpoint_extract"),
+          setpoint_rows(EXTRACT_SETPOINT, EXTRACT_AIR, "tpl.extract_air")),
+    _with(screen(Screen, 4, EDIT, "ui.desc.setpoint_room"),
+          setpoint_rows(ROOM_SETPOINT, ROOM_AIR, "tpl.room_air")),
+    _with(screen(Screen, 5, "ui.title.pid_controller", "ui.desc.pid_heating"),
+          parameter_rows([(HEAT_PBAND, "tpl.pband"), (HEAT_ITIME, "tpl.itime")])),
+    _with(screen(Screen, 6, "ui.title.pid_controller", "ui.desc.pid_cooling"),
+          parameter_rows([(COOL_PBAND, "tpl.pband"), (COOL_ITIME, "tpl.itime")])),
+    _with(screen(Screen, ACCOUNT_SETTINGS, "ui.title.account_settings",
+                 "ui.desc.account_settings"), account_settings_rows()),
+    _with(screen(Screen, 8, EDIT, "ui.desc.setpoint_supply_min"), setpoint_rows(SUPPLY_MIN)),
+    _with(screen(Screen, 9, "ui.title.temp_fan", "ui.desc.temp_fan"),
+          parameter_rows([(FANCOMP_START, "tpl.fancomp_start"), (FANCOMP_END, "tpl.fancomp_end"),
+                          (FANCOMP_REDUCTION, "tpl.fancomp_reduction")])),
+    _with(screen(Screen, 10, EDIT, "ui.desc.setpoint_supply_max"), setpoint_rows(SUPPLY_MAX)),
+    _with(screen(Screen, 11, EDIT, "ui.desc.setpoint_co2"),
+          setpoint_rows(CO2_SETPOINT, step=FIFTY_PPM,
+                        keys=("edit.minus_50_ppm", "edit.plus_50_ppm"))),
 ]

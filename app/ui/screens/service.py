@@ -5,8 +5,9 @@ from listrows import SENSOR_SV, browser_list, step_button, var_list
 from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
                    nav_button, screen, switch_events)
 from ribbons import ribbon
-from uisource import (Action, ButtonInfo, Cmp, DapArray, Drawing, DsList, InputScreenVar, Screen,
-                      VmVal, Widget)
+from uisource import (Action, ButtonInfo, Cmp, DapArray, DayCell, Drawing, DsList, InputScreenVar,
+                      Screen, UserLevelPw, VmProp, VmVal, Widget)
+from value_rows import ROW_HEIGHT, entry, icon_button, shown_value, source, stepper, text_button
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
@@ -112,13 +113,70 @@ def _sensors():
                  sensors_content())
 
 
+# Users (41): log in by password, log out, the automatic logout time.
+USER_LEVEL = (0, 89, 0, 0)
+LOGOUT_TIME = (0, 89, 0, 2)
+LOG_OUT = 0x01  # keep "Log out" enabled: the level variable's write level is 7
+
+
+def users_rows():
+    return [
+        shown_value(8, 8, 464, CONTENT, USER_LEVEL, "tpl.user_level"),
+        text_button(8, 60, 228, ROW_HEIGHT, CONTENT + 1, "edit.log_in",
+                    [Action("CA_INPUTUSERLEVELPW", UserLevelPw("edit.password", USER_LEVEL))]),
+        text_button(244, 60, 228, ROW_HEIGHT, CONTENT + 2, "edit.log_out",
+                    [Action("CA_SETVMVAL", VmVal(source(USER_LEVEL), 0, flags=LOG_OUT))]),
+    ] + stepper(8, 112, 464, CONTENT + 3, LOGOUT_TIME, "tpl.logout_time", input=False)
+
+
+# Service (42, level 3): the contact text, the filter change, the pages of
+# the index screen variable, the offered languages and the factory reset.
+CONTACT = (0, 2, 0, 32)
+FILTER_CHANGED = (0, 2, 0, 121)
+INDEX_SV = (0, 80, 5, 3)
+LIST_LENGTH = (0, 89, 2, 1)
+LANGUAGE = (0, 80, 0, 0)
+PROP_MIN, PROP_MAX = 8, 9
+GERMAN_ENGLISH, ALL_LANGUAGES = 0x03, 0x3F
+CONFIRM_POPUP = 9
+TODAY = DayCell()
+HALF = 228
+SMALL = "LATO_14"
+
+
+def service_rows():
+    index = source(INDEX_SV)
+    language = source(LANGUAGE)
+    return [
+        entry(8, 4, 464, CONTENT, CONTACT, "tpl.contact", font=SMALL),
+        text_button(8, 52, HALF, ROW_HEIGHT, CONTENT + 1, "edit.filter_changed",
+                    [Action("CA_GETACTDATE", TODAY),
+                     Action("CA_SETVMVAL", VmVal(source(FILTER_CHANGED), TODAY))], font=SMALL),
+        text_button(244, 52, HALF, ROW_HEIGHT, CONTENT + 2, "edit.factory_reset",
+                    [Action("CA_SHOWPOPUP", CONFIRM_POPUP)], font=SMALL),
+        icon_button(8, 100, 44, ROW_HEIGHT, CONTENT + 3, "MINUS",
+                    [Action("CA_DECVMINFO", VmProp(index, PROP_MAX))]),
+        text_button(60, 100, 120, ROW_HEIGHT, CONTENT + 4, "edit.pages_list",
+                    [Action("CA_COPYVMINFO", VmProp(index, PROP_MAX, value=source(LIST_LENGTH)))],
+                    font=SMALL),
+        icon_button(188, 100, 44, ROW_HEIGHT, CONTENT + 5, "PLUS",
+                    [Action("CA_INCVMINFO", VmProp(index, PROP_MAX))]),
+        text_button(8, 148, HALF, ROW_HEIGHT, CONTENT + 6, "edit.lang_de_en",
+                    [Action("CA_SETVMINFO", VmProp(language, PROP_MIN, value=GERMAN_ENGLISH))],
+                    font=SMALL),
+        text_button(244, 148, HALF, ROW_HEIGHT, CONTENT + 7, "edit.lang_all",
+                    [Action("CA_SETVMINFO", VmProp(language, PROP_MIN, value=ALL_LANGUAGES))],
+                    font=SMALL),
+    ]
+
+
 # The developer screens: command 10 of the command variable opens the Debug
 # window. Writing 0 first makes the 10 a change even when it is the value
 # already stored.
 COMMAND = DapArray([(0, 0, 0, 4045)])
 DEBUG_WINDOW = 10
-DEVELOPER = SCREEN_CONTROL_BASE + 32
-DEVELOPER_RECT = (370, 180, 100, 40)  # bottom right, above the navigation bar
+DEVELOPER = SCREEN_CONTROL_BASE + 32 + 8  # after the service rows
+DEVELOPER_RECT = (244, 196, 228, 32)  # bottom right, above the navigation bar
 
 
 def developer_button():
@@ -133,14 +191,14 @@ def developer_button():
 def _service():
     service = screen(Screen, 42, "ui.title.service", "ui.desc.service", access=SERVICE_LEVEL,
                      added=True)
-    service.widgets.append(developer_button())
+    service.widgets += service_rows() + [developer_button()]
     return service
 
 
 SCREENS = [
     _with(screen(Screen, 39, "ui.title.modbus", "ui.desc.modbus", access=BUS_LEVEL, added=True,
                  events=bus_lock_events()), modbus_ribbon() + modbus_content()),
-    screen(Screen, 41, "ui.title.users", "ui.desc.users", added=True),
+    _with(screen(Screen, 41, "ui.title.users", "ui.desc.users", added=True), users_rows()),
     _service(),
     _sensors(),
 ]

@@ -4,8 +4,10 @@
 # for channels 0-6, 31 copies channel 0 to the others).
 from graphs import (CHANNEL_TITLES, DAY_TYPE_SV, POINT_SV, editor_rows, overview_rows,
                     state_events, text_row)
+from controller import switching_time_dap
 from parts import BAR_HEIGHT, BAR_Y, NAV_WIDTH, SCREEN_CONTROL_BASE, nav_button, screen
-from uisource import Action, InputScreenVar, Screen
+from uisource import Action, DapArray, InputScreenVar, Screen, StaticText, VmVal, Widget
+from value_rows import SHOWN, text_button
 
 CHANNELS = 7
 TABLE_SCREEN = 16
@@ -42,11 +44,54 @@ def channel_table(channel):
     return table
 
 
+# The copy keys of the edit screens: each copies the switching points of
+# Monday-Friday (day type 0) point by point.
+COPY = SCREEN_CONTROL_BASE + 32
+WEEKEND = (1, 2)  # Saturday, Sunday
+ALL_DAYS = (1, 2, 3)  # and the holidays
+POINTS = 16
+
+
+def copies(targets):
+    """CA_COPYVMVAL of every point k from (channel, 0, k) to each target (channel, t)."""
+    return [Action("CA_COPYVMVAL", VmVal(DapArray([switching_time_dap(c, t, k)]),
+                                         DapArray([switching_time_dap(source, 0, k)])))
+            for c, t, source in targets for k in range(POINTS)]
+
+
+def copy_key(y, id, text, actions):
+    return text_button(8, y, 464, 48, id, text, actions)
+
+
+def channel_name(channel, id):
+    return Widget("OBJ_TEXT", 8, 8, 464, 28, id, font="LATO_18", color="TEXT", wflags=SHOWN,
+                  cflags=12, options=StaticText(CHANNEL_TITLES[channel]))
+
+
+def edit_screen(channel):
+    edit = screen(Screen, EDIT_SCREEN + channel, EDIT_TITLES[EDIT_SCREEN + channel],
+                  "ui.desc.channel_edit_%d" % channel)
+    edit.widgets += [
+        channel_name(channel, COPY),
+        copy_key(48, COPY + 1, "edit.copy_weekend", copies([(channel, t, channel) for t in WEEKEND])),
+        copy_key(108, COPY + 2, "edit.copy_all_days",
+                 copies([(channel, t, channel) for t in ALL_DAYS])),
+    ]
+    return edit
+
+
+def copy_channels_screen():
+    """Channel 0's Monday-Friday to the Monday-Friday of channels 1-6."""
+    copy = screen(Screen, EDIT_SCREEN + CHANNELS, EDIT_TITLES[EDIT_SCREEN + CHANNELS],
+                  "ui.desc.timer_copy")
+    copy.widgets += [copy_key(48, COPY, "edit.copy_channels",
+                              copies([(c, 0, 0) for c in range(1, CHANNELS)]))]
+    return copy
+
+
 SCREENS = (
     [channel_table(n) for n in range(CHANNELS)]
     + [screen(Screen, TABLE_SCREEN + CHANNELS, "ui.title.time_channel_table", "ui.desc.holidays")]
-    + [screen(Screen, EDIT_SCREEN + n, EDIT_TITLES[EDIT_SCREEN + n], "ui.desc.channel_edit_%d" % n)
-       for n in range(CHANNELS)]
-    + [screen(Screen, EDIT_SCREEN + CHANNELS, EDIT_TITLES[EDIT_SCREEN + CHANNELS],
-              "ui.desc.timer_copy")]
+    + [edit_screen(n) for n in range(CHANNELS)]
+    + [copy_channels_screen()]
 )

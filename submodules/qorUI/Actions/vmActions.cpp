@@ -1,12 +1,15 @@
 #include "vmActions.h"
 
 #include "UIaction.h"
+#include "eventDLG.h"
 #include "helpDLG.h"
 #include "listhelper.h"
 #include "numDLG.h"
-#include "txtDLG.h"
+#include "selectionDLG.h"
 #include "showScreen.h"
+#include "systemDialogs.h"
 #include "timeconversion.h"
+#include "txtDLG.h"
 #include "vmActionHelper.h"
 #include "vmHelper.h"
 #include "vmProperties.h"
@@ -984,6 +987,80 @@ int inputOnKeyboard(sActionPrivate& record) {
     return writeEnteredText(record, text);
 }
 
+bool isTimeType(VariableType type) {
+    return type == VMT_DATE || type == VMT_TOD || type == VMT_DT || type == VMT_WPTIME ||
+           type == VMT_TEMTIME;
+}
+
+// The picker works on the type's decimal text, the variable's own text form.
+int inputOnTimePicker(sActionPrivate& record, VariableType type) {
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    const tDAP& dap = record.dap;
+    if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
+            0 ||
+        std::strcmp(text, "---") == 0) {
+        text[0] = '\0';
+    }
+    // Any answer but OK (the picker's "back" is 1) leaves the value alone.
+    if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) != 0) {
+        return -1;
+    }
+    return writeEnteredText(record, text);
+}
+
+// Choices a VMT_LIST mask can allow (bits 0..31).
+constexpr int kMaskBits = 32;
+// A selection is written as one byte.
+constexpr int kLargestSelection = 255;
+
+// The value's position among the allowed choices of a VMT_LIST (the value
+// itself for a VMT_LIST255).
+int selectionPosition(const DataInfo& info, VariableType type, uint8_t value) {
+    if (type != VMT_LIST || info.Min == nullptr) {
+        return value;
+    }
+    uint32_t mask = 0;
+    std::memcpy(&mask, info.Min, sizeof(mask));
+    int position = value;
+    for (int entry = 0; entry < value && entry < kMaskBits; ++entry) {
+        if ((mask & (uint32_t{1} << entry)) == 0) {
+            --position;
+        }
+    }
+    return position;
+}
+
+int inputOnSelection(sActionPrivate& record, VariableType type) {
+    uint8_t value = 0;
+    if (!readValue(record.dap, type, &value)) {
+        value = 0; // an unreadable value starts at the first choice
+    }
+    int selected = 0;
+    if (openListDapSelectionDialog(&record.dap, &selected,
+                                   selectionPosition(record.info, type, value), record.name) != 0 ||
+        selected < 0 || selected > kLargestSelection) {
+        return -1;
+    }
+    // The position goes back onto the allowed choices in the write.
+    uint8_t choice = static_cast<uint8_t>(selected);
+    const tDAP& dap = record.dap;
+    return ui_setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &choice,
+                         &record.info) == 0
+               ? 1
+               : -1;
+}
+
+int showReportEntry(const sActionPrivate& record) {
+    tREPORT_ENTRY entry{};
+    const tDAP& dap = record.dap;
+    if (getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &entry,
+                        sizeof(entry)) != 0 ||
+        CreateEventDialog(entry) == -1) {
+        return -1;
+    }
+    return 1;
+}
+
 } // namespace
 
 int ca_inputvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
@@ -1026,7 +1103,18 @@ int ca_inputvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** 
     if (type == VMT_STRING) {
         return inputOnKeyboard(*record);
     }
-    // Dates and times, lists and reports open the dialogs still to come.
+    if (isTimeType(type)) {
+        return inputOnTimePicker(*record, type);
+    }
+    if (type == VMT_LIST || type == VMT_LIST255) {
+        return inputOnSelection(*record, type);
+    }
+    if (type == VMT_REPORT) {
+        return CreateEventOverviewDialog(&record->dap) == -1 ? -1 : 1;
+    }
+    if (type == VMT_REPORT_ENTRY) {
+        return showReportEntry(*record);
+    }
     return -1;
 }
 

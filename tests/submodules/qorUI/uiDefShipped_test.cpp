@@ -184,7 +184,33 @@ TEST_F(ShippedUiTest, GlobalConfigurationNamesTheDateAndResetTexts) {
     }
 }
 
+// Controls a popup's action list shows (success continuations included):
+// they may start hidden.
+void collectShown(const sClickInfo* list, int count, std::set<int>* ids) {
+    for (int i = 0; i < count; i++) {
+        const sClickInfo& entry = list[i];
+        if (entry.EventID < 0) {
+            collectShown(reinterpret_cast<const sClickInfo*>(entry.action),
+                         static_cast<int>(reinterpret_cast<uintptr_t>(entry.args)), ids);
+        } else if (entry.action == CA_SHOWCONTROL) {
+            ids->insert(static_cast<int>(reinterpret_cast<uintptr_t>(entry.args)));
+        }
+    }
+}
+
+std::set<int> shownByPopups() {
+    std::set<int> ids;
+    for (int p = 0; p < uidef.numOfPopups; p++) {
+        const sQorPopup& popup = uidef.popups[p];
+        for (int i = 0; i < popup.numWidgets; i++) {
+            collectShown(popup.widgets[i].clickActions, popup.widgets[i].numActions, &ids);
+        }
+    }
+    return ids;
+}
+
 TEST(ShippedUi, ButtonsAreShownWithCutCornerFaces) {
+    const std::set<int> revealed = shownByPopups();
     int buttons = 0;
     for (int s = 0; s < uidef.numOfScreens; s++) {
         const sQorScreen& screen = uidef.screens[s];
@@ -195,7 +221,7 @@ TEST(ShippedUi, ButtonsAreShownWithCutCornerFaces) {
             }
             SCOPED_TRACE(row.ID);
             buttons++;
-            EXPECT_TRUE(row.wFlags & WM_CF_SHOW);
+            EXPECT_TRUE((row.wFlags & WM_CF_SHOW) != 0 || revealed.count(row.ID) == 1);
             const auto* info = static_cast<const sButtonInfo*>(row.data);
             ASSERT_NE(nullptr, info);
             // A skin button type, never the all-zero default faces.

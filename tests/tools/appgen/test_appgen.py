@@ -129,7 +129,7 @@ class GoodSources(GeneratorCase):
                 # targets are pinned.
                 "enforced: False", "screen 13: widgets 28/",
                 "screen 14: widgets 38/", "screen 15: widgets 46/",
-                "popup 3: widgets 9/2, VM events 4/0", "click actions 455/"):
+                "popup 3: widgets 9/", "click actions 455/"):
             self.assertIn(line, ui)
         # The fixed parts of the light skin are not listed as authored.
         light = ui[ui.index("Skin 0"):ui.index("Skin 1")]

@@ -6,13 +6,17 @@
 #include "SLIDER.h"
 #include "TEXT.h"
 #include "UIaction.h"
+#include "eventDLG.h"
 #include "helpDLG.h"
 #include "rtc.h"
 #include "showScreen.h"
+#include "selectionDLG.h"
+#include "systemDialogs.h"
 #include "vmActionHelper.h"
 #include "vmActions.h"
 #include "vmHelper.h"
 #include "vmInterface.h"
+#include "vmFunctionStatus.h"
 #include "vmProperties.h"
 #include "vmlang.h"
 #include "widgetProp.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -214,6 +219,11 @@ TEST_F(ValueActionTest, PropertyActionsStepSetAndCopyAdjustableProperties) {
         EXPECT_EQ(-1, run(CA_SETVMINFO, &args));
         EXPECT_EQ(-1, run(CA_INCVMINFO, &args));
     }
+    // The choice mask of a list (the language, its limits adjustable) is set, never stepped.
+    const tDAP language{0, 80, 0, 0};
+    const sDataSourceInfo languageSource = makeSource(&language);
+    const sVMPropInfo stepMask{&languageSource, nullptr, Min, 0};
+    EXPECT_EQ(-1, run(CA_INCVMINFO, &stepMask));
 }
 
 bool frozenClock(uint32_t* now) {
@@ -289,6 +299,184 @@ TEST_F(ValueActionTest, HelpOpensTheVariablesDialog) {
     g_helpAnswer = -1;
     EXPECT_EQ(-1, run(CA_VMHELP, src[V_TENTHS]));
     EXPECT_EQ(-1, run(CA_VMHELP, nullptr));
+}
+
+} // namespace
+
+// The dialogs the value input opens, recorded (they replace qor_ui's).
+namespace {
+struct DialogRecord {
+    int answer = 0;
+    int selection = 0; // the selection dialog's choice
+    int opened = -1;   // the position it was opened at
+    std::string text;  // the time dialog's text on OK
+    VariableType type = VMT_NOTYPE;
+    int calls = 0;
+};
+DialogRecord g_dialog;
+} // namespace
+
+int openListDapSelectionDialog(const tDAP*, int* selectedItem, int currentSelected, const char*) {
+    ++g_dialog.calls;
+    g_dialog.opened = currentSelected;
+    *selectedItem = g_dialog.selection;
+    return g_dialog.answer;
+}
+
+int CreateTimeDialog(const char*, VariableType varType, const void*, const void*, char* result,
+                     dialogHelpCb) {
+    ++g_dialog.calls;
+    g_dialog.type = varType;
+    if (g_dialog.answer == 0) {
+        std::strcpy(result, g_dialog.text.c_str());
+    }
+    return g_dialog.answer;
+}
+
+int CreateEventDialog(tREPORT_ENTRY) {
+    ++g_dialog.calls;
+    return g_dialog.answer;
+}
+
+// A control of the shown screen as a copy's source: its value, or its text
+// when the kind has none.
+namespace {
+constexpr GUI_HWIN kControlWindow = 77;
+constexpr int kControlId = 8192;
+int g_controlValueAnswer = 0;
+} // namespace
+
+GUI_HWIN findScreenControl(int id) { return id == kControlId ? kControlWindow : 0; }
+
+int getWidgetValue(GUI_HWIN handle, int* value) {
+    if (handle != kControlWindow) {
+        return -1;
+    }
+    *value = 42;
+    return g_controlValueAnswer;
+}
+
+int getWidgetText(GUI_HWIN handle, char* text, int size) {
+    if (handle != kControlWindow) {
+        return -1;
+    }
+    std::snprintf(text, static_cast<size_t>(size), "%s", "from control");
+    return 0;
+}
+
+namespace {
+
+constexpr uint16_t V_REPORT_ENTRY = 18;
+constexpr uint16_t V_DT = 19;
+
+TEST_F(ValueActionTest, InputOpensTheDialogOfTheVariablesType) {
+    g_dialog = {};
+    // List 0b1011 holding 3: entry 2 is not allowed, so 3 is the third choice.
+    g_dialog.selection = 2;
+    EXPECT_EQ(1, run(CA_INPUTVMVAL, src[V_LIST], &kWidget));
+    EXPECT_EQ(2, g_dialog.opened);
+    EXPECT_EQ(3, get<uint8_t>(V_LIST));
+    set<uint8_t>(V_LIST, 0);
+    g_dialog.selection = 256;
+    EXPECT_EQ(-1, run(CA_INPUTVMVAL, src[V_LIST], &kWidget)) << "a selection beyond one byte";
+    g_dialog.selection = 1;
+    g_dialog.answer = 1;
+    EXPECT_EQ(-1, run(CA_INPUTVMVAL, src[V_LIST], &kWidget)) << "back";
+    EXPECT_EQ(0, get<uint8_t>(V_LIST));
+
+    const uint32_t before = get<uint32_t>(V_DT);
+    g_dialog.answer = 1; // the time dialog's "back"
+    g_dialog.text = "1615125909";
+    EXPECT_EQ(-1, run(CA_INPUTVMVAL, src[V_DT], &kWidget));
+    EXPECT_EQ(VMT_DT, g_dialog.type);
+    EXPECT_EQ(before, get<uint32_t>(V_DT)) << "a cancel writes nothing";
+    g_dialog.answer = 0;
+    EXPECT_EQ(1, run(CA_INPUTVMVAL, src[V_DT], &kWidget));
+    EXPECT_EQ(1615125909u, get<uint32_t>(V_DT));
+
+    const int calls = g_dialog.calls;
+    EXPECT_EQ(-1, run(CA_INPUTVMVAL, src[V_REPORT_ENTRY], &kWidget)) << "no entry to read";
+    EXPECT_EQ(calls, g_dialog.calls);
+}
+
+TEST_F(ValueActionTest, SetOverAListWritesEveryDapInOrderUntilOneFails) {
+    const int16_t seven = 7;
+    const tDAP three[] = {{0, G_ACTIONS, 1, 0}, {0, G_ACTIONS, 1, 1}, {0, G_ACTIONS, 1, 2}};
+    const sDataSourceInfo all{0, 3, 65535, three};
+    const sVMValInfo setAll{&all, &seven, VMVAL_LIST_TARGET};
+    EXPECT_EQ(1, run(CA_SETVMVAL, &setAll, &kWidget));
+    for (const tDAP& dap : three) {
+        int16_t value = 0;
+        ASSERT_EQ(0, getVMValueSized(0, G_ACTIONS, 1, dap.VariableId, &value, sizeof value));
+        EXPECT_EQ(7, value);
+    }
+
+    const sDataSourceInfo none{0, 0, 65535, three};
+    const sVMValInfo setNone{&none, &seven, VMVAL_LIST_TARGET};
+    void* stat = nullptr;
+    EXPECT_EQ(-1, clickActions[CA_SETVMVAL][CA_STEP_PREPARE](&setNone, CA_CALL_RELEASED, nullptr,
+                                                             nullptr, &stat, 0));
+    clickActions[CA_SETVMVAL][CA_STEP_END](&setNone, CA_CALL_RELEASED, nullptr, nullptr, &stat, 0);
+
+    const int16_t nine = 9;
+    const tDAP blockedSecond[] = {{0, G_ACTIONS, 1, 0}, {0, G_ACTIONS, 2, 0}, {0, G_ACTIONS, 1, 2}};
+    const sDataSourceInfo mixed{0, 3, 65535, blockedSecond};
+    const sVMValInfo setMixed{&mixed, &nine, VMVAL_LIST_TARGET};
+    constexpr uint16_t kOtherUnit = 99;
+    ASSERT_EQ(0, blockFunctionLoc(G_ACTIONS, 2, kOtherUnit));
+    EXPECT_EQ(-1, run(CA_SETVMVAL, &setMixed, nullptr));
+    EXPECT_EQ(0, unblockFunctionLoc(G_ACTIONS, 2, kOtherUnit));
+    int16_t first = 0;
+    int16_t third = 0;
+    ASSERT_EQ(0, getVMValueSized(0, G_ACTIONS, 1, 0, &first, sizeof first));
+    ASSERT_EQ(0, getVMValueSized(0, G_ACTIONS, 1, 2, &third, sizeof third));
+    EXPECT_EQ(9, first) << "the write before the failure stays";
+    EXPECT_EQ(7, third);
+}
+
+TEST_F(ValueActionTest, CopyTakesAControlsValueOrElseItsText) {
+    const sVMValInfo toTenths{src[V_TENTHS], reinterpret_cast<const void*>(uintptr_t{kControlId}),
+                              VMVAL_CONTROL_SOURCE};
+    g_controlValueAnswer = 0;
+    EXPECT_EQ(1, run(CA_COPYVMVAL, &toTenths));
+    EXPECT_EQ(42, get<int16_t>(V_TENTHS));
+
+    g_controlValueAnswer = -2; // a kind without value: its text
+    const sVMValInfo toText{src[V_TEXT], reinterpret_cast<const void*>(uintptr_t{kControlId}),
+                            VMVAL_CONTROL_SOURCE};
+    EXPECT_EQ(1, run(CA_COPYVMVAL, &toText));
+    char text[50] = {};
+    ASSERT_EQ(0, getVMValue(0, G_ACTIONS, 0, V_TEXT, text));
+    EXPECT_STREQ("from control", text);
+
+    const sVMValInfo missing{src[V_TEXT], reinterpret_cast<const void*>(uintptr_t{1}),
+                             VMVAL_CONTROL_SOURCE};
+    EXPECT_EQ(-1, run(CA_COPYVMVAL, &missing));
+}
+
+TEST_F(ValueActionTest, CalculationRefusesWhatItCannotComputeOrStore) {
+    const uint64_t minusOne = 0xFFFFFFFFFFFFFFFF;
+    const sCalcVMInfo byMinusOne{
+        CALC_OP_DIV, CALC_SRC_CONSTANT, src[14], {.value = &minusOne}}; // 41/0/14 = 2^63
+    EXPECT_EQ(-1, run(CA_CALCVMVAL, &byMinusOne, &kWidget));
+
+    // Above Max: the check says 1, so prepare fails.
+    set<int16_t>(V_TENTHS, 990);
+    const int16_t fifty = 50;
+    const sCalcVMInfo addFifty{CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_TENTHS], {.value = &fifty}};
+    const tDAP tenths{0, G_ACTIONS, 0, V_TENTHS};
+    DataInfo info{};
+    ASSERT_EQ(0, getVMInfo(0, G_ACTIONS, 0, V_TENTHS, AllProperties, &info));
+    char text[50] = {};
+    EXPECT_EQ(1, calcVMValue(&addFifty, &tenths, &info, nullptr, nullptr, text));
+    EXPECT_EQ(-1, run(CA_CALCVMVAL, &addFifty, &kWidget));
+    EXPECT_EQ(990, get<int16_t>(V_TENTHS));
+
+    // A target holding its invalid marker computes nothing.
+    set<int16_t>(V_TENTHS, static_cast<int16_t>(0x8000));
+    const int16_t one = 1;
+    const sCalcVMInfo addOne{CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_TENTHS], {.value = &one}};
+    EXPECT_EQ(-1, calcVMValue(&addOne, &tenths, &info, nullptr, nullptr, text));
 }
 
 } // namespace

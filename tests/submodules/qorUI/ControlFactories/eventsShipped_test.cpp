@@ -29,7 +29,7 @@ namespace {
 constexpr uint8_t kHome = 13;
 constexpr uint8_t kAlarms = 40;
 constexpr uint8_t kService = 42;
-// The Service screen's "Developer" button (370, 180, 100 x 40).
+// The Service screen's "Developer" button (244, 196, 228 x 32).
 constexpr int kDeveloperX = 420;
 constexpr int kDeveloperY = 200;
 constexpr uint8_t kAlarmGroup = 90;

@@ -1,6 +1,7 @@
 // The keypad dialog, driven by scripted touches.
 #include "KeypadScript.h"
 #include "numDLG.h"
+#include "showScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,13 @@ TEST_F(NumDialogTest, HeldBackspaceClearsAndShortOneOnEmptyEntryIsSilent) {
     ASSERT_GE(shown().size(), 3u);
     EXPECT_EQ("", shown()[1]);
     EXPECT_EQ(2, clicks()) << "one for the clearing, one for the cancel";
+
+    // Hidden, the held key clears the hidden digits too.
+    const uint32_t none = 0, most = 99999999, one = 1;
+    char code[50] = {};
+    EXPECT_EQ(0, run(VMT_UDINT, &none, &most, &one, code, 0, NUMDLG_HIDDEN,
+                     {digit(1), digit(2), {ID_BACKSPACE, kLongHold}, digit(3), tap(ID_OK)}));
+    EXPECT_STREQ("3", code);
 }
 
 TEST_F(NumDialogTest, CancelAndDeletionAnswerMinusOne) {
@@ -93,6 +101,10 @@ TEST_F(NumDialogTest, OpeningFailsWithoutLimitsLayoutOrResult) {
     EXPECT_EQ(-1, run(VMT_INT, &limit, &limit, nullptr, result, 0, NUMDLG_NORMAL, {}));
     EXPECT_EQ(0, WM_GetModal());
     EXPECT_EQ(-1, CreateNumDialog("t", VMT_INT, &limit, &limit, &limit, nullptr, nullptr, 0, 0));
+    activeScreen = -1; // no parent window: the kit refuses the dialog
+    EXPECT_EQ(-1, CreateNumDialog("t", VMT_INT, &limit, &limit, &limit, result, nullptr, 0, 0));
+    EXPECT_EQ(0, WM_GetModal());
+    activeScreen = 0;
     m_app.dialogs.numDlgInfo = nullptr;
     EXPECT_EQ(-1, CreateNumDialog("t", VMT_INT, &limit, &limit, &limit, result, nullptr, 0, 0));
 }

@@ -1,5 +1,6 @@
 // The keyboard dialog, driven by scripted touches.
 #include "KeypadScript.h"
+#include "showScreen.h"
 #include "txtDLG.h"
 #include "vmlang.h"
 
@@ -125,6 +126,10 @@ TEST_F(TextDialogTest, OpeningFailsWithoutKeyboardOrResult) {
     char result[TXTDLG_TEXT_SIZE] = {};
     EXPECT_EQ(-1, CreateTxtDialog("t", 0, 0, result));
     currentLangIndex = kKeyboardLanguage;
+    activeScreen = -1; // no parent window: the kit refuses the dialog
+    EXPECT_EQ(-1, CreateTxtDialog("t", 0, 0, result));
+    EXPECT_EQ(0, WM_GetModal());
+    activeScreen = 0;
     m_app.dialogs.textDlgInfo = nullptr;
     EXPECT_EQ(-1, CreateTxtDialog("t", 0, 0, result));
 }

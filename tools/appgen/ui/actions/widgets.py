@@ -21,11 +21,25 @@ def _is_int(value, low=MIN_I16, high=MAX_I16):
     return isinstance(value, int) and not isinstance(value, bool) and low <= value <= high
 
 
+def _opens_popup(screen, popup_id):
+    """True when an action of the screen's controls shows popup popup_id."""
+    from ui.validate import walk_lists
+    for widget in uisource.widget_tree(screen.widgets):
+        for entries in walk_lists(widget.actions):
+            for entry in entries:
+                if getattr(entry, "code", None) == "CA_SHOWPOPUP" and entry.arg == popup_id:
+                    return True
+    return False
+
+
 def _widgets(owner, ui):
     """The controls an action of owner may name: its own (with its containers'
-    contents) and the popups'."""
+    contents), the popups' and, for a popup, those of the screens that show it."""
+    holders = [owner] + list(ui.popups)
+    if isinstance(owner, uisource.Popup):
+        holders += [s for s in ui.screens if _opens_popup(s, owner.id)]
     found = {}
-    for holder in [owner] + list(ui.popups):
+    for holder in holders:
         for widget in uisource.widget_tree(holder.widgets):
             found.setdefault(widget.id, widget)
     return found

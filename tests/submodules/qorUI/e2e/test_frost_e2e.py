@@ -1,0 +1,80 @@
+"""End to end: on the operating settings (screen 7) the operator taps the
+frost protection, holds the keypad's backspace for a second, types 8 and
+confirms. The display then shows the new value, the EEPROM image holds it
+(16 half degrees) in its slot, and after a restart on the same board the
+display shows it again.
+
+Positions come from the shipped UI sources (app/ui)."""
+
+import os
+import time
+import unittest
+
+from panel_session import POLL_INTERVAL, PanelSession, differs
+
+OVERALL_LIMIT = 60.0
+# Home (13) leads to the account (0) with its fourth target, the account to
+# the operating settings (7) with its fourth target too.
+ACCOUNT_TARGET = 4
+SETTINGS_TARGET = 4
+# app/ui/screens/account.py: the frost protection entry (8, 56, 356 x 44).
+FROST_BOX = (8, 56, 364, 100)
+FROST_TAP = (186, 78)
+ABOVE_FROST = (0, 0, 480, 50)
+# app/ui/dialogs.py: the keypad at (75, 10); backspace (70, 180), digit 8
+# (190, 125) and OK (310, 178) inside it, keys 55 (OK 60) wide.
+KEYPAD_BOX = (75, 10, 450, 266)
+KEYPAD = (75, 10)
+BACKSPACE = (KEYPAD[0] + 70 + 27, KEYPAD[1] + 180 + 27)
+DIGIT_8 = (KEYPAD[0] + 190 + 27, KEYPAD[1] + 125 + 27)
+OK = (KEYPAD[0] + 310 + 30, KEYPAD[1] + 178 + 30)
+
+# tools/simboard and app/persistence_layout.txt: the user area at 0x800, its
+# slots from 64 on; (2, 0, 120) has Addr 1598.
+EEPROM_PATH = os.path.join("sys", "bus", "i2c", "devices", "0-0050", "eeprom")
+FROST_SLOT = 0x800 + 64 + 1598
+EIGHT_DEGREES = 16
+
+
+class FrostProtectionOnTheKeypad(unittest.TestCase):
+    def setUp(self):
+        self.panel = PanelSession(OVERALL_LIMIT)
+
+    def tearDown(self):
+        self.panel.close()
+
+    def open_settings(self):
+        """Welcome, Home, the account, the operating settings: screen 7."""
+        home = self.panel.enter_home()
+        self.panel.go(home, ACCOUNT_TARGET, SETTINGS_TARGET)
+        return self.panel.steady(FROST_BOX, "a steady frost protection display")
+
+    def slot(self):
+        with open(os.path.join(self.panel.root, EEPROM_PATH), "rb") as eeprom:
+            eeprom.seek(FROST_SLOT)
+            return eeprom.read(1)[0]
+
+    def test_entered_frost_protection_is_shown_and_kept(self):
+        panel = self.panel
+        panel.start()
+        settings = self.open_settings()
+        keypad = panel.tap_and_wait(settings, *FROST_TAP, KEYPAD_BOX, "the keypad")
+        keypad.save(os.path.join(panel.tmp.name, "keypad.png"))
+        panel.hold(*BACKSPACE)
+        panel.tap(*DIGIT_8)
+        panel.tap(*OK)
+        entered = panel.wait(lambda image: not differs(image, settings, ABOVE_FROST)
+                             and differs(image, settings, FROST_BOX), "the new frost protection")
+        while self.slot() != EIGHT_DEGREES and panel.in_time():
+            time.sleep(POLL_INTERVAL)
+        self.assertEqual(EIGHT_DEGREES, self.slot(), "the EEPROM slot of (2, 0, 120)")
+
+        panel.start()
+        again = self.open_settings()
+        self.assertFalse(differs(again, entered, FROST_BOX),
+                         "after the restart the frost protection shows the entered value")
+        self.assertTrue(differs(again, settings, FROST_BOX), "and not the default any more")
+
+
+if __name__ == "__main__":
+    unittest.main()
