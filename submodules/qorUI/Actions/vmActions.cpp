@@ -1,9 +1,12 @@
 #include "vmActions.h"
 
 #include "UIaction.h"
+#include "eventDLG.h"
 #include "helpDLG.h"
 #include "listhelper.h"
 #include "numDLG.h"
+#include "selectionDLG.h"
+#include "systemDialogs.h"
 #include "txtDLG.h"
 #include "showScreen.h"
 #include "timeconversion.h"
@@ -938,6 +941,81 @@ int inputOnKeyboard(sActionPrivate& record) {
     return writeEnteredText(record, text);
 }
 
+bool isTimeType(VariableType type) {
+    return type == VMT_DATE || type == VMT_TOD || type == VMT_DT || type == VMT_WPTIME ||
+           type == VMT_TEMTIME;
+}
+
+// The variable's own decimal text (the picker's form); empty when it reads
+// "---".
+void rawText(const tDAP& dap, char* text) {
+    if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
+            0 ||
+        std::strcmp(text, "---") == 0) {
+        text[0] = '\0';
+    }
+}
+
+int inputOnPicker(sActionPrivate& record, VariableType type) {
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    rawText(record.dap, text);
+    if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) !=
+        0) {
+        return -1;
+    }
+    return writeEnteredText(record, text);
+}
+
+// A list value's position among the entries its mask allows: the value less
+// the entries below it whose bit is clear.
+int listPosition(const DataInfo& info, uint8_t value) {
+    if (static_cast<VariableType>(info.Type) != VMT_LIST || info.Min == nullptr) {
+        return value;
+    }
+    uint32_t mask = 0;
+    std::memcpy(&mask, info.Min, sizeof(mask));
+    int position = value;
+    for (uint32_t entry = 0; entry < value && entry < 32; ++entry) {
+        if (((mask >> entry) & 1U) == 0) {
+            --position;
+        }
+    }
+    return position;
+}
+
+int inputFromList(sActionPrivate& record, VariableType type) {
+    uint8_t value = 0;
+    if (!readValue(record.dap, type, &value)) {
+        value = 0; // an unreadable value starts at the first entry
+    }
+    int chosen = -1;
+    if (openListDapSelectionDialog(&record.dap, &chosen, listPosition(record.info, value),
+                                   record.name) != 0 ||
+        chosen < 0 || chosen > 255) {
+        return -1;
+    }
+    // The permission may have changed while the dialog was open.
+    DataInfo info{};
+    if (!readInfo(record.dap, &info) || inputDecision(&record.dap, &info) == Decision::Disable) {
+        return -1;
+    }
+    auto position = static_cast<uint8_t>(chosen);
+    const tDAP& dap = record.dap;
+    return ui_setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &position,
+                         &info) == 0
+               ? 1
+               : -1;
+}
+
+int showEvent(const tDAP& dap) {
+    tREPORT_ENTRY entry{};
+    if (getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &entry,
+                        sizeof(entry)) != 0) {
+        return -1;
+    }
+    return CreateEventDialog(entry) == -1 ? -1 : 1;
+}
+
 } // namespace
 
 int ca_inputvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
@@ -980,7 +1058,18 @@ int ca_inputvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** 
     if (type == VMT_STRING) {
         return inputOnKeyboard(*record);
     }
-    // Dates and times, lists and reports open the dialogs still to come.
+    if (isTimeType(type)) {
+        return inputOnPicker(*record, type);
+    }
+    if (type == VMT_LIST || type == VMT_LIST255) {
+        return inputFromList(*record, type);
+    }
+    if (type == VMT_REPORT) {
+        return CreateEventOverviewDialog(&record->dap) == -1 ? -1 : 1;
+    }
+    if (type == VMT_REPORT_ENTRY) {
+        return showEvent(record->dap);
+    }
     return -1;
 }
 
