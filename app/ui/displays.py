@@ -28,3 +28,15 @@ def bit_bitmap(x, y, size, id, dap, rows, own=None):
     name); other values show own (None: nothing)."""
     return Widget("OBJ_BMP", x, y, size, size, id, bitmap=own, wflags=SHOWN,
                   options=BitmapMap(DapArray([dap]), rows))
+
+
+def setting_row(x, y, id, dap, width=220):
+    """The name of the variable dap (id) above a display of its value (id + 1)
+    that opens the variable's input dialog when touched."""
+    from uisource import Action
+    name = Widget("OBJ_TEXT", x, y, width, 20, id, font="LATO_14", color="TEXT", wflags=SHOWN,
+                  cflags=LEFT_MIDDLE)
+    value = value_display(x, y + 20, width, 36, id + 1, dap, flags=VMD_ADD_UNIT)
+    value.options.title = id
+    value.actions = [Action("CA_INPUTVMVAL", DapArray([dap]))]
+    return [name, value]

@@ -1,7 +1,7 @@
 # The account's service menu, the actual and set values, one edit screen
 # per setpoint, the controllers and the operating settings.
-from controller import EXTRACT_AIR, ROOM_AIR, SUPPLY_AIR
-from displays import SHOWN, value_display
+from controller import EXTRACT_AIR, OPERATING_MODE, ROOM_AIR, SUPPLY_AIR
+from displays import SHOWN, setting_row, value_display
 from parts import OUT_TO, SCREEN_CONTROL_BASE, screen
 from uisource import Action, ButtonInfo, Screen, Widget
 
@@ -46,7 +46,9 @@ SCREENS = [
     screen(Screen, 4, EDIT, "ui.desc.setpoint_room"),
     screen(Screen, 5, "ui.title.pid_controller", "ui.desc.pid_heating"),
     screen(Screen, 6, "ui.title.pid_controller", "ui.desc.pid_cooling"),
-    screen(Screen, 7, "ui.title.account_settings", "ui.desc.account_settings"),
+    # The operating mode chosen from its list (added), right of the content.
+    _with(screen(Screen, 7, "ui.title.account_settings", "ui.desc.account_settings"),
+          setting_row(250, 10, SCREEN_CONTROL_BASE + 40, OPERATING_MODE)),
     screen(Screen, 8, EDIT, "ui.desc.setpoint_supply_min"),
     screen(Screen, 9, "ui.title.temp_fan", "ui.desc.temp_fan"),
     screen(Screen, 10, EDIT, "ui.desc.setpoint_supply_max"),

@@ -1,10 +1,11 @@
 # The overview pages.
 from controller import (EXTRACT_AIR, EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, NEXT_SERVICE,
                         OUTDOOR_AIR, ROOM_AIR, SUPPLY_AIR, SUPPLY_FAN_FAULT, SUPPLY_FAN_ON)
-from displays import SHOWN, bit_bitmap, value_display
+from displays import SHOWN, bit_bitmap, setting_row, value_display
 from graphs import with_today
 from parts import SCREEN_CONTROL_BASE, screen
-from uisource import Action, Cmp, Condition, DapArray, Screen, StaticText, VmEvent, Widget
+from uisource import (Action, Cmp, Condition, DapArray, InputScreenVar, Screen, StaticText,
+                      VmEvent, Widget)
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
@@ -67,8 +68,35 @@ def home():
     return with_today(home13)
 
 
+# Home's chosen value (added): the screen variable 0/80/5/34 selects one of
+# the air temperatures; touching the value chooses another, touching
+# "Automatic choice" (0,80,0,53) sets it together with the choice.
+HOME_VALUE_SV = 34
+HOME_CHOICES = DapArray([SUPPLY_AIR, EXTRACT_AIR, OUTDOOR_AIR, ROOM_AIR], sv=HOME_VALUE_SV)
+AUTOMATIC_CHOICE = (0, 80, 0, 53)
+
+
+def home_value(id):
+    chosen = value_display(8, 8, 300, 48, id, SUPPLY_AIR)
+    chosen.options.source = HOME_CHOICES
+    chosen.actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
+        HOME_VALUE_SV, source=HOME_CHOICES, mode=1, text="home.shown_text"))]
+    automatic = setting_row(8, 64, id + 1, AUTOMATIC_CHOICE, width=300)
+    automatic[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
+        HOME_VALUE_SV, source=HOME_CHOICES, mode=3, text="var.automatic_choice",
+        checkbox=DapArray([AUTOMATIC_CHOICE])))]
+    return [chosen] + automatic
+
+
+def home_components():
+    home14 = screen(Screen, 14, "ui.title.home", "ui.desc.home_components",
+                    events=alarm_summary_events())
+    home14.widgets += home_value(CONTENT)
+    return home14
+
+
 SCREENS = [
     home(),
-    screen(Screen, 14, "ui.title.home", "ui.desc.home_components", events=alarm_summary_events()),
+    home_components(),
     screen(Screen, 15, "ui.title.home", "ui.desc.home_status", events=alarm_summary_events()),
 ]
