@@ -77,15 +77,15 @@ AUTOMATIC_CHOICE = (0, 80, 0, 53)
 
 
 def home_value(id):
-    chosen = value_display(8, 8, 300, 48, id, SUPPLY_AIR)
-    chosen.options.source = HOME_CHOICES
-    chosen.actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
+    chosen = setting_row(8, 8, id, SUPPLY_AIR, width=300)
+    chosen[1].options.source = HOME_CHOICES
+    chosen[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
         HOME_VALUE_SV, source=HOME_CHOICES, mode=1, text="home.shown_text"))]
-    automatic = setting_row(8, 64, id + 1, AUTOMATIC_CHOICE, width=300)
+    automatic = setting_row(8, 72, id + 2, AUTOMATIC_CHOICE, width=300)
     automatic[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
         HOME_VALUE_SV, source=HOME_CHOICES, mode=3, text="var.automatic_choice",
         checkbox=DapArray([AUTOMATIC_CHOICE])))]
-    return [chosen] + automatic
+    return chosen + automatic
 
 
 def home_components():
