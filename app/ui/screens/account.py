@@ -1,9 +1,10 @@
 # The account's service menu, the actual and set values, one edit screen
 # per setpoint, the controllers and the operating settings.
-from controller import EXTRACT_AIR, OPERATING_MODE, ROOM_AIR, SUPPLY_AIR
+from controller import (CO2_SETPOINT, EXTRACT_AIR, EXTRACT_SETPOINT, OPERATING_MODE, ROOM_AIR,
+                        ROOM_SETPOINT, SUPPLY_AIR, SUPPLY_MAX, SUPPLY_MIN, SUPPLY_SETPOINT)
 from displays import SHOWN, setting_row, value_display
 from parts import OUT_TO, SCREEN_CONTROL_BASE, screen
-from uisource import Action, ButtonInfo, Screen, Widget
+from uisource import Action, ButtonInfo, DapArray, Screen, Widget
 
 EDIT = "ui.title.setpoint_edit"
 CONTENT = SCREEN_CONTROL_BASE + 32
@@ -32,6 +33,22 @@ def actual_values():
             for n, (dap, template) in enumerate(rows)]
 
 
+# The setpoint each edit screen edits; touching its value (added) shows the
+# variable's help: range, step and default.
+EDITED = {2: SUPPLY_SETPOINT, 3: EXTRACT_SETPOINT, 4: ROOM_SETPOINT, 8: SUPPLY_MIN,
+          10: SUPPLY_MAX, 11: CO2_SETPOINT}
+
+
+def setpoint_help(screen_id):
+    rows = setting_row(250, 10, SCREEN_CONTROL_BASE + 40, EDITED[screen_id])
+    rows[1].actions = [Action("CA_VMHELP", DapArray([EDITED[screen_id]]))]
+    return rows
+
+
+def _edit(screen_id, description):
+    return _with(screen(Screen, screen_id, EDIT, description), setpoint_help(screen_id))
+
+
 def _with(screen_row, widgets):
     screen_row.widgets += widgets
     return screen_row
@@ -41,16 +58,16 @@ SCREENS = [
     _with(screen(Screen, 0, "ui.title.account", "ui.desc.account"), service_menu()),
     _with(screen(Screen, 1, "ui.title.actual_setpoint", "ui.desc.actual_setpoint"),
           actual_values()),
-    screen(Screen, 2, EDIT, "ui.desc.setpoint_supply"),
-    screen(Screen, 3, EDIT, "ui.desc.setpoint_extract"),
-    screen(Screen, 4, EDIT, "ui.desc.setpoint_room"),
+    _edit(2, "ui.desc.setpoint_supply"),
+    _edit(3, "ui.desc.setpoint_extract"),
+    _edit(4, "ui.desc.setpoint_room"),
     screen(Screen, 5, "ui.title.pid_controller", "ui.desc.pid_heating"),
     screen(Screen, 6, "ui.title.pid_controller", "ui.desc.pid_cooling"),
     # The operating mode chosen from its list (added), right of the content.
     _with(screen(Screen, 7, "ui.title.account_settings", "ui.desc.account_settings"),
           setting_row(250, 10, SCREEN_CONTROL_BASE + 40, OPERATING_MODE)),
-    screen(Screen, 8, EDIT, "ui.desc.setpoint_supply_min"),
+    _edit(8, "ui.desc.setpoint_supply_min"),
     screen(Screen, 9, "ui.title.temp_fan", "ui.desc.temp_fan"),
-    screen(Screen, 10, EDIT, "ui.desc.setpoint_supply_max"),
-    screen(Screen, 11, EDIT, "ui.desc.setpoint_co2"),
+    _edit(10, "ui.desc.setpoint_supply_max"),
+    _edit(11, "ui.desc.setpoint_co2"),
 ]
