@@ -959,8 +959,7 @@ void rawText(const tDAP& dap, char* text) {
 int inputOnPicker(sActionPrivate& record, VariableType type) {
     char text[UI_VALUE_TEXT_SIZE] = {};
     rawText(record.dap, text);
-    if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) !=
-        0) {
+    if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) != 0) {
         return -1;
     }
     return writeEnteredText(record, text);

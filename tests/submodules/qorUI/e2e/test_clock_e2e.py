@@ -8,20 +8,13 @@ Every wait is bounded (120 s in all); a tap whose screen does not change is
 repeated; socat and the peers end by their ids."""
 
 import os
-import subprocess
-import sys
-import tempfile
 import time
 import unittest
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "Modbus", "e2e"))
-import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends)
+from panel_session import PanelCase
 
-ROOT = panel_e2e.ROOT
-QORKERNEL = os.environ.get("QORKERNEL", "")
-QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
 OVERALL_LIMIT = 120.0
 STEP_LIMIT = 20.0  # for one screen to follow a tap
 RETAP_AFTER = 5.0
@@ -39,41 +32,12 @@ TWO_HOURS = 7200
 TOLERANCE = 5  # seconds of rounding and of the clock file being written
 
 
-class ClockIsSetInThePicker(unittest.TestCase):
+class ClockIsSetInThePicker(PanelCase):
+    STATIC = True
+
     def setUp(self):
-        self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
-        self.tmp = tempfile.TemporaryDirectory()
-        self.line = panel_e2e.Line(self.tmp.name)
-        self.root = os.path.join(self.tmp.name, "root")
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
-                        "--tty", os.path.realpath(self.line.panel)], check=True,
-                       stdout=subprocess.DEVNULL)
-        self.controller = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "tools", "simcontroller"), "--static",
-             "--port", self.line.peer, "--log", os.path.join(self.tmp.name, "controller.log")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.kernel = subprocess.Popen([QORKERNEL], env=dict(os.environ, QOR_BOARD_ROOT=self.root),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.shot = os.path.join(self.tmp.name, "screen.png")
+        super().setUp()
         self.end = time.monotonic() + OVERALL_LIMIT
-
-    def tearDown(self):
-        panel_e2e.stop(self.kernel)
-        panel_e2e.stop(self.controller)
-        self.line.close()
-        self.tmp.cleanup()
-
-    def screen(self):
-        result = subprocess.run([QOR_FBSHOT, "--root", self.root, "--out", self.shot],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None
-        with Image.open(self.shot) as image:
-            return image.convert("RGB")
-
-    def tap(self, x, y):
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
-                        str(x), str(y)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def poll(self, predicate, what, limit=STEP_LIMIT):
         """The first screen for which predicate holds, within limit seconds."""

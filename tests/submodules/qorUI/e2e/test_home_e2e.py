@@ -4,21 +4,11 @@ whose temperature displays then show values from the controller.
 
 Every wait is bounded (60 s in all); socat and the peers end by their ids."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import time
 import unittest
 
-from PIL import Image
+from panel_session import PanelCase
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "Modbus", "e2e"))
-import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends)
-
-ROOT = panel_e2e.ROOT
-QORKERNEL = os.environ.get("QORKERNEL", "")
-QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
 OVERALL_LIMIT = 60.0
 POLL_INTERVAL = 0.5
 START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
@@ -56,41 +46,7 @@ def shows_value(image, top):
     return len(runs) >= 2 and runs[1][2] >= TALL
 
 
-class HomeShowsLiveValues(unittest.TestCase):
-    def setUp(self):
-        self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
-        self.tmp = tempfile.TemporaryDirectory()
-        self.line = panel_e2e.Line(self.tmp.name)
-        self.root = os.path.join(self.tmp.name, "root")
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
-                        "--tty", os.path.realpath(self.line.panel)], check=True,
-                       stdout=subprocess.DEVNULL)
-        self.controller = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "tools", "simcontroller"),
-             "--port", self.line.peer, "--log", os.path.join(self.tmp.name, "controller.log")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.kernel = subprocess.Popen([QORKERNEL], env=dict(os.environ, QOR_BOARD_ROOT=self.root),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.shot = os.path.join(self.tmp.name, "screen.png")
-
-    def tearDown(self):
-        panel_e2e.stop(self.kernel)
-        panel_e2e.stop(self.controller)
-        self.line.close()
-        self.tmp.cleanup()
-
-    def screen(self):
-        result = subprocess.run([QOR_FBSHOT, "--root", self.root, "--out", self.shot],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None
-        with Image.open(self.shot) as image:
-            return image.convert("RGB")
-
-    def tap(self, x, y):
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
-                        str(x), str(y)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
+class HomeShowsLiveValues(PanelCase):
     def test_start_leads_home_with_live_temperatures(self):
         end = time.monotonic() + OVERALL_LIMIT
         shown = []
