@@ -477,6 +477,15 @@ class BadSources(GeneratorCase):
                                                                       where),
                               stderr.splitlines())
 
+    def test_location_presets_stay_within_the_dialogs_limits(self):
+        file = "ui/screens/settings.py"
+        app, stderr = self.refuse("geo", "app", file,
+                                  'GeoLocation("geo.berlin", 5252, 1340, CET)',
+                                  'GeoLocation("geo.berlin", 9100, 1340, CET)')
+        self.assertIn("appgen: error: %s: screen 36 widget 8209: ui-actions" %
+                      os.path.join(app, file), stderr.splitlines())
+        self.assertIn("latitude 9100 outside +-9000", stderr)
+
     def test_further_ui_refusals(self):
         for number, (rule, file, old, new, where) in enumerate(self.UI_CASES):
             with self.subTest(rule=rule, new=new):
