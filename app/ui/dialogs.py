@@ -148,7 +148,9 @@ def icon_key(x, y, w, h, id, bitmap, wflags=SHOWN):
 
 
 def title(id, w=400, h=38):
-    return button(0, 0, w, h, id, font=BIG, button_type=KEY_TYPE, text_offset=(20, 0),
+    # The skin's own button text is transparent: the title names its colour.
+    return button(0, 0, w, h, id, font=BIG, color="TEXT", button_type=KEY_TYPE,
+                  text_offset=(20, 0),
                   cflags=LEFT_VCENTRED)
 
 

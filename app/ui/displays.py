@@ -1,6 +1,6 @@
 # Rows that show values: value displays and bitmaps chosen by a value.
-from uisource import (VMD_ADD_UNIT, VMD_LOW_FRACT, VMD_LOWER_TEXT, BitmapMap, ButtonInfo,
-                      DapArray, ValueDisplay, Widget)
+from uisource import (VMD_ADD_UNIT, VMD_LOW_FRACT, VMD_LOWER_TEXT, Action, BitmapMap,
+                      ButtonInfo, DapArray, ValueDisplay, Widget)
 
 LEFT_MIDDLE = 0 | 12  # the kit's left and vertically centred text
 TEXT_INSET = 8  # the text's distance from the face's left edge
@@ -31,3 +31,14 @@ def bit_bitmap(x, y, size, id, dap, rows, own=None):
     name); other values show own (None: nothing)."""
     return Widget("OBJ_BMP", x, y, size, size, id, bitmap=own, wflags=SHOWN,
                   options=BitmapMap(DapArray([dap]), rows))
+
+
+def setting_row(x, y, id, dap, width=220):
+    """The name of the variable dap (id) above a display of its value (id + 1)
+    that opens the variable's input dialog when touched."""
+    name = Widget("OBJ_TEXT", x, y, width, 20, id, font="LATO_14", color="TEXT", wflags=SHOWN,
+                  cflags=LEFT_MIDDLE)
+    value = value_display(x, y + 20, width, 36, id + 1, dap, flags=VMD_ADD_UNIT)
+    value.options.title = id
+    value.actions = [Action("CA_INPUTVMVAL", DapArray([dap]))]
+    return [name, value]

@@ -142,6 +142,10 @@ SETTINGS = {
 # The time programmes' registers.
 SETTINGS.update({HOLDING_OFFSET + address: properties
                  for address, properties in REGISTER_PROPERTIES.items()})
+# The holiday periods (MMDD registers): the picker keeps the year 2000,
+# which the register cannot store.
+HOLIDAY_LIMITS = dict(min=946684800, max=978220800)  # 2000-01-01 .. 2001-01-01
+SETTINGS.update({HOLDING_OFFSET + address: HOLIDAY_LIMITS for address in HOLDING_DATES})
 # The operating mode is a list of set 4; (1, 0, 31542) gives it its list type
 # and takes the byte type, so the counts of each type stay.
 TYPE_SWAPS = {31566: "VMT_LIST255", 31542: "VMT_BYTE"}

@@ -39,6 +39,9 @@ GROUPS = [
                 max=0xFFFFFFFF, persistent=True, write=2),
             Var(52, "VMT_LIST", "var.sleep_at_night", set=9, default=0, min=0x03, max=0x03,
                 persistent=True, write=2),
+            # Whether Home chooses its value itself (added, stored).
+            Var(53, "VMT_BOOL", "var.automatic_choice", default=0, min=0, max=1, write=2,
+                persistent=True, persist_added=True, added=True),
             Var(130, "VMT_DWORD", "var.operating_minutes", unit=" min", write=7),
         ]),
         Function(1, "fn.brightness", [
@@ -98,6 +101,12 @@ GROUPS = [
                 adjustable=0x01, added=True),
             Var(32, "VMT_INT", "var.switching_points", default=0, min=0, max=16,
                 adjustable=0x01, added=True),
+            # The page of holiday periods shown, and the value Home shows
+            # (added; the choice is stored).
+            Var(33, "VMT_INT", "var.holiday_page", default=0, min=0, max=2, adjustable=0x01,
+                added=True),
+            Var(34, "VMT_INT", "var.home_value", default=0, min=0, max=3, adjustable=0x01,
+                persistent=True, persist_added=True, added=True),
             # The alarm the alarm widgets show: its slot and its unit.
             Var(65532, "VMT_INT", "var.alarm_slot", default=0, min=0, max=4, added=True),
             Var(65533, "VMT_DWORD", "var.alarm_unit", default=NO_SELECTION, added=True),
@@ -111,8 +120,9 @@ GROUPS = [
             Var(8, "VMT_BYTE", "var.month", default=1, min=1, max=12, write=2),
             Var(9, "VMT_BYTE", "var.year", default=26, min=0, max=99, write=2),
             Var(10, "VMT_DWORD", "var.time", write=2),
-            Var(12, "VMT_INT", "var.time_zone", default=60, min=-720, max=840, unit=" min",
-                persistent=True, write=2),
+            # In hundredths of an hour, as the location dialog edits it.
+            Var(12, "VMT_INT", "var.time_zone", default=100, min=-1200, max=1400, decimals=2,
+                step=25, unit=" h", persistent=True, write=2),
         ]),
         Function(7, "fn.piezo", [
             Var(0, "VMT_BYTE", "var.piezo_mode", min=0, max=1, write=7),
@@ -124,6 +134,13 @@ GROUPS = [
             Var(5, "VMT_LIST", "var.alarm_sound", set=3, default=1, min=0x03, max=0x03,
                 persistent=True, write=1),
         ]),
+        # The panel's location (added): hundredths of a degree.
+        Function(9, "geo.location", [
+            Var(0, "VMT_INT", "geo.latitude", default=0, min=-9000, max=9000, decimals=2,
+                step=25, unit="\u00b0", write=2, persistent=True, persist_added=True, added=True),
+            Var(1, "VMT_INT", "geo.longitude", default=0, min=-18000, max=18000, decimals=2,
+                step=25, unit="\u00b0", write=2, persistent=True, persist_added=True, added=True),
+        ], added=True),
         Function(8, "fn.leds", [
             Var(0, "VMT_BYTE", "var.led_green", default=0, min=0, max=1, write=7),
             Var(1, "VMT_BYTE", "var.led_red", default=0, min=0, max=1, write=7),

@@ -71,4 +71,9 @@ ROWS = [
     # Frost protection (1 byte) and the filter-change day (2 bytes), appended.
     Persist(2, 0, 120, 1598),
     Persist(2, 0, 121, 1599),
+    # The location, Home's automatic choice and its value, appended.
+    Persist(80, 9, 0, 1601),
+    Persist(80, 9, 1, 1603),
+    Persist(80, 0, 53, 1605),
+    Persist(80, 5, 34, 1606),
 ]

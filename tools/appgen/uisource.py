@@ -721,11 +721,32 @@ class GeoPos:
     """Argument of CA_INPUTGEOLOCATION: the latitude, longitude and time-zone
     data sources (each may be None) and the dialog's title."""
 
-    def __init__(self, latitude=None, longitude=None, timezone=None, title=0):
+    def __init__(self, latitude=None, longitude=None, timezone=None, title=0, areas=()):
         self.latitude = latitude
         self.longitude = longitude
         self.timezone = timezone
         self.title = title
+        self.areas = list(areas)
+
+
+class GeoLocation:
+    """A preset place of a GeoArea: its name text and its latitude, longitude
+    and time zone in hundredths of degrees and hours."""
+
+    def __init__(self, text, latitude, longitude, timezone):
+        self.text = text
+        self.latitude = latitude
+        self.longitude = longitude
+        self.timezone = timezone
+
+
+class GeoArea:
+    """An area the location dialog offers: its name text and its places (none:
+    the values are entered by hand)."""
+
+    def __init__(self, text, locations=()):
+        self.text = text
+        self.locations = list(locations)
 
 
 class BarMap:

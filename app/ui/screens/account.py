@@ -6,8 +6,8 @@ from controller import (CO2_SETPOINT, COOL_ITIME, COOL_PBAND, EXTRACT_AIR, EXTRA
                         SUPPLY_MAX, SUPPLY_MIN, SUPPLY_SETPOINT)
 from displays import SHOWN, value_display
 from parts import OUT_TO, SCREEN_CONTROL_BASE, screen
-from uisource import Action, ButtonInfo, Calc, Screen, VmVal, Widget
-from value_rows import (GAP, HIDDEN, ROW_HEIGHT, entry, shown_value, source, stepper,
+from uisource import Action, ButtonInfo, Calc, DapArray, Screen, VmVal, Widget
+from value_rows import (GAP, HIDDEN, ROW_HEIGHT, entry, icon_button, source, stepper,
                         text_button)
 
 EDIT = "ui.title.setpoint_edit"
@@ -57,6 +57,9 @@ def setpoint_rows(setpoint, actual=None, actual_template=None, step=HALF_KELVIN,
         rows.append(text_button(8 + 316 * n, 76, 148, ROW_HEIGHT, CONTENT + 3 + n, text,
                                 [Action("CA_CALCVMVAL",
                                         Calc(operation, source(setpoint), constant=step))]))
+    # The setpoint's help (range, step, default) between the calculation keys.
+    rows.append(icon_button(216, 76, 48, ROW_HEIGHT, CONTENT + 7, "HELP",
+                            [Action("CA_VMHELP", DapArray([setpoint]))]))
     if actual is not None:
         rows += [
             text_button(8, 136, 200, ROW_HEIGHT, CONTENT + 5, "edit.take_actual",
@@ -78,7 +81,8 @@ def account_settings_rows():
                              wflags=HIDDEN)
                  for n, text in enumerate(MODE_TEXTS)]
     return [
-        shown_value(8, 8, 464, CONTENT, OPERATING_MODE, "tpl.mode"),
+        # The operating mode, chosen from its list when tapped.
+        entry(8, 8, 464, CONTENT, OPERATING_MODE, "tpl.mode"),
         entry(8, 8 + ROW_HEIGHT + GAP, 356, CONTENT + 1, FROST_PROTECTION, "tpl.frost"),
         text_button(368, 8 + ROW_HEIGHT + GAP, 104, ROW_HEIGHT, CONTENT + 2, "edit.default",
                     [Action("CA_SETVMDEFAULT", source(FROST_PROTECTION))]),

@@ -48,8 +48,11 @@ SLOTS = 5
 DISPLAY_X, DISPLAY_W, DISPLAY_H = 5, 470, 38
 FIRST_DISPLAY = SCREEN_CONTROL_BASE + 32
 HISTORY_Y = 192
-SCREENS[0].widgets += [
-    slot_display(DISPLAY_X, DISPLAY_H * k, DISPLAY_W, DISPLAY_H, FIRST_DISPLAY + k, k)
-    for k in range(SLOTS)]
+SLOT_DISPLAYS = [slot_display(DISPLAY_X, DISPLAY_H * k, DISPLAY_W, DISPLAY_H, FIRST_DISPLAY + k, k)
+                 for k in range(SLOTS)]
+# Touching a slot shows its event in the event dialog.
+for _display in SLOT_DISPLAYS:
+    _display.actions = [Action("CA_INPUTVMVAL", _display.options.source)]
+SCREENS[0].widgets += SLOT_DISPLAYS
 SCREENS[0].widgets.append(history_display(DISPLAY_X, HISTORY_Y, DISPLAY_W, DISPLAY_H,
                                           FIRST_DISPLAY + SLOTS, EVENT_INDEX_SV))

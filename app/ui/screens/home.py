@@ -3,13 +3,13 @@ from controller import (DAMPER, EXHAUST_AIR, EXTRACT_AIR, EXTRACT_FAN_FAULT, EXT
                         EXTRACT_FAN_SPEED, FAN_STAGE, MANUAL_COIL, NEXT_SERVICE, OPERATING_MODE,
                         OUTDOOR_AIR, ROOM_AIR, ROOM_SETPOINT, SUPPLY_AIR, SUPPLY_FAN_FAULT,
                         SUPPLY_FAN_ON, SUPPLY_FAN_SPEED, SUPPLY_SETPOINT)
-from displays import SHOWN, bit_bitmap, value_display
+from displays import SHOWN, bit_bitmap, setting_row, value_display
 from graphs import with_today
 from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
                    nav_button, screen)
 from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, ControlColor,
-                      ControlStatus, ControlText, DapArray, Screen, StaticText, VmEvent, Widget,
-                      WinMove)
+                      ControlStatus, ControlText, DapArray, InputScreenVar, Screen, StaticText,
+                      VmEvent, Widget, WinMove)
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
@@ -194,8 +194,35 @@ def home_status():
     return status
 
 
+# Home's chosen value (added): the screen variable 0/80/5/34 selects one of
+# the air temperatures; touching the value chooses another, touching
+# "Automatic choice" (0,80,0,53) sets it together with the choice.
+HOME_VALUE_SV = 34
+HOME_CHOICES = DapArray([SUPPLY_AIR, EXTRACT_AIR, OUTDOOR_AIR, ROOM_AIR], sv=HOME_VALUE_SV)
+AUTOMATIC_CHOICE = (0, 80, 0, 53)
+
+
+def home_value(id):
+    chosen = setting_row(8, 8, id, SUPPLY_AIR, width=300)
+    chosen[1].options.source = HOME_CHOICES
+    chosen[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
+        HOME_VALUE_SV, source=HOME_CHOICES, mode=1, text="home.shown_text"))]
+    automatic = setting_row(8, 72, id + 2, AUTOMATIC_CHOICE, width=300)
+    automatic[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
+        HOME_VALUE_SV, source=HOME_CHOICES, mode=3, text="var.automatic_choice",
+        checkbox=DapArray([AUTOMATIC_CHOICE])))]
+    return chosen + automatic
+
+
+def home_components():
+    home14 = screen(Screen, 14, "ui.title.home", "ui.desc.home_components",
+                    events=alarm_summary_events())
+    home14.widgets += home_value(CONTENT)
+    return home14
+
+
 SCREENS = [
     home(),
-    screen(Screen, 14, "ui.title.home", "ui.desc.home_components", events=alarm_summary_events()),
+    home_components(),
     home_status(),
 ]

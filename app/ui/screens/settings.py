@@ -1,6 +1,8 @@
 # The panel's settings (added): the menu and its pages.
+from displays import setting_row
 from parts import CENTRED, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
-from uisource import Action, ButtonInfo, DapArray, Screen, SetSv, VmVal, Widget
+from uisource import (Action, ButtonInfo, DapArray, GeoArea, GeoLocation, GeoPos, Screen, SetSv,
+                      VmVal, Widget)
 from value_rows import ROW_HEIGHT, on_off, source, stepper, text_button
 
 SCREENS = [
@@ -84,13 +86,15 @@ def display_rows():
     rows.append(text_button(4 + KEY + 4, 4 + PITCH, COLUMN - 2 * (KEY + 4), ROW_HEIGHT, CONTENT + 3,
                             "edit.default", [Action("CA_SETVMDEFAULT", source(STANDBY_TIME))],
                             font=FONT))
+    # The standby mode is a list: a tap on it opens the selection dialog.
     rows += stepper(4, 4 + 2 * PITCH, COLUMN, CONTENT + 4, STANDBY_MODE, "tpl.standby_mode", FONT,
-                    input=False, key=KEY)
+                    key=KEY)
     rows += on_off(4, 4 + 3 * PITCH, COLUMN, CONTENT + 7, NIGHT_SLEEP, "tpl.night_sleep", FONT,
                    key=48)
     for n, (dap, template) in enumerate(BRIGHTNESS):
+        # The brightness mode (the first) is a list chosen in the selection dialog.
         rows += stepper(244, 4 + n * PITCH, COLUMN, CONTENT + 10 + 3 * n, dap, template, FONT,
-                        input=False, key=KEY)
+                        input=n == 0, key=KEY)
     return rows
 
 
@@ -110,3 +114,40 @@ def sound_rows():
 
 next(s for s in SCREENS if s.id == 37).widgets += display_rows()
 next(s for s in SCREENS if s.id == 38).widgets += sound_rows()
+# The location (added): presets by area, every place one hour east of UTC,
+# and "Custom" for values entered by hand (hundredths of degrees and hours).
+CET = 100
+GEO_AREAS = [
+    GeoArea("geo.germany", [GeoLocation("geo.berlin", 5252, 1340, CET),
+                            GeoLocation("geo.hamburg", 5355, 999, CET),
+                            GeoLocation("geo.munich", 4814, 1158, CET)]),
+    GeoArea("geo.sweden", [GeoLocation("geo.stockholm", 5933, 1807, CET),
+                           GeoLocation("geo.gothenburg", 5771, 1197, CET)]),
+    GeoArea("geo.france", [GeoLocation("geo.paris", 4886, 235, CET),
+                           GeoLocation("geo.lyon", 4576, 484, CET)]),
+    GeoArea("geo.italy", [GeoLocation("geo.rome", 4190, 1250, CET),
+                          GeoLocation("geo.milan", 4546, 919, CET)]),
+    GeoArea("geo.netherlands", [GeoLocation("geo.amsterdam", 5237, 490, CET)]),
+    GeoArea("geo.custom"),
+]
+LOCATION = GeoPos(DapArray([(0, 80, 9, 0)]), DapArray([(0, 80, 9, 1)]),
+                  DapArray([(0, 80, 6, 12)]), title="geo.location", areas=GEO_AREAS)
+SET_LOCATION = Widget("OBJ_BUTTON", 20, 130, 200, 56, SCREEN_CONTROL_BASE + 17, font="LATO_18",
+                      color="TEXT", wflags=SHOWN, cflags=CENTRED,
+                      actions=[Action("CA_INPUTGEOLOCATION", LOCATION)],
+                      options=ButtonInfo(text="geo.location", button_type="ACTION"))
+next(s for s in SCREENS if s.id == 36).widgets.append(SET_LOCATION)
+
+# List settings chosen in the selection dialog (added), on the right half of
+# their screens: (screen, variables). Display and Sound tap their list values.
+SETTING_ROW_X = 250
+SETTING_ROW_PITCH = 60
+SETTING_ROW_BASE = SCREEN_CONTROL_BASE + 40
+LIST_SETTINGS = [
+    (35, [(0, 80, 0, 0), (0, 80, 0, 1)]),  # language, skin
+]
+for _screen_id, _daps in LIST_SETTINGS:
+    _screen = next(s for s in SCREENS if s.id == _screen_id)
+    for _n, _dap in enumerate(_daps):
+        _screen.widgets += setting_row(SETTING_ROW_X, 10 + SETTING_ROW_PITCH * _n,
+                                       SETTING_ROW_BASE + 2 * _n, _dap)

@@ -5,8 +5,10 @@
 from graphs import (CHANNEL_TITLES, DAY_TYPE_SV, POINT_SV, editor_rows, overview_rows,
                     state_events, text_row)
 from controller import switching_time_dap
+from displays import value_display
 from parts import BAR_HEIGHT, BAR_Y, NAV_WIDTH, SCREEN_CONTROL_BASE, nav_button, screen
-from uisource import Action, DapArray, InputScreenVar, Screen, StaticText, VmVal, Widget
+from uisource import (Action, Container, Content, DapArray, InputScreenVar, Screen, StaticText,
+                      VmVal, Widget)
 from value_rows import SHOWN, text_button
 
 CHANNELS = 7
@@ -89,9 +91,51 @@ def copy_channels_screen():
     return copy
 
 
+# The holiday periods (added): 24 periods of a start and an end date
+# (holding 448 + 2i and 449 + 2i), 8 to a page in two columns; the page is
+# the screen variable 0/80/5/33.
+HOLIDAY_FIRST = 30448  # the controller's holding register 448
+HOLIDAY_PERIODS = 24
+PERIODS_PER_PAGE = 8
+HOLIDAY_PAGE_SV = 33
+HOLIDAYS = SCREEN_CONTROL_BASE + 40
+
+
+def holiday_page(page):
+    rows = []
+    for n in range(PERIODS_PER_PAGE):
+        period = page * PERIODS_PER_PAGE + n
+        x, y = 8 + 236 * (n // 4), 4 + 50 * (n % 4)
+        for end in (0, 1):
+            dap = (0, 1, 0, HOLIDAY_FIRST + 2 * period + end)
+            display = value_display(x + 116 * end, y, 108, 44,
+                                    HOLIDAYS + 8 + 16 * page + 2 * n + end, dap, "tpl.date",
+                                    flags=0)
+            display.actions = [Action("CA_INPUTVMVAL", DapArray([dap]))]
+            rows.append(display)
+    return Content(rows)
+
+
+def holidays():
+    table = screen(Screen, TABLE_SCREEN + CHANNELS, "ui.title.time_channel_table",
+                   "ui.desc.holidays")
+    pages = Container([holiday_page(p) for p in range(HOLIDAY_PERIODS // PERIODS_PER_PAGE)],
+                      (0, 80, 5, HOLIDAY_PAGE_SV))
+    step = lambda x, id, icon, code: nav_button(  # noqa: E731
+        x, BAR_Y, NAV_WIDTH, BAR_HEIGHT, id, icon, Action(code, InputScreenVar(HOLIDAY_PAGE_SV)))
+    table.widgets += [
+        text_row(4, 0, 300, 22, HOLIDAYS, "holidays.title"),
+        Widget("OBJ_CONTAINER", 0, 22, 480, 210, HOLIDAYS + 1, color="TRANSPARENT", wflags=0x2,
+               options=pages),
+        step(4 * NAV_WIDTH, HOLIDAYS + 2, "PAGE_LEFT", "CA_DECSCREENVAR"),
+        step(6 * NAV_WIDTH, HOLIDAYS + 3, "PAGE_RIGHT", "CA_INCSCREENVAR"),
+    ]
+    return table
+
+
 SCREENS = (
     [channel_table(n) for n in range(CHANNELS)]
-    + [screen(Screen, TABLE_SCREEN + CHANNELS, "ui.title.time_channel_table", "ui.desc.holidays")]
+    + [holidays()]
     + [edit_screen(n) for n in range(CHANNELS)]
     + [copy_channels_screen()]
 )

@@ -50,8 +50,9 @@ class ShippedListsTest : public ::testing::Test {
 };
 
 TEST_F(ShippedListsTest, StartListsThePanelsFunctions) {
-    EXPECT_EQ("0/0 0/1 0/2 0/5 0/6 0/7 0/8", contentOf(1));
-    EXPECT_EQ(7, getListLength(1, LIST_TYPE_SHOWN));
+    // The preferences' eight functions fill the template's eight entries.
+    EXPECT_EQ("0/0 0/1 0/2 0/5 0/6 0/7 0/8 0/9", contentOf(1));
+    EXPECT_EQ(8, getListLength(1, LIST_TYPE_SHOWN));
     EXPECT_EQ("0/0 0/1 0/2 0/3", contentOf(254));
     EXPECT_EQ(4, getListLength(252, LIST_TYPE_VALID));
     EXPECT_EQ(0, getListLength(0, LIST_TYPE_VALID)); // no unit has device type 255

@@ -91,8 +91,21 @@ class GoodSources(GeneratorCase):
         self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
         # The frost protection and filter-change day: additions with appended slots.
         for line in ("appended row 2/0/120 at Addr 1598, 1 bytes",
-                     "appended row 2/0/121 at Addr 1599, 2 bytes", "validBytes 1601",
+                     "appended row 2/0/121 at Addr 1599, 2 bytes",
                      "  variable MMI/2/0/120\n", "  variable MMI/2/0/121\n"):
+            self.assertIn(line, report)
+        # The location, Home's automatic choice and chosen value: additions
+        # with appended slots; the time zone in hundredths of an hour; the
+        # holiday dates kept in the year 2000.
+        for line in ("appended row 80/9/0 at Addr 1601, 2 bytes",
+                     "appended row 80/9/1 at Addr 1603, 2 bytes",
+                     "appended row 80/0/53 at Addr 1605, 1 bytes",
+                     "appended row 80/5/34 at Addr 1606, 2 bytes", "validBytes 1608",
+                     "  function MMI/80/9\n", "  variable MMI/80/0/53\n",
+                     "  variable MMI/80/5/33\n", "  variable MMI/80/5/34\n",
+                     "MMI/80/6/12 VMT_INT: 100; limits -1200..1400; levels 0/2",
+                     "MMI/1/0/30448 VMT_DATE: 2147483648 (invalid marker: no value yet); "
+                     "limits 946684800..978220800; levels 0/3"):
             self.assertIn(line, report)
         # The alarm classes of group 90 and the remote panels' initial name.
         for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",
@@ -502,6 +515,15 @@ class BadSources(GeneratorCase):
                 self.assertIn("appgen: error: %s: %s: ui-dialogs" % (os.path.join(app, file),
                                                                       where),
                               stderr.splitlines())
+
+    def test_location_presets_stay_within_the_dialogs_limits(self):
+        file = "ui/screens/settings.py"
+        app, stderr = self.refuse("geo", "app", file,
+                                  'GeoLocation("geo.berlin", 5252, 1340, CET)',
+                                  'GeoLocation("geo.berlin", 9100, 1340, CET)')
+        self.assertIn("appgen: error: %s: screen 36 widget 8209: ui-actions" %
+                      os.path.join(app, file), stderr.splitlines())
+        self.assertIn("latitude 9100 outside +-9000", stderr)
 
     def test_further_ui_refusals(self):
         for number, (rule, file, old, new, where) in enumerate(self.UI_CASES):

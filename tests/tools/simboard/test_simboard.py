@@ -78,7 +78,7 @@ def with_presets(valid, slots):
 DEFAULTS_UP_TO_BAUD = {
     8: bytes(50),  # function name
     292: bytes([1, 60, 100, 10, 30]),  # backlight mode and brightness settings
-    306: (60).to_bytes(2, "little"),  # time zone
+    306: (100).to_bytes(2, "little"),  # time zone (1.00 h)
     308: bytes([1, 1]),  # click and alarm sound
     310: bytes([0, 0, 100]),  # sensor offset, correction factor
     317: bytes([1]),  # filtered temperature

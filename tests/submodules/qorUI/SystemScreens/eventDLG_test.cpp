@@ -1,5 +1,6 @@
 // The event dialog over the UI fixture's events: texts, refusals and the
 // acknowledge key, driven by scripted touches.
+#include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
 #include "eventDLG.h"
 #include "hotlinkHelper.h"
@@ -148,6 +149,21 @@ TEST_F(EventDialogTest, DeletionClosesWithZero) {
     script({dlgscript::deleteWindow()});
     EXPECT_EQ(0, CreateEventDialog(event(2)));
     EXPECT_EQ(0, byteValue());
+}
+
+// The value-input action on an alarm slot shows the event it holds; an
+// empty slot opens nothing.
+TEST_F(EventDialogTest, ValueInputShowsTheEventOfASlot) {
+    const sQorWidget widget{};
+    tDAP slot = {0, 0, 0, 29042};
+    const sDataSourceInfo source = {0, 1, 65535, &slot};
+    EXPECT_EQ(-1, runValueAction(CA_INPUTVMVAL, &source, &widget));
+    tREPORT_ENTRY entry = event(1);
+    ASSERT_EQ(0, setVMValueSized(0, 0, 0, 29042, &entry, sizeof(entry), nullptr));
+    std::string name;
+    script({dlgscript::at([&](WM_HWIN d) { name = text(d, ID_NAME); }), dlgscript::tap(ID_CLOSE)});
+    EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &source, &widget));
+    EXPECT_EQ("Low", name);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The event overview over the UI fixture's history variable and the alarm
 // status lists, driven by scripted touches.
 #include "AlarmStatSync.h"
+#include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
 #include "SCROLLBAR.h"
 #include "eventDisplayFactory.h"
@@ -214,6 +215,17 @@ TEST_F(EventOverviewTest, RefusesOtherTypesAndEndsOnDeletion) {
     EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
     m_app.dialogs.errorCollDlgInfo = nullptr;
     EXPECT_EQ(-1, CreateEventOverviewDialog(nullptr));
+}
+
+TEST_F(EventOverviewTest, ValueInputOpensTheHistoryOfAReport) {
+    const sQorWidget widget{};
+    tDAP history = kHistory;
+    const sDataSourceInfo source = {0, 1, 65535, &history};
+    bool open = false;
+    script({dlgscript::at([&](WM_HWIN d) { open = WM_GetDialogItem(d, ID_FILTER) != 0; }),
+            dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &source, &widget));
+    EXPECT_TRUE(open);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The selection dialog over fixed texts and a list variable, driven by
 // scripted touches.
+#include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
 #include "LISTBOX.h"
 #include "selectionDLG.h"
 #include "systemDialogs.h"
+#include "vmInterface.h"
 #include "vmListFactory.h"
 #include "vmlang.h"
 #include "widgetProp.h"
@@ -174,6 +176,36 @@ TEST_F(SelectionDialogTest, ListVariableOffersItsAllowedChoices) {
     EXPECT_EQ(ID_LIST, priv.widget->ID);
     EXPECT_EQ(&kListOptions, priv.data);
     EXPECT_EQ(-1, openListDapSelectionDialog(nullptr, &chosen, 0, "t"));
+}
+
+// The value-input action on list variables: the position among the allowed
+// entries is picked and written back as the entry it stands for.
+TEST_F(SelectionDialogTest, ValueInputWritesThePickedListEntry) {
+    const sQorWidget widget{};
+    tDAP masked = {0, 42, 0, 1}; // entries 0, 3 and 5
+    const sDataSourceInfo maskedSource = {0, 1, 65535, &masked};
+    script({dlgscript::tap(ID_NEXT), dlgscript::tap(ID_NEXT), dlgscript::tap(ID_OK)});
+    EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &maskedSource, &widget));
+    uint8_t value = 0;
+    ASSERT_EQ(0, getVMValueSized(0, 42, 0, 1, &value, sizeof(value)));
+    EXPECT_EQ(5, value);
+
+    // It opens at the current entry (5 is the third); back writes nothing.
+    int shown = -1;
+    script({dlgscript::at([&](WM_HWIN d) { shown = LISTBOX_GetSel(WM_GetDialogItem(d, ID_LIST)); }),
+            dlgscript::tap(ID_PREVIOUS), dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(-1, runValueAction(CA_INPUTVMVAL, &maskedSource, &widget));
+    EXPECT_EQ(2, shown);
+    ASSERT_EQ(0, getVMValueSized(0, 42, 0, 1, &value, sizeof(value)));
+    EXPECT_EQ(5, value);
+
+    tDAP counted = {0, 42, 0, 2}; // VMT_LIST255 of 0..4
+    const sDataSourceInfo countedSource = {0, 1, 65535, &counted};
+    script({dlgscript::tap(ID_PREVIOUS), dlgscript::tap(ID_OK)});
+    EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &countedSource, &widget));
+    ASSERT_EQ(0, getVMValueSized(0, 42, 0, 2, &value, sizeof(value)));
+    EXPECT_EQ(4, value);
+    EXPECT_EQ(1, selectionDlg_testFinished());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // purpose, with the reason in the commit).
 
 #include "DialogGolden.h"
+#include "GUITestPort.h"
+#include "TEXT.h"
 #include "eventDLG.h"
 #include "eventOverviewDLG.h"
 #include "helpDLG.h"
@@ -14,6 +16,7 @@
 #include "systemDialogs.h"
 #include "timeDLG.h"
 #include "vmInterface.h"
+#include "vmlang.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,27 @@ TEST_F(SystemDialogGolden, OverviewOfFourEvents) {
 TEST_F(SystemDialogGolden, EventOfCategoryTwo) {
     shootThenClose("dlg_event.png");
     EXPECT_EQ(0, CreateEventDialog(event(2, 845)));
+}
+
+// The Modbus screen's description is long enough in every language that its
+// help scrolls: at least 14 lines in the shipped help layout.
+TEST_F(SystemDialogGolden, ModbusHelpScrollsInEveryLanguage) {
+    constexpr uint8_t kModbusScreen = 39;
+    constexpr int kHelpText = 4997;
+    for (uint8_t language = 0; language < 6; ++language) {
+        SCOPED_TRACE(testing::Message() << "language " << int{language});
+        ASSERT_EQ(0, lang_SetLang(language));
+        int lines = 0;
+        GUITestPort_SetIdleHook([&lines] {
+            const WM_HWIN dialog = WM_GetModal();
+            if (dialog != 0) {
+                lines = TEXT_GetNumLines(WM_GetDialogItem(dialog, kHelpText));
+                WM_DeleteWindow(dialog);
+            }
+        });
+        EXPECT_EQ(0, CreateScreenHelpDialog(kModbusScreen));
+        EXPECT_GE(lines, 14);
+    }
 }
 
 } // namespace

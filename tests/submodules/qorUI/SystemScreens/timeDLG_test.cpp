@@ -1,5 +1,6 @@
 // The date and time picker: field logic on plain values, the window driven
 // by scripted touches.
+#include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
 #include "LISTBOX.h"
 #include "selectionDLG.h"
@@ -330,6 +331,28 @@ TEST_F(TimeDialogTest, RefusesOtherTypesMissingVariantsAndNoBuffer) {
     m_layout.build({0, 0, 480, 272}, 1, &kConfig);
     EXPECT_EQ(-1, CreateTimeDialog("t", VMT_DT, nullptr, nullptr, result, nullptr));
     EXPECT_EQ(0, WM_GetModal());
+}
+
+// The value-input action on time variables opens the picker on the value's
+// own text and writes the result back; back writes nothing.
+TEST_F(TimeDialogTest, ValueInputPicksTimesOfVariables) {
+    const sQorWidget widget{};
+    tDAP minutes = {0, 10, 1, 6}; // VMT_TEMTIME
+    const sDataSourceInfo source = {0, 1, 65535, &minutes};
+    ASSERT_EQ(0, setVMValueAsString(0, 10, 1, 6, "450", nullptr));
+    std::string shown;
+    script({dlgscript::at([&](WM_HWIN d) { shown = text(d, ID_HOU) + ":" + text(d, ID_MIN); }),
+            dlgscript::tap(ID_MIN_UP), dlgscript::tap(ID_OK)});
+    EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &source, &widget));
+    EXPECT_EQ("07:30", shown);
+    uint16_t value = 0;
+    ASSERT_EQ(0, getVMValueSized(0, 10, 1, 6, &value, sizeof(value)));
+    EXPECT_EQ(451, value);
+
+    script({dlgscript::tap(ID_MIN_UP), dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(-1, runValueAction(CA_INPUTVMVAL, &source, &widget));
+    ASSERT_EQ(0, getVMValueSized(0, 10, 1, 6, &value, sizeof(value)));
+    EXPECT_EQ(451, value);
 }
 
 } // namespace

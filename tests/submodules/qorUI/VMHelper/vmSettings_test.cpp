@@ -9,6 +9,8 @@
 #include "qorUIMain.h"
 #include "showScreen.h"
 #include "skinHelper.h"
+#include "systemDialogs.h"
+#include "systemscreens.h"
 #include "uiutils.h"
 #include "vmHooks.h"
 #include "vmInterface.h"
@@ -128,6 +130,50 @@ TEST_F(SwitchTest, TheActiveIndexChangesNothing) {
     ui.pump();
     EXPECT_TRUE(g_switches.empty());
     EXPECT_EQ(kOtherScreen, shownScreen());
+}
+
+// A language written (as the bus would) while the picker is open waits: the
+// screen under the picker stays, and the switch comes at the first loop pass
+// after the picker returned.
+TEST_F(SwitchTest, LanguageWrittenUnderThePickerSwitchesAfterIt) {
+    // The fixture ships no picker: one of a back key in each variant.
+    sQorWidget back{};
+    back.type = OBJ_BUTTON;
+    back.xPos = 440;
+    back.xSize = 40;
+    back.ySize = 35;
+    back.ID = 4353;
+    back.wFlags = 0x2;
+    const sQorWidget* variants[] = {&back, &back, &back};
+    uint8_t counts[] = {1, 1, 1};
+    const uint8_t config[10] = {};
+    sQorApp app = *Application;
+    const sDialog picker = {{0, 0, 480, 272}, 3, counts, variants, 1, config};
+    app.dialogs.timeDlgInfo = &picker;
+    const sQorApp* const shipped = Application;
+    Application = &app;
+
+    const uint8_t other = currentLangIndex == 0 ? 1 : 0;
+    const WM_HWIN screen = activeScreen;
+    bool screenKept = false;
+    std::vector<uint8_t> switchesWhileOpen{99};
+    const portTickType start = ui.ticks().now();
+    ui.at(start + 50, [&] { setPreference<uint8_t>(0, 0, other); });
+    ui.at(start + 500, [&] {
+        screenKept = activeScreen == screen;
+        switchesWhileOpen = g_switches;
+        GUI_EndDialog(WM_GetModal(), 1);
+    });
+    char text[11] = "0";
+    EXPECT_EQ(1, CreateTimeDialog("t", VMT_DT, nullptr, nullptr, text, nullptr));
+    Application = shipped;
+    EXPECT_TRUE(screenKept);
+    EXPECT_TRUE(switchesWhileOpen.empty());
+    EXPECT_TRUE(g_switches.empty()) << "not before the next loop pass";
+    ui.pump();
+    EXPECT_EQ(std::vector<uint8_t>{other}, g_switches);
+    setPreference<uint8_t>(0, 0, currentLangIndex);
+    ui.pump();
 }
 
 // ---------------------------------------------------------------------------

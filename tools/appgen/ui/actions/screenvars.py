@@ -105,7 +105,35 @@ def _check_geo(arg, checker):
     for source in (arg.latitude, arg.longitude, arg.timezone):
         if source is not None:
             _check_source(checker, source)
-    return _text_ids(checker, arg, ("title",))
+    return _text_ids(checker, arg, ("title",)) + _check_areas(arg.areas, checker)
+
+
+# The location dialog's limits in hundredths: latitude, longitude, time zone.
+GEO_LIMITS = (("latitude", 9000), ("longitude", 18000), ("timezone", 1400))
+MAX_GEO_ITEMS = 255
+
+
+def _check_areas(areas, checker):
+    if len(areas) > MAX_GEO_ITEMS:
+        return ["%d areas: at most %d" % (len(areas), MAX_GEO_ITEMS)]
+    problems = []
+    for number, area in enumerate(areas):
+        if not isinstance(area, uisource.GeoArea):
+            problems.append("area %d: GeoArea expected, not %r" % (number, area))
+            continue
+        problems += _text_ids(checker, area, ("text",))
+        if len(area.locations) > MAX_GEO_ITEMS:
+            problems.append("area %d: at most %d places" % (number, MAX_GEO_ITEMS))
+        for place in area.locations:
+            if not isinstance(place, uisource.GeoLocation):
+                problems.append("area %d: GeoLocation expected, not %r" % (number, place))
+                continue
+            problems += _text_ids(checker, place, ("text",))
+            for name, limit in GEO_LIMITS:
+                value = getattr(place, name)
+                if not isinstance(value, int) or not -limit <= value <= limit:
+                    problems.append("area %d: %s %r outside +-%d" % (number, name, value, limit))
+    return problems
 
 
 def _check_none(arg, checker):
@@ -136,10 +164,25 @@ def _emit_setsv(arg, unit):
         arg.sv, arg.type, arg.list_id, data))
 
 
+def _emit_areas(areas, unit):
+    if not areas:
+        return "nullptr"
+    rows = []
+    for area in areas:
+        places = "nullptr"
+        if area.locations:
+            places = unit.array("sGeoLocation", "geoPlaces", [
+                "{%d, %d, %d, %d}" % (_text_id(p, "text"), p.latitude, p.longitude, p.timezone)
+                for p in area.locations])
+        rows.append("{%d, %d, %s}" % (_text_id(area, "text"), len(area.locations), places))
+    return unit.array("sGeoArea", "geoAreas", rows)
+
+
 def _emit_geo(arg, unit):
-    init = "{%s, %s, %s, %d, 0, nullptr}" % (
+    init = "{%s, %s, %s, %d, %d, %s}" % (
         _source_or_null(unit, arg.latitude), _source_or_null(unit, arg.longitude),
-        _source_or_null(unit, arg.timezone), _text_id(arg, "title"))
+        _source_or_null(unit, arg.timezone), _text_id(arg, "title"), len(arg.areas),
+        _emit_areas(arg.areas, unit))
     return "&" + unit.value("sGeoPosInfo", "geoPos", init)
 
 
