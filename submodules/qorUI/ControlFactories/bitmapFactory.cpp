@@ -109,8 +109,13 @@ GUI_HWIN deleteBitmap(const sQorWidget* widget, GUI_HWIN window) {
     if (h == 0 || WM_GetUserData(h, &slot, sizeof(slot)) != sizeof(slot)) {
         return 0;
     }
-    // Removing the callback also drops the reference its registration took.
-    vmh_unregisterManagedCallback(slot);
+    // The row's own actions may have removed the window's callbacks already
+    // (their remove call releases every callback of the window), so the
+    // callback goes by its window and the source's reference on its own.
+    vmh_unregisterAllWidgetCallbacks(h);
+    if (slot != nullptr) {
+        vmh_unregisterManagedDS(&infoOf(widget)->source);
+    }
     tBitmapSlot none = nullptr;
     WM_SetUserData(h, &none, sizeof(none));
     return 0;

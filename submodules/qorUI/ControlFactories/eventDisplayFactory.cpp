@@ -123,9 +123,13 @@ GUI_HWIN deleteEventDisplay(const sQorWidget* widget, GUI_HWIN parent) {
     if (h == 0 || BUTTON_GetUserData(h, &record, sizeof(record)) != sizeof(record)) {
         return 0;
     }
-    // Unregistering the callback also drops the reference it took on the
-    // source; a second release would drop another control's reference.
-    vmh_unregisterManagedCallback(record.callback);
+    // The row's own actions may have removed the window's callbacks already
+    // (their remove call releases every callback of the window), so the
+    // callback goes by its window and the source's reference on its own.
+    vmh_unregisterAllWidgetCallbacks(h);
+    if (record.callback != nullptr) {
+        vmh_unregisterManagedDS(info->source);
+    }
     record.callback = nullptr;
     BUTTON_SetUserData(h, &record, sizeof(record));
     return 0;

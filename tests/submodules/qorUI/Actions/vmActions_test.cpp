@@ -1,10 +1,7 @@
 // The value actions over the UI fixture's group 41, run column by column as
 // the engine runs them (prepare, exec, end).
 #include "../VMHelper/EnglishVmTest.h"
-#include "GUITestPort.h"
 #include "RunValueAction.h"
-#include "SLIDER.h"
-#include "TEXT.h"
 #include "UIaction.h"
 #include "eventDLG.h"
 #include "helpDLG.h"
@@ -150,48 +147,6 @@ TEST_F(ValueActionTest, SetCopyAndDefaultWriteTheirValues) {
 
     EXPECT_EQ(1, run(CA_SETVMDEFAULT, src[V_TENTHS]));
     EXPECT_EQ(215, get<int16_t>(V_TENTHS));
-}
-
-// A control of the shown screen as source: a slider gives its value, a text
-// control its text; a control the operator moved writes only at his level.
-TEST_F(ValueActionTest, CopyFromAControlTakesItsValueOrItsText) {
-    ASSERT_EQ(0, GUITestPort_Start32(480, 272));
-    activeScreen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
-    constexpr int kSlider = 0x500, kText = 0x501, kMissing = 0x502;
-    const GUI_HWIN slider = SLIDER_CreateEx(0, 0, 100, 20, activeScreen, WM_CF_SHOW, 0, kSlider);
-    SLIDER_SetRange(slider, 0, 500);
-    SLIDER_SetValue(slider, 42);
-    TEXT_CreateEx(0, 30, 100, 20, activeScreen, WM_CF_SHOW, 0, kText, "Hi");
-    auto control = [](int id) { return reinterpret_cast<const void*>(uintptr_t(id)); };
-    const struct {
-        const char* name;
-        uint16_t target;
-        int id;
-        uint8_t permission;
-        const sQorWidget* widget;
-        int result;
-    } cases[] = {
-        {"slider value", V_PROTECTED, kSlider, 3, &kWidget, 1},
-        {"below the write level", V_PROTECTED, kSlider, 2, &kWidget, -1},
-        {"a list without control", V_PROTECTED, kSlider, 0, nullptr, 1},
-        {"no such control", V_PROTECTED, kMissing, 3, &kWidget, -1},
-        {"text", V_TEXT, kText, 3, &kWidget, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        set<int16_t>(V_PROTECTED, 7);
-        vmh_currentPermission = c.permission;
-        const sVMValInfo copy{src[c.target], control(c.id), VMVAL_CONTROL_SOURCE};
-        EXPECT_EQ(c.result, run(CA_COPYVMVAL, &copy, c.widget));
-        if (c.target == V_PROTECTED) {
-            EXPECT_EQ(c.result == 1 ? 42 : 7, get<int16_t>(V_PROTECTED));
-        }
-    }
-    char text[50] = {};
-    ASSERT_EQ(0, getVMValue(0, G_ACTIONS, 0, V_TEXT, text));
-    EXPECT_STREQ("Hi", text);
-    activeScreen = 0;
-    GUI_Exit();
 }
 
 TEST_F(ValueActionTest, PropertyActionsStepSetAndCopyAdjustableProperties) {
@@ -432,6 +387,31 @@ TEST_F(ValueActionTest, SetOverAListWritesEveryDapInOrderUntilOneFails) {
     ASSERT_EQ(0, getVMValueSized(0, G_ACTIONS, 1, 2, &third, sizeof third));
     EXPECT_EQ(9, first) << "the write before the failure stays";
     EXPECT_EQ(7, third);
+}
+
+// A control the operator moved (a row's widget) writes only at his level;
+// lists run without a widget copy whatever the level.
+TEST_F(ValueActionTest, CopyFromAControlChecksTheTargetsWriteLevel) {
+    g_controlValueAnswer = 0; // the control's value: 42
+    const struct {
+        const char* name;
+        uint8_t permission;
+        const sQorWidget* widget;
+        int result;
+    } cases[] = {
+        {"at the write level", 3, &kWidget, 1},
+        {"below the write level", 2, &kWidget, -1},
+        {"a list without control", 0, nullptr, 1},
+    };
+    const sVMValInfo copy{src[V_PROTECTED], reinterpret_cast<const void*>(uintptr_t{kControlId}),
+                          VMVAL_CONTROL_SOURCE};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set<int16_t>(V_PROTECTED, 7);
+        vmh_currentPermission = c.permission;
+        EXPECT_EQ(c.result, run(CA_COPYVMVAL, &copy, c.widget));
+        EXPECT_EQ(c.result == 1 ? 42 : 7, get<int16_t>(V_PROTECTED));
+    }
 }
 
 TEST_F(ValueActionTest, CopyTakesAControlsValueOrElseItsText) {
