@@ -205,6 +205,7 @@ void showIntroduction(const char* text) {
     drawCentred(text != nullptr ? text : "");
     GUI_DispStringHCenterAt("Press screen to continue", LCD_GetXSize() / 2,
                             LCD_GetYSize() - CONTINUE_FROM_BOTTOM);
+    swWdHeartbeat(); // the pause is shorter than two watchdog checks
     vTaskDelay(READ_PAUSE_MS);
     waitForTouchState(false);
     waitForTouchState(true);
