@@ -71,4 +71,8 @@ ROWS = [
     # Frost protection (1 byte) and the filter-change day (2 bytes), appended.
     Persist(2, 0, 120, 1598),
     Persist(2, 0, 121, 1599),
+    # The piezo mode (1 byte), frequency and on-time (2 bytes each), appended.
+    Persist(80, 7, 0, 1601),
+    Persist(80, 7, 2, 1602),
+    Persist(80, 7, 3, 1604),
 ]
