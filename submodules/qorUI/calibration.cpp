@@ -256,6 +256,8 @@ void calibrateScreen(const char* text) {
     }
     GUI_Clear();
     WM_Activate();
+    // Drawn behind the window manager's back: it paints the whole desktop again.
+    WM_InvalidateWindow(WM_GetDesktopWindow());
 }
 
 void resetCalibration(void) {
