@@ -55,8 +55,20 @@ def next_service(y, id):
     ]
 
 
+# The published alarm's unit (all ones: none): all clear, else the bell; left
+# of the alarm summary's button.
+PUBLISHED_ALARM_UNIT = (0, 80, 5, 65533)
+NO_ALARM = -1
+ALARM_ICON = 24
+
+
+def alarm_symbol(id):
+    return [bit_bitmap(416, 4, ALARM_ICON, id, PUBLISHED_ALARM_UNIT, [(NO_ALARM, "OK")],
+                       own="ALARM_ACTIVE")]
+
+
 def home_content():
-    return (temperatures() + fan(40, CONTENT + 4, "ui.supply_fan", SUPPLY_FAN_ON, SUPPLY_FAN_FAULT)
+    return (alarm_symbol(CONTENT + 12) + temperatures() + fan(40, CONTENT + 4, "ui.supply_fan", SUPPLY_FAN_ON, SUPPLY_FAN_FAULT)
             + fan(96, CONTENT + 7, "ui.extract_fan", EXTRACT_FAN_ON, EXTRACT_FAN_FAULT)
             + next_service(158, CONTENT + 10))
 
