@@ -91,8 +91,14 @@ class GoodSources(GeneratorCase):
         self.assertIn("appended row 80/0/1 at Addr 1597, 1 bytes", report)
         # The frost protection and filter-change day: additions with appended slots.
         for line in ("appended row 2/0/120 at Addr 1598, 1 bytes",
-                     "appended row 2/0/121 at Addr 1599, 2 bytes", "validBytes 1601",
+                     "appended row 2/0/121 at Addr 1599, 2 bytes",
                      "  variable MMI/2/0/120\n", "  variable MMI/2/0/121\n"):
+            self.assertIn(line, report)
+        # The sound settings: stored in slots appended after them.
+        for line in ("appended row 80/7/0 at Addr 1601, 1 bytes",
+                     "appended row 80/7/2 at Addr 1602, 2 bytes",
+                     "appended row 80/7/3 at Addr 1604, 2 bytes", "validBytes 1606",
+                     "  variable MMI/80/5/65532\n", "  variable MMI/80/5/65533\n"):
             self.assertIn(line, report)
         # The alarm classes of group 90 and the remote panels' initial name.
         for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",
