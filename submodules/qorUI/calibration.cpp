@@ -108,8 +108,8 @@ bool inRaw(int value) { return value >= 0 && value <= RAW_MAX; }
 // Equal raw values on an axis would divide the linear map by zero; values
 // outside a word cannot be stored.
 bool isUsable(const Calibration& c) {
-    return c.first.x != c.last.x && c.first.y != c.last.y && inRaw(c.first.x) &&
-           inRaw(c.last.x) && inRaw(c.first.y) && inRaw(c.last.y);
+    return c.first.x != c.last.x && c.first.y != c.last.y && inRaw(c.first.x) && inRaw(c.last.x) &&
+           inRaw(c.first.y) && inRaw(c.last.y);
 }
 
 void applyCalibration(const Calibration& c) {

@@ -34,8 +34,9 @@ std::vector<Box> g_boxes;
 
 // The touch driver reports raw values that the kit must calibrate, without
 // a calibration of its own and with -1 for "not touched".
-extern "C++" bsp_err_t wrapTouchIoctl(eTouchId id, eTouchIoctl ioctl, void* data) asm(
-    "__wrap__Z11TOUCH_Ioctl8eTouchId11eTouchIoctlPv");
+extern "C++" bsp_err_t
+wrapTouchIoctl(eTouchId id, eTouchIoctl ioctl,
+               void* data) asm("__wrap__Z11TOUCH_Ioctl8eTouchId11eTouchIoctlPv");
 bsp_err_t wrapTouchIoctl(eTouchId, eTouchIoctl ioctl, void* data) {
     if (ioctl == eTouchIoctlGetCalibrationType) {
         *static_cast<int*>(data) = eTouchCalTypeREQUIRED;
@@ -50,15 +51,18 @@ bsp_err_t wrapTouchIoctl(eTouchId, eTouchIoctl ioctl, void* data) {
 
 // The calibration's texts are recorded, then drawn.
 extern "C++" void __real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi(
-    const char* s, const GUI_RECT* rect, int align) asm("__real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
-extern "C++" void wrapDispStringInRect(const char* s, const GUI_RECT* rect,
-                                       int align) asm("__wrap__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
+    const char* s, const GUI_RECT* rect,
+    int align) asm("__real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
+extern "C++" void
+wrapDispStringInRect(const char* s, const GUI_RECT* rect,
+                     int align) asm("__wrap__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
 void wrapDispStringInRect(const char* s, const GUI_RECT* rect, int align) {
     g_texts.emplace_back(s != nullptr ? s : "");
     __real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi(s, rect, align);
 }
-extern "C++" void __real__Z23GUI_DispStringHCenterAtPKcii(const char* s, int x, int y) asm(
-    "__real__Z23GUI_DispStringHCenterAtPKcii");
+extern "C++" void
+__real__Z23GUI_DispStringHCenterAtPKcii(const char* s, int x,
+                                        int y) asm("__real__Z23GUI_DispStringHCenterAtPKcii");
 extern "C++" void wrapDispStringHCenterAt(const char* s, int x,
                                           int y) asm("__wrap__Z23GUI_DispStringHCenterAtPKcii");
 void wrapDispStringHCenterAt(const char* s, int x, int y) {
@@ -70,8 +74,8 @@ void wrapDispStringHCenterAt(const char* s, int x, int y) {
 extern "C++" int wrapMessageBoxEx(const char* caption, const char* text, const char* accept,
                                   const char* decline,
                                   int flags) asm("__wrap__Z16GUI_MessageBoxExPKcS0_S0_S0_i");
-int wrapMessageBoxEx(const char* caption, const char* text, const char* accept,
-                     const char* decline, int) {
+int wrapMessageBoxEx(const char* caption, const char* text, const char* accept, const char* decline,
+                     int) {
     g_boxes.push_back({caption, text, accept, decline != nullptr ? decline : ""});
     return 1;
 }
@@ -159,10 +163,14 @@ class CalibrationTest : public ::testing::Test {
     // the upper-left point too short to count, the same held long enough,
     // then the lower-right point.
     void calibrationTimeline(int x1, int y1, int x2, int y2) {
-        script({{1100, true, 2000, 2000}, {1200, false},
-                {1300, true, x1, y1}, {1330, false},
-                {1400, true, x1, y1}, {1460, false},
-                {1600, true, x2, y2}, {1660, false}});
+        script({{1100, true, 2000, 2000},
+                {1200, false},
+                {1300, true, x1, y1},
+                {1330, false},
+                {1400, true, x1, y1},
+                {1460, false},
+                {1600, true, x2, y2},
+                {1660, false}});
     }
 
     UiHarness ui;
@@ -237,8 +245,8 @@ TEST_F(CalibrationTest, FirstPointGolden) {
     std::string message;
     bool matched = false;
     ui.at(ui.ticks().now() + 1280, [&] {
-        matched = GUIImage_MatchGolden(std::string(UI_GOLDEN_DIR "/calibration_point.png"),
-                                       &message);
+        matched =
+            GUIImage_MatchGolden(std::string(UI_GOLDEN_DIR "/calibration_point.png"), &message);
     });
     script({{1300, true, 100, 200}, {1360, false}, {1500, true, 3900, 3800}, {1560, false}});
     calibrateScreen("First time touch screen calibration.");
@@ -303,9 +311,12 @@ TEST_F(CalibrationTest, FingerHeldAtTheEndOfTheWindowRecalibratesAfterAReset) {
     BSP_TestSetStartupReason(STARTUP_SW_RESET);
     feedTouch(true, 2000, 2000);
     script({{5500, false},
-            {6100, true, 2000, 2000}, {6200, false},
-            {6300, true, 150, 250}, {6360, false},
-            {6500, true, 3850, 3750}, {6560, false}});
+            {6100, true, 2000, 2000},
+            {6200, false},
+            {6300, true, 150, 250},
+            {6360, false},
+            {6500, true, 3850, 3750},
+            {6560, false}});
     EXPECT_EQ(1, calibrateOnBoot(ui.ticks().now()));
     EXPECT_TRUE(drawn("Recalibrating."));
     EXPECT_EQ((std::vector<uint16_t>{150, 3850, 250, 3750}), storedWords());
@@ -313,9 +324,12 @@ TEST_F(CalibrationTest, FingerHeldAtTheEndOfTheWindowRecalibratesAfterAReset) {
 
 TEST_F(CalibrationTest, UnusableStoredCalibrationIsAnErrorNotAMapping) {
     storeCalibration(500, 500, 200, 3800);
-    script({{6100, true, 2000, 2000}, {6200, false},
-            {6300, true, 100, 200}, {6360, false},
-            {6500, true, 3900, 3800}, {6560, false}});
+    script({{6100, true, 2000, 2000},
+            {6200, false},
+            {6300, true, 100, 200},
+            {6360, false},
+            {6500, true, 3900, 3800},
+            {6560, false}});
     EXPECT_EQ(1, calibrateOnBoot(ui.ticks().now()));
     EXPECT_TRUE(drawn("Error reading calibration data"));
     EXPECT_EQ((std::vector<uint16_t>{100, 3900, 200, 3800}), storedWords());
@@ -372,9 +386,12 @@ TEST_F(CalibrationWatchdogTest, ATenMinuteCalibrationKeepsTheTaskAlive) {
     for (portTickType second = 1000; second <= kTenMinutes; second += 1000) {
         ui.at(from + second, [] { swWdTick(); });
     }
-    script({{kTenMinutes, true, 2000, 2000}, {kTenMinutes + 100, false},
-            {kTenMinutes + 200, true, 100, 200}, {kTenMinutes + 260, false},
-            {kTenMinutes + 400, true, 3900, 3800}, {kTenMinutes + 460, false}});
+    script({{kTenMinutes, true, 2000, 2000},
+            {kTenMinutes + 100, false},
+            {kTenMinutes + 200, true, 100, 200},
+            {kTenMinutes + 260, false},
+            {kTenMinutes + 400, true, 3900, 3800},
+            {kTenMinutes + 460, false}});
     ASSERT_TRUE(m_driver.run([] { calibrateScreen(""); }));
     EXPECT_TRUE(ui.resets().empty());
     EXPECT_EQ((std::vector<uint16_t>{100, 3900, 200, 3800}), storedWords());
