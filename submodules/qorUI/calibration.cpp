@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 
+uint8_t ProductionMode = 0;
+
 namespace {
 
 // The calibration variables (0, 80, 2, 0..4): raw x upper left, raw x lower
