@@ -1,25 +1,22 @@
 # The popups: 0-7 as this build has them, 8 and 9 added.
 from parts import POPUP_CONTROL_BASE, POPUP_CONTROL_STRIDE, SHOWN, popup_buttons
-from uisource import Action, ButtonInfo, Popup, StaticText, Widget
+from uisource import Action, ButtonInfo, Popup, Widget
 
 ALARM_RECT = (75, 10, 375, 256)
 CONFIRM_PASS_RECT = (135, 70, 254, 140)
 STANDBY_RECT = (140, 96, 200, 80)
 CONFIRM_RECT = (90, 56, 300, 160)
 CENTRED = 2 | 12
-STANDBY_TEXT = POPUP_CONTROL_BASE + POPUP_CONTROL_STRIDE * 8 + 2  # after close and help
+STANDBY_BUTTON = POPUP_CONTROL_BASE + POPUP_CONTROL_STRIDE * 8
 
 
 def standby_widgets():
-    """"Touch to continue" under a button over the whole popup that closes it
+    """"Touch to continue" on a button over the whole popup that closes it
     and goes back to the screen that was left."""
-    w, h = STANDBY_RECT[2], STANDBY_RECT[3]
-    return [
-        Widget("OBJ_TEXT", 0, 0, w, h, STANDBY_TEXT, font="LATO_18", color="TEXT",
-               wflags=SHOWN, cflags=CENTRED, options=StaticText(text="standby.touch")),
-        Widget("OBJ_BUTTON", 0, 0, w, h, STANDBY_TEXT + 1, wflags=SHOWN,
-               actions=[Action("CA_ENDPOPUP", 8), Action("CA_PREVSCREEN")], options=ButtonInfo()),
-    ]
+    return [Widget("OBJ_BUTTON", 0, 0, STANDBY_RECT[2], STANDBY_RECT[3], STANDBY_BUTTON,
+                   font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED,
+                   actions=[Action("CA_ENDPOPUP", 8), Action("CA_PREVSCREEN")],
+                   options=ButtonInfo(text="standby.touch", button_type="ACTION"))]
 
 
 def popup(id, title, description, rect, **kwargs):

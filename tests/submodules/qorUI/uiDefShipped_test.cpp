@@ -198,10 +198,8 @@ TEST(ShippedUi, ButtonsAreShownWithCutCornerFaces) {
             EXPECT_TRUE(row.wFlags & WM_CF_SHOW);
             const auto* info = static_cast<const sButtonInfo*>(row.data);
             ASSERT_NE(nullptr, info);
-            // A skin button type, never the all-zero default faces; only the
-            // standby screen's way back covers the whole screen unseen.
-            const bool wholeScreen = row.xSize == 480 && row.ySize == 272;
-            EXPECT_EQ(wholeScreen, info->buttonType == 0);
+            // A skin button type, never the all-zero default faces.
+            EXPECT_NE(0, info->buttonType);
         }
     }
     EXPECT_GT(buttons, 0);
