@@ -238,7 +238,10 @@ void waitForBootWindow(portTickType startTime) {
 void calibrateScreen(const char* text) {
     resetCalibration();
     WM_Deactivate();
-    GUI_SetBkColor(GUI_BLACK);
+    // The drawing context is the UI's: restored afterwards.
+    const GUI_COLOR bk = GUI_SetBkColor(GUI_BLACK);
+    const GUI_COLOR color = GUI_GetColor();
+    const GUI_FONT* font = GUI_GetFont();
     GUI_Clear();
     if (ProductionMode == 0) {
         showIntroduction(text);
@@ -257,6 +260,9 @@ void calibrateScreen(const char* text) {
         std::printf("calibration refused: unusable raw values\n");
     }
     GUI_Clear();
+    (void)GUI_SetBkColor(bk);
+    (void)GUI_SetColor(color);
+    (void)GUI_SetFont(font);
     WM_Activate();
     // Drawn behind the window manager's back: it paints the whole desktop again.
     WM_InvalidateWindow(WM_GetDesktopWindow());
