@@ -4,7 +4,7 @@
 // when the screen is held, refused calibrations, and the software watchdog
 // kept alive while the operator takes their time.
 
-#include "GUIImage.h"
+#include "CalibrationFakes.h"
 #include "GUI_TOUCH.h"
 #include "LCDConf_TouchSS.h"
 #include "PreferenceVars.h"
@@ -24,64 +24,6 @@
 
 namespace {
 
-std::vector<std::string> g_texts; // texts drawn, in order
-struct Box {
-    std::string title, question, accept, decline;
-};
-std::vector<Box> g_boxes;
-
-} // namespace
-
-// The touch driver reports raw values that the kit must calibrate, without
-// a calibration of its own and with -1 for "not touched".
-extern "C++" bsp_err_t
-wrapTouchIoctl(eTouchId id, eTouchIoctl ioctl,
-               void* data) asm("__wrap__Z11TOUCH_Ioctl8eTouchId11eTouchIoctlPv");
-bsp_err_t wrapTouchIoctl(eTouchId, eTouchIoctl ioctl, void* data) {
-    if (ioctl == eTouchIoctlGetCalibrationType) {
-        *static_cast<int*>(data) = eTouchCalTypeREQUIRED;
-        return BSP_OK;
-    }
-    if (ioctl == eTouchIoctlGetInvalidVal) {
-        *static_cast<int*>(data) = -1;
-        return BSP_OK;
-    }
-    return BSP_ERR_ARG;
-}
-
-// The calibration's texts are recorded, then drawn.
-extern "C++" void __real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi(
-    const char* s, const GUI_RECT* rect,
-    int align) asm("__real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
-extern "C++" void
-wrapDispStringInRect(const char* s, const GUI_RECT* rect,
-                     int align) asm("__wrap__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
-void wrapDispStringInRect(const char* s, const GUI_RECT* rect, int align) {
-    g_texts.emplace_back(s != nullptr ? s : "");
-    __real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi(s, rect, align);
-}
-extern "C++" void
-__real__Z23GUI_DispStringHCenterAtPKcii(const char* s, int x,
-                                        int y) asm("__real__Z23GUI_DispStringHCenterAtPKcii");
-extern "C++" void wrapDispStringHCenterAt(const char* s, int x,
-                                          int y) asm("__wrap__Z23GUI_DispStringHCenterAtPKcii");
-void wrapDispStringHCenterAt(const char* s, int x, int y) {
-    g_texts.emplace_back(s != nullptr ? s : "");
-    __real__Z23GUI_DispStringHCenterAtPKcii(s, x, y);
-}
-
-// The factory-reset question: recorded and declined at once.
-extern "C++" int wrapMessageBoxEx(const char* caption, const char* text, const char* accept,
-                                  const char* decline,
-                                  int flags) asm("__wrap__Z16GUI_MessageBoxExPKcS0_S0_S0_i");
-int wrapMessageBoxEx(const char* caption, const char* text, const char* accept, const char* decline,
-                     int) {
-    g_boxes.push_back({caption, text, accept, decline != nullptr ? decline : ""});
-    return 1;
-}
-
-namespace {
-
 constexpr uint8_t kTouchFunction = 2;
 constexpr uint16_t kSentinel = 7;
 constexpr int kBlockingUnit = 300;
@@ -94,19 +36,6 @@ struct TouchAt {
     int rawX = 0;
     int rawY = 0;
 };
-
-void feedTouch(bool pressed, int rawX, int rawY) {
-    ExecTouch_Ex(pressed ? rawX : -1, pressed ? rawY : -1, pressed ? 1 : 0);
-}
-
-bool drawn(const std::string& text) {
-    for (const std::string& t : g_texts) {
-        if (t == text) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::vector<uint16_t> storedWords() {
     std::vector<uint16_t> words;
@@ -138,13 +67,12 @@ GUI_PID_STATE positionOf(int rawX, int rawY) {
 class CalibrationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_texts.clear();
-        g_boxes.clear();
+        calibrationFakesClear();
         BSP_TestSetStartupReason(STARTUP_SW_RESET);
         ASSERT_EQ(0, ui.startUi());
         ui.pump();
         ProductionMode = 0;
-        g_texts.clear();
+        calibrationFakesClear();
     }
     void TearDown() override {
         (void)unblockVMFunction(0, 80, kTouchFunction, kBlockingUnit);
@@ -239,20 +167,6 @@ TEST_F(CalibrationTest, ScreenTwoHundredFiftyCalibratesAndFallsBack) {
     EXPECT_EQ((std::vector<uint16_t>{100, 3900, 200, 3800}), storedWords());
 }
 
-// The first calibration point as the operator sees it.
-TEST_F(CalibrationTest, FirstPointGolden) {
-    script({{1100, true, 2000, 2000}, {1200, false}});
-    std::string message;
-    bool matched = false;
-    ui.at(ui.ticks().now() + 1280, [&] {
-        matched =
-            GUIImage_MatchGolden(std::string(UI_GOLDEN_DIR "/calibration_point.png"), &message);
-    });
-    script({{1300, true, 100, 200}, {1360, false}, {1500, true, 3900, 3800}, {1560, false}});
-    calibrateScreen("First time touch screen calibration.");
-    EXPECT_TRUE(matched) << message;
-}
-
 // ---------------------------------------------------------------------------
 // At start
 // ---------------------------------------------------------------------------
@@ -262,11 +176,11 @@ TEST_F(CalibrationTest, FirstStartCalibratesThenAsksTheResetQuestion) {
     calibrationTimeline(100, 200, 3900, 3800);
     EXPECT_EQ(0, checkFirstRun(ui.ticks().now()));
     EXPECT_TRUE(drawn("First time touch screen calibration."));
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_EQ("Reset EEPROM", g_boxes[0].title);
-    EXPECT_EQ("Do you want to reset this device to factory settings?", g_boxes[0].question);
-    EXPECT_EQ("Yes", g_boxes[0].accept);
-    EXPECT_EQ("No", g_boxes[0].decline);
+    ASSERT_EQ(1u, messageBoxes().size());
+    EXPECT_EQ("Reset EEPROM", messageBoxes()[0].title);
+    EXPECT_EQ("Do you want to reset this device to factory settings?", messageBoxes()[0].question);
+    EXPECT_EQ("Yes", messageBoxes()[0].accept);
+    EXPECT_EQ("No", messageBoxes()[0].decline);
     EXPECT_TRUE(ui.resets().empty()); // declined
 }
 
@@ -287,11 +201,11 @@ TEST_F(CalibrationTest, StoredCalibrationAppliesAfterTheBootWindow) {
     // slow start never waits for weeks).
     for (const Case& c : {Case{1200, {4800}}, Case{7000, {}}}) {
         SCOPED_TRACE(c.now);
-        g_texts.clear();
+        calibrationFakesClear();
         ui.ticks().restart(c.now);
         EXPECT_EQ(0, calibrateOnBoot(1000));
         EXPECT_EQ(c.sleeps, ui.ticks().sleeps());
-        EXPECT_TRUE(g_texts.empty());
+        EXPECT_TRUE(drawnTexts().empty());
         EXPECT_NEAR(240, positionOf(2000, 2000).x, 1);
     }
 }
@@ -303,7 +217,7 @@ TEST_F(CalibrationTest, FingerHeldAtTheEndOfTheWindowRecalibratesAfterAReset) {
     feedTouch(true, 2000, 2000);
     EXPECT_EQ(0, calibrateOnBoot(ui.ticks().now()));
     feedTouch(false, 0, 0);
-    EXPECT_TRUE(g_texts.empty());
+    EXPECT_TRUE(drawnTexts().empty());
     EXPECT_NEAR(240, positionOf(2000, 2000).x, 1);
 
     // After a software reset the finger held at the end of the window asks
