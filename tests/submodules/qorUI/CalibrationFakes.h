@@ -1,8 +1,8 @@
 #pragma once
-// Link-seam fakes of the calibration tests (each binary links with the
-// wraps of calibration_wraps in CMakeLists.txt): a touch driver that reports raw values the
-// kit calibrates, the calibration's texts recorded as they are drawn, and the
-// factory-reset question recorded and declined at once.
+// Link-seam fakes of the calibration tests (each binary links with the wraps
+// of calibration_wraps in CMakeLists.txt): a touch driver that reports raw
+// values the kit calibrates, the calibration's texts recorded as they are
+// drawn, and the factory-reset question recorded and declined at once.
 
 #include <string>
 #include <vector>
