@@ -212,13 +212,17 @@ TEST_F(CalibrationTest, StoredCalibrationAppliesAfterTheBootWindow) {
 
 TEST_F(CalibrationTest, FingerHeldAtTheEndOfTheWindowRecalibratesAfterAReset) {
     storeCalibration(100, 3900, 200, 3800);
-    // The board does not answer (taken as 3): no screen, the stored values apply.
-    BSP_TestSetStartupReason(-1);
-    feedTouch(true, 2000, 2000);
-    EXPECT_EQ(0, calibrateOnBoot(ui.ticks().now()));
-    feedTouch(false, 0, 0);
-    EXPECT_TRUE(drawnTexts().empty());
-    EXPECT_NEAR(240, positionOf(2000, 2000).x, 1);
+    // Another start-up reason, or none from the board (taken as 3): no
+    // screen, the stored values apply.
+    for (int reason : {static_cast<int>(STARTUP_OTHER), -1}) {
+        SCOPED_TRACE(reason);
+        BSP_TestSetStartupReason(reason);
+        feedTouch(true, 2000, 2000);
+        EXPECT_EQ(0, calibrateOnBoot(ui.ticks().now()));
+        feedTouch(false, 0, 0);
+        EXPECT_TRUE(drawnTexts().empty());
+        EXPECT_NEAR(240, positionOf(2000, 2000).x, 1);
+    }
 
     // After a software reset the finger held at the end of the window asks
     // for a recalibration.
