@@ -224,11 +224,20 @@ class Runner {
         observe();
     }
 
+    // A direct read, or within S seconds by polling.
     static void expectVar(const std::vector<std::string>& a) {
         char text[kValueTextSize] = "";
-        const int8_t result = getVMValueAsString(0, static_cast<uint8_t>(number(a[0])),
-                                                 static_cast<uint8_t>(number(a[1])),
-                                                 static_cast<uint16_t>(number(a[2])), text);
+        int8_t result = 0;
+        const auto end = Clock::now() + std::chrono::seconds(a.size() == 5 ? number(a[4]) : 0);
+        for (;;) {
+            result = getVMValueAsString(0, static_cast<uint8_t>(number(a[0])),
+                                        static_cast<uint8_t>(number(a[1])),
+                                        static_cast<uint16_t>(number(a[2])), text);
+            if ((result == 0 && a[3] == text) || Clock::now() >= end) {
+                break;
+            }
+            std::this_thread::sleep_for(kPollStep);
+        }
         if (result != 0 || a[3] != text) {
             throw Failure{"(0," + a[0] + "," + a[1] + "," + a[2] + ") reads \"" + text +
                           "\" (result " + std::to_string(result) + "), expected \"" + a[3] + "\""};

@@ -46,6 +46,7 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"expect dialog numeric", WALK_EXPECT_DIALOG, 1},
         {"expect system messagebox", WALK_EXPECT_SYSTEM, 1},
         {"expect var 80 0 0 1", WALK_EXPECT_VAR, 4},
+        {"expect var 1 0 40290 21.5 30", WALK_EXPECT_VAR, 5},
         {"set 80 0 51 22", WALK_SET, 4},
         {"code 3", WALK_CODE, 1},
         {"shot home", WALK_SHOT, 1},
