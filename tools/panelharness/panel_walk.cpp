@@ -7,10 +7,11 @@
 //
 // usage: panel_walk --source DIR --build DIR --out DIR --script FILE
 //                   [--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]
-//        panel_walk --coverage --out DIR [--lang CODE]...
+//        panel_walk --coverage --source DIR --out DIR [--lang CODE]...
 //
 // Shots go to <out>/<lang>/<NAME>.png; what the part saw to
-// <out>/<lang>/seen-<part>.txt. A language other than "en" first plays
+// <out>/<lang>/seen-<part>.txt, the texts that do not fit their window at a
+// shot to <out>/<lang>/textfit-<part>.txt. A language other than "en" first plays
 // lang-<code>.walk beside the script. GUIKIT_UPDATE_GOLDEN=1 writes the
 // goldens (tests/e2e/golden/<lang>/) instead of comparing (tools/update-goldens).
 
@@ -73,7 +74,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
         }
     }
     if (o->coverage) {
-        return !o->out.empty();
+        return !o->out.empty() && !o->source.empty();
     }
     return !o->source.empty() && !o->build.empty() && !o->out.empty() && !o->script.empty();
 }
@@ -134,6 +135,7 @@ int walk(const Options& o) {
         std::filesystem::create_directories(run.outDir);
         status = walkRunner_play(&run, commands);
         walkCoverage_writeSeen(run.seen, run.outDir + "/seen-" + partName(o) + ".txt");
+        walkCoverage_writeSeen(run.textOverflows, run.outDir + "/textfit-" + partName(o) + ".txt");
     }
     panelBoard_stop(&board, o.keep);
     if (o.keep) {
@@ -150,16 +152,18 @@ int walk(const Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: panel_walk --source DIR --build DIR --out DIR --script FILE "
-                             "[--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]\n"
-                             "       panel_walk --coverage --out DIR [--lang CODE]...\n");
+        std::fprintf(stderr,
+                     "usage: panel_walk --source DIR --build DIR --out DIR --script FILE "
+                     "[--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]\n"
+                     "       panel_walk --coverage --source DIR --out DIR [--lang CODE]...\n");
         return 2;
     }
     if (options.coverage) {
         if (options.languages.empty()) {
             options.languages.push_back("en");
         }
-        return walkCoverage_check(options.out, options.languages);
+        return walkCoverage_check(options.out, options.languages,
+                                  options.source + "/tests/e2e/walk/accepted-textfit.txt");
     }
     return walk(options);
 }

@@ -55,20 +55,30 @@ std::set<std::string> wantedEntries() {
     return wanted;
 }
 
-std::set<std::string> seenIn(const std::string& dir) {
+std::set<std::string> linesOf(const std::string& path) {
+    std::set<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') {
+            lines.insert(line);
+        }
+    }
+    return lines;
+}
+
+// The lines of every <prefix>*.txt of dir.
+std::set<std::string> linesIn(const std::string& dir, const std::string& prefix) {
     std::set<std::string> seen;
     if (!std::filesystem::is_directory(dir)) {
         return seen;
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("seen-", 0) != 0) {
+        if (name.rfind(prefix, 0) != 0) {
             continue;
         }
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);) {
-            seen.insert(line);
-        }
+        const std::set<std::string> lines = linesOf(entry.path().string());
+        seen.insert(lines.begin(), lines.end());
     }
     return seen;
 }
@@ -82,13 +92,37 @@ void walkCoverage_writeSeen(const std::set<std::string>& seen, const std::string
     }
 }
 
-int walkCoverage_check(const std::string& out, const std::vector<std::string>& languages) {
+// Texts that do not fit, each marked accepted or not; the count of the others.
+static int checkTextFit(const std::string& out, const std::vector<std::string>& languages,
+                        const std::string& acceptedPath) {
+    const std::set<std::string> accepted = linesOf(acceptedPath);
+    std::ofstream report(out + "/walk-textfit.txt");
+    report << "# Texts wider or taller than their window at a walk shot. Accepted ones are\n"
+              "# listed in "
+           << acceptedPath << ".\n";
+    int refused = 0;
+    for (const std::string& lang : languages) {
+        for (const std::string& overflow : linesIn(out + "/" + lang, "textfit-")) {
+            const bool ok = accepted.count(overflow) != 0;
+            report << lang << (ok ? " accepted " : " OVERFLOW ") << overflow << "\n";
+            if (!ok) {
+                std::fprintf(stderr, "panel_walk: %s: text does not fit: %s\n", lang.c_str(),
+                             overflow.c_str());
+                ++refused;
+            }
+        }
+    }
+    return refused;
+}
+
+int walkCoverage_check(const std::string& out, const std::vector<std::string>& languages,
+                       const std::string& acceptedTextFit) {
     const std::set<std::string> wanted = wantedEntries();
     std::ofstream report(out + "/walk-coverage.txt");
     report << "# What the walk parts reached, per language, against the UI definition.\n";
     int missing = 0;
     for (const std::string& lang : languages) {
-        const std::set<std::string> seen = seenIn(out + "/" + lang);
+        const std::set<std::string> seen = linesIn(out + "/" + lang, "seen-");
         for (const std::string& entry : wanted) {
             const bool reached = seen.count(entry) != 0;
             report << lang << " " << (reached ? "seen    " : "MISSING ") << entry << "\n";
@@ -99,7 +133,9 @@ int walkCoverage_check(const std::string& out, const std::vector<std::string>& l
             }
         }
     }
-    std::printf("panel_walk: %d missing; the list is in %s/walk-coverage.txt\n", missing,
-                out.c_str());
-    return missing == 0 ? 0 : 1;
+    const int overflows = checkTextFit(out, languages, acceptedTextFit);
+    std::printf("panel_walk: %d missing, %d texts that do not fit; see %s/walk-coverage.txt "
+                "and walk-textfit.txt\n",
+                missing, overflows, out.c_str());
+    return missing == 0 && overflows == 0 ? 0 : 1;
 }

@@ -2,13 +2,19 @@
 
 #include "walkRunner.h"
 
+#include "BUTTON.h"
 #include "GUIImage.h"
+#include "TEXT.h"
+#include "controls.h"
+#include "qorUIMain.h"
+#include "showScreen.h"
 #include "fbshotCore.h"
 #include "systemscreens.h"
 #include "uiLoaders.h"
 #include "uiProbe.h"
 #include "vmInterface.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +35,7 @@ constexpr auto kStillFramebuffer = std::chrono::milliseconds(100);
 constexpr auto kFifoOpenLimit = std::chrono::seconds(30);
 constexpr int kQuietPassesToSettle = 2;
 constexpr size_t kValueTextSize = 64; // the VM's text forms take at least 50 bytes
+constexpr int kWidgetTextSize = 256;
 // The numeric dialog's digit keys count up from 0x1001, its OK key is 0x1014.
 constexpr int kDigitZeroId = DLG_BASE_NUM + 1;
 constexpr int kOkId = DLG_BASE_NUM + 0x14;
@@ -302,10 +309,68 @@ class Runner {
         settle();
     }
 
+    // The text of a TEXT or BUTTON control and its font; false for others.
+    static bool controlText(const sQorWidget& row, WM_HWIN window, std::string* text,
+                            const GUI_FONT** font) {
+        char buffer[kWidgetTextSize] = "";
+        if (row.type == OBJ_TEXT) {
+            (void)TEXT_GetText(window, buffer, sizeof(buffer));
+            *font = TEXT_GetFont(window);
+        } else if (row.type == OBJ_BUTTON) {
+            BUTTON_GetText(window, buffer, sizeof(buffer));
+            *font = BUTTON_GetFont(window);
+        } else {
+            return false;
+        }
+        *text = buffer;
+        return !text->empty() && *font != nullptr;
+    }
+
+    // Measures every TEXT and BUTTON text of the active screen against its
+    // window with the kit's font metrics (under the kit's lock, the drawing
+    // context restored) and notes those that do not fit.
+    void measureTextFit() {
+        GUI_LockGuard lock;
+        if (activeScreen < 1 || Application == nullptr ||
+            activeScreenIndex >= Application->numOfScreens) {
+            return;
+        }
+        const sQorScreen& screen = Application->screens[activeScreenIndex];
+        const GUI_FONT* previous = GUI_GetFont();
+        for (int i = 0; i < screen.numOfWidgets; ++i) {
+            const sQorWidget& row = screen.widgets[i];
+            const WM_HWIN window = WM_GetDialogItem(activeScreen, row.ID);
+            std::string text;
+            const GUI_FONT* font = nullptr;
+            if (window == 0 || !controlText(row, window, &text, &font)) {
+                continue;
+            }
+            (void)GUI_SetFont(font);
+            int width = 0, lines = 0;
+            for (size_t start = 0; start <= text.size(); ++lines) {
+                const size_t end = std::min(text.find('\n', start), text.size());
+                width =
+                    std::max(width, GUI_GetStringDistX(text.substr(start, end - start).c_str()));
+                start = end + 1;
+            }
+            const int height = lines * GUI_GetYSizeOfFont(font);
+            if (width > WM_GetWindowSizeX(window) || height > WM_GetWindowSizeY(window)) {
+                m_run->textOverflows.insert("screen " + std::to_string(screen.screenID) + " id " +
+                                            std::to_string(row.ID) + ": \"" + text + "\" needs " +
+                                            std::to_string(width) + "x" + std::to_string(height) +
+                                            ", window " +
+                                            std::to_string(WM_GetWindowSizeX(window)) + "x" +
+                                            std::to_string(WM_GetWindowSizeY(window)));
+            }
+        }
+        (void)GUI_SetFont(previous);
+    }
+
     // Saves the screen; compares it with its golden, or writes the golden
     // when GUIKIT_UPDATE_GOLDEN=1.
     void shot(const std::string& name) {
         settle();
+        measureTextFit();
         sFbScreen screen;
         const std::string fault =
             fbshot_readScreen(m_run->root, FBSHOT_DEFAULT_ORIENTATION, &screen);

@@ -17,6 +17,8 @@ struct sWalkRun {
     std::string outDir;         // shots of this language
     std::string goldenDir;      // goldens of this language
     std::set<std::string> seen; // "screen N", "popup N", "dialog NAME V", "system NAME"
+    // Texts wider or taller than their window at a shot: "screen N id ID: why".
+    std::set<std::string> textOverflows;
 };
 
 // 0 when every command held, 1 at the first that did not (reported on stderr).
