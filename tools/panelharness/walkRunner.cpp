@@ -326,10 +326,15 @@ class Runner {
         return !text->empty() && *font != nullptr;
     }
 
-    // Measures every TEXT and BUTTON text of the active screen against its
+    // Measures every TEXT and BUTTON text of the shown screen against its
     // window with the kit's font metrics (under the kit's lock, the drawing
     // context restored) and notes those that do not fit.
     void measureTextFit() {
+        // A system loop may hold the kit for as long as it runs: only the
+        // screens are measured.
+        if (uiProbe.system.load() != UIPROBE_NONE) {
+            return;
+        }
         GUI_LockGuard lock;
         if (activeScreen < 1 || Application == nullptr ||
             activeScreenIndex >= Application->numOfScreens) {
