@@ -106,6 +106,11 @@ def overview_rows(channel, base, x, y, width, height, gap):
     return rows
 
 
+# "Clear point" writes the marker beyond the times' Max: the key stays
+# enabled however the limits read.
+KEEP_AT_LIMITS = 0x02
+
+
 def editor_content(channel, day_type, base):
     """The container's content of one day type: the graph, the selected
     point's time and value, and clearing the point."""
@@ -116,7 +121,8 @@ def editor_content(channel, day_type, base):
         display_row(240, 0, 146, 42, base + 1, time_of_point, "tpl.switching_time",
                     [Action("CA_INPUTVMVAL", time_of_point)]),
         button_row(390, 0, 90, 42, base + 2,
-                   [Action("CA_SETVMVAL", VmVal(time_of_point, NO_TIME_MINUTES))],
+                   [Action("CA_SETVMVAL", VmVal(time_of_point, NO_TIME_MINUTES,
+                                                flags=KEEP_AT_LIMITS))],
                    text="ui.graph.clear_point"),
     ]
     if channel == COMFORT:

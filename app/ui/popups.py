@@ -10,6 +10,16 @@ ALARM_RECT = (75, 10, 375, 256)
 CONFIRM_PASS_RECT = (135, 70, 254, 140)
 STANDBY_RECT = (140, 96, 200, 80)
 CONFIRM_RECT = (90, 56, 300, 160)
+STANDBY_BUTTON = POPUP_CONTROL_BASE + POPUP_CONTROL_STRIDE * 8
+
+
+def standby_widgets():
+    """"Touch to continue" on a button over the whole popup that closes it
+    and goes back to the screen that was left."""
+    return [Widget("OBJ_BUTTON", 0, 0, STANDBY_RECT[2], STANDBY_RECT[3], STANDBY_BUTTON,
+                   font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED,
+                   actions=[Action("CA_ENDPOPUP", 8), Action("CA_PREVSCREEN")],
+                   options=ButtonInfo(text="standby.touch", button_type="ACTION"))]
 
 
 def popup(id, title, description, rect, widgets=(), **kwargs):
@@ -113,8 +123,8 @@ POPUPS = [
     alarm_popup(6, 3, modal=True),
     popup(7, "ui.title.alarm", "ui.desc.alarm", ALARM_RECT),
     # The screen saver's popup over the standby screen.
-    popup(8, "ui.title.standby", "ui.desc.standby_popup", STANDBY_RECT, transparent=True,
-          added=True),
+    Popup(8, "ui.title.standby", "ui.desc.standby_popup", rect=STANDBY_RECT, transparent=True,
+          widgets=standby_widgets(), added=True),
     # The factory-reset question of the service screen.
     popup(9, "ui.title.confirm", "ui.desc.confirm", CONFIRM_RECT, confirm_rows(), modal=True,
           added=True),

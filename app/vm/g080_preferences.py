@@ -125,10 +125,15 @@ GROUPS = [
                 step=25, unit=" h", persistent=True, write=2),
         ]),
         Function(7, "fn.piezo", [
-            Var(0, "VMT_BYTE", "var.piezo_mode", min=0, max=1, write=7),
+            # The operator's sound settings are stored, in slots appended to
+            # the layout; frequency and on-time within what the piezo plays.
+            Var(0, "VMT_BYTE", "var.piezo_mode", min=0, max=1, write=7, persistent=True,
+                persist_added=True),
             Var(1, "VMT_BYTE", "var.piezo_trigger", write=7),
-            Var(2, "VMT_WORD", "var.piezo_frequency", default=5000, unit=" Hz", write=7),
-            Var(3, "VMT_WORD", "var.piezo_on_time", default=5, unit=" ms", write=7),
+            Var(2, "VMT_WORD", "var.piezo_frequency", default=5000, min=500, max=8000, step=100,
+                unit=" Hz", write=7, persistent=True, persist_added=True),
+            Var(3, "VMT_WORD", "var.piezo_on_time", default=5, min=1, max=100, unit=" ms",
+                write=7, persistent=True, persist_added=True),
             Var(4, "VMT_LIST", "var.click_sound", set=3, default=1, min=0x03, max=0x03,
                 persistent=True, write=1),
             Var(5, "VMT_LIST", "var.alarm_sound", set=3, default=1, min=0x03, max=0x03,

@@ -76,4 +76,8 @@ ROWS = [
     Persist(80, 9, 1, 1603),
     Persist(80, 0, 53, 1605),
     Persist(80, 5, 34, 1606),
+    # The piezo mode (1 byte), frequency and on-time (2 bytes each), appended.
+    Persist(80, 7, 0, 1608),
+    Persist(80, 7, 2, 1609),
+    Persist(80, 7, 3, 1611),
 ]

@@ -66,6 +66,8 @@ std::atomic<tBspResetFlush> resetFlush{nullptr};
 #ifdef QOR_TEST_BUILD
 std::atomic<tBspGethostname> gethostnameQuery{gethostname};
 std::array<std::atomic<int>, 256> callCounts{};
+// The start-up reason BSP_GET_STARTUP_REASON reports; -1: none (no answer).
+std::atomic<int> testStartupReason{STARTUP_SW_RESET};
 
 int queryHostname(char* name, size_t len) { return gethostnameQuery.load()(name, len); }
 #else
@@ -129,7 +131,14 @@ int storeStartupReason(void* args) {
     if (args == nullptr) {
         return 1;
     }
+#ifdef QOR_TEST_BUILD
+    if (testStartupReason.load() < 0) {
+        return 1;
+    }
+    const uint32_t reason = static_cast<uint32_t>(testStartupReason.load());
+#else
     const uint32_t reason = STARTUP_SW_RESET; // this board cannot tell the real reason
+#endif
     std::memcpy(args, &reason, sizeof(reason));
     return 0;
 }
@@ -267,4 +276,6 @@ void BSP_TestResetCallCounts() {
 void BSP_TestSetGethostname(tBspGethostname query) {
     gethostnameQuery.store(query != nullptr ? query : gethostname);
 }
+
+void BSP_TestSetStartupReason(int reason) { testStartupReason.store(reason); }
 #endif

@@ -135,4 +135,7 @@ int BSP_TestCallCount(uint8_t request);
 void BSP_TestResetCallCounts();
 typedef int (*tBspGethostname)(char* name, size_t len);
 void BSP_TestSetGethostname(tBspGethostname query); // null restores gethostname
+// The start-up reason BSP_GET_STARTUP_REASON reports (STARTUP_SW_RESET until
+// set); a negative value: the request fails.
+void BSP_TestSetStartupReason(int reason);
 #endif

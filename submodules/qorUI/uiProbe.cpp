@@ -2,6 +2,10 @@
 
 #include "uiProbe.h"
 
+#include "DevelScreen.h"
+#include "FRAMEWIN.h"
+#include "MESSAGEBOX.h"
+#include "logWindow.h"
 #include "popupActions.h"
 #include "posixOsQueue.h"
 #include "qorUIMain.h"
@@ -12,6 +16,43 @@ sUiProbe uiProbe;
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
+
+// What the open modal dialog, box or screen covers (UIPROBE_NONE: nothing);
+// only the UI task writes it.
+uint8_t modalSystem = UIPROBE_NONE;
+
+// The developer windows stay on the desktop beside the screens.
+struct DesktopWindow {
+    int id;
+    eUiProbeSystem system;
+};
+const DesktopWindow kDesktopWindows[] = {
+    {DEVEL_ID_WINDOW, UIPROBE_DEBUG},
+    {DEVEL_ID_CAN_WINDOW, UIPROBE_CAN},
+    {LOG_ID_WINDOW, UIPROBE_LOG},
+};
+
+eUiProbeSystem systemOfWindow(WM_HWIN window) {
+    for (const DesktopWindow& known : kDesktopWindows) {
+        if (WM_GetId(window) == known.id) {
+            return known.system;
+        }
+    }
+    return UIPROBE_NONE;
+}
+
+// The topmost developer window that is shown and not minimised.
+eUiProbeSystem desktopSystem() {
+    eUiProbeSystem top = UIPROBE_NONE;
+    for (WM_HWIN child = WM_GetFirstChild(WM_GetDesktopWindow()); child != 0;
+         child = WM_GetNextSibling(child)) {
+        const eUiProbeSystem system = systemOfWindow(child);
+        if (system != UIPROBE_NONE && WM_IsVisible(child) && !FRAMEWIN_IsMinimized(child)) {
+            top = system;
+        }
+    }
+    return top;
+}
 
 int32_t shownScreenId() {
     if (activeScreen < 1 || Application == nullptr ||
@@ -46,13 +87,17 @@ void uiProbe_publishPass(bool idle) {
     uiProbe.queueLength.store(length > 0 ? static_cast<uint32_t>(length) : 0, kRelaxed);
     uiProbe.queueOverflow.store(uiQueueOverflow.load(kRelaxed), kRelaxed);
     uiProbe.idle.store(idle, kRelaxed);
+    if (modalSystem == UIPROBE_NONE) {
+        uiProbe.system.store(desktopSystem(), kRelaxed);
+    }
     // Last, so that a reader who sees the new count sees this pass's values.
     uiProbe.passes.fetch_add(1, std::memory_order_release);
 }
 
 sUiProbeSystem uiProbe_enterSystem(eUiProbeSystem system, int32_t base, int32_t variant) {
-    const sUiProbeSystem previous{uiProbe.system.load(kRelaxed), uiProbe.dialogBase.load(kRelaxed),
+    const sUiProbeSystem previous{modalSystem, uiProbe.dialogBase.load(kRelaxed),
                                   uiProbe.dialogVariant.load(kRelaxed)};
+    modalSystem = system;
     uiProbe.dialogBase.store(base, kRelaxed);
     uiProbe.dialogVariant.store(variant, kRelaxed);
     uiProbe.system.store(system, kRelaxed);
@@ -60,13 +105,23 @@ sUiProbeSystem uiProbe_enterSystem(eUiProbeSystem system, int32_t base, int32_t 
 }
 
 void uiProbe_leaveSystem(sUiProbeSystem previous) {
+    modalSystem = previous.system;
     uiProbe.dialogBase.store(previous.base, kRelaxed);
     uiProbe.dialogVariant.store(previous.variant, kRelaxed);
     uiProbe.system.store(previous.system, kRelaxed);
 }
 
+int uiProbe_messageBox(const char* caption, const char* message, const char* accept,
+                       const char* decline, int flags) {
+    const sUiProbeSystem previous = uiProbe_enterSystem(UIPROBE_MESSAGE_BOX);
+    const int answer = GUI_MessageBoxEx(caption, message, accept, decline, flags);
+    uiProbe_leaveSystem(previous);
+    return answer;
+}
+
 #ifdef QOR_TEST_BUILD
 void uiProbe_testReset(void) {
+    modalSystem = UIPROBE_NONE;
     uiProbe.passes.store(0);
     uiProbe.screen.store(UIPROBE_NO_ID);
     uiProbe.popup.store(UIPROBE_NO_ID);

@@ -42,13 +42,19 @@ struct sUiProbeSystem {
     int32_t variant;
 };
 
-// The UI task, after each loop pass.
+// The UI task, after each loop pass and each pass of a system dialog's idle
+// hook. With no dialog or box open, the Debug, CAN or Log window that lies
+// topmost on the desktop and is not minimised is the system screen shown.
 void uiProbe_publishPass(bool idle);
 // A system dialog or screen opens (its loop runs until it closes); returns
 // what it covers, to be restored when it closes.
 sUiProbeSystem uiProbe_enterSystem(eUiProbeSystem system, int32_t base = UIPROBE_NO_ID,
                                    int32_t variant = UIPROBE_NO_ID);
 void uiProbe_leaveSystem(sUiProbeSystem previous);
+// A kit message box (GUI_MessageBoxEx; the UI's loop stands still while it
+// waits), shown in the probe while open; returns the kit's answer.
+int uiProbe_messageBox(const char* caption, const char* message, const char* accept,
+                       const char* decline, int flags);
 
 #ifdef QOR_TEST_BUILD
 void uiProbe_testReset(void);

@@ -10,6 +10,7 @@
 
 #include "GUI.h"
 #include "display.h"
+#include "fbshotCore.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,20 +21,12 @@
 
 namespace {
 
-// The panel's display is mounted upside down.
-constexpr int kDefaultOrientation = 2;
 constexpr int kOrientations = 4;
-constexpr size_t kInfoLineSize = 128;
-constexpr int kBitsPerByte = 8;
 
 struct Options {
     std::string root;
     std::string out;
-    int orientation = kDefaultOrientation;
-};
-
-struct FbInfo {
-    long xres = -1, yres = -1, bitsPerPixel = -1, lineLength = -1, smemLen = -1;
+    int orientation = FBSHOT_DEFAULT_ORIENTATION;
 };
 
 int fail(const std::string& message) {
@@ -69,61 +62,6 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return !options->root.empty() && !options->out.empty();
 }
 
-void readInfoLine(const char* line, FbInfo* info) {
-    struct Key {
-        const char* name;
-        long* value;
-    };
-    const Key keys[] = {{"xres", &info->xres},
-                        {"yres", &info->yres},
-                        {"bits_per_pixel", &info->bitsPerPixel},
-                        {"line_length", &info->lineLength},
-                        {"smem_len", &info->smemLen}};
-    const char* equals = std::strchr(line, '=');
-    if (equals == nullptr) {
-        return;
-    }
-    std::string name(line, static_cast<size_t>(equals - line));
-    for (const Key& key : keys) {
-        if (name == key.name) {
-            char* end = nullptr;
-            long value = std::strtol(equals + 1, &end, 0);
-            *key.value = end != equals + 1 ? value : -1;
-        }
-    }
-}
-
-bool readInfo(const std::string& path, FbInfo* info) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        return false;
-    }
-    char line[kInfoLineSize];
-    while (std::fgets(line, sizeof(line), file) != nullptr) {
-        readInfoLine(line, info);
-    }
-    std::fclose(file);
-    return true;
-}
-
-// "" when the framebuffer file and its geometry agree, else why not.
-std::string checkGeometry(const FbInfo& info, long long fileSize) {
-    if (info.xres <= 0 || info.yres <= 0 || info.lineLength <= 0 || info.smemLen <= 0) {
-        return "sim/fb0.info lacks the resolution, line length or memory size";
-    }
-    if (info.bitsPerPixel != 8 && info.bitsPerPixel != 16 && info.bitsPerPixel != 24 &&
-        info.bitsPerPixel != 32) {
-        return "sim/fb0.info gives an unsupported depth";
-    }
-    if (info.lineLength != info.xres * info.bitsPerPixel / kBitsPerByte) {
-        return "sim/fb0.info: the line length does not match the width";
-    }
-    if (info.smemLen < info.lineLength * info.yres || fileSize < info.smemLen) {
-        return "dev/fb0 is smaller than its geometry";
-    }
-    return "";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,16 +70,15 @@ int main(int argc, char** argv) {
         return fail("usage: qor_fbshot --root DIR --out FILE [--orientation 0..3]");
     }
     std::string framebuffer = options.root + "/dev/fb0";
-    std::string infoPath = options.root + "/sim/fb0.info";
     struct stat fileInfo {};
     if (stat(framebuffer.c_str(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)) {
         return fail(framebuffer + " missing");
     }
-    FbInfo info;
-    if (!readInfo(infoPath, &info)) {
-        return fail(infoPath + " missing");
+    sFbGeometry info;
+    if (!fbshot_readGeometry(options.root, &info)) {
+        return fail(options.root + "/sim/fb0.info missing");
     }
-    std::string problem = checkGeometry(info, static_cast<long long>(fileInfo.st_size));
+    std::string problem = fbshot_checkGeometry(info, static_cast<long long>(fileInfo.st_size));
     if (!problem.empty()) {
         return fail(problem);
     }

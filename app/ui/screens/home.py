@@ -64,9 +64,21 @@ def next_service(y, id):
     ]
 
 
+# The published alarm's unit (all ones: none): all clear, else the bell; left
+# of the alarm summary's button.
+PUBLISHED_ALARM_UNIT = (0, 80, 5, 65533)
+NO_ALARM = -1
+ALARM_ICON = 24
+
+
+def alarm_symbol(id):
+    return [bit_bitmap(416, 4, ALARM_ICON, id, PUBLISHED_ALARM_UNIT, [(NO_ALARM, "OK")],
+                       own="ALARM_ACTIVE")]
+
+
 def home_content():
     supply_y, extract_y = FAN_ROWS_Y
-    return (temperatures()
+    return (alarm_symbol(CONTENT + 12) + temperatures()
             + fan(supply_y, CONTENT + 4, "ui.supply_fan", SUPPLY_FAN_ON, SUPPLY_FAN_FAULT)
             + fan(extract_y, CONTENT + 7, "ui.extract_fan", EXTRACT_FAN_ON, EXTRACT_FAN_FAULT)
             + next_service(NEXT_SERVICE_Y, CONTENT + 10))
@@ -86,9 +98,9 @@ def mode_rows():
     icon, name, manual = MODE, MODE + 1, MODE + 2
     return [
         Widget("OBJ_BMP", 254, 6, MODE_ICON, MODE_ICON, icon, bitmap="STANDBY", wflags=SHOWN),
-        Widget("OBJ_TEXT", 284, 2, 92, 32, name, font="LATO_14", color="TEXT", wflags=SHOWN,
+        Widget("OBJ_TEXT", 284, 2, 68, 32, name, font="LATO_14", color="TEXT", wflags=SHOWN,
                cflags=12, options=StaticText("mode.off")),
-        Widget("OBJ_BUTTON", 380, 2, 64, 32, manual, font="LATO_14", color="TEXT",
+        Widget("OBJ_BUTTON", 356, 2, 56, 32, manual, font="LATO_14", color="TEXT",
                wflags=SHOWN, cflags=CENTRED,
                actions=[Action("CA_INPUTVMVAL", DapArray([MANUAL_COIL]))],
                options=ButtonInfo(text="mode.manual", button_type="ACTION")),

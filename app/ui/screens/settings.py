@@ -1,5 +1,5 @@
 # The panel's settings (added): the menu and its pages.
-from displays import setting_row
+from displays import value_display
 from parts import CENTRED, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
 from uisource import (Action, ButtonInfo, DapArray, GeoArea, GeoLocation, GeoPos, Screen, SetSv,
                       VmVal, Widget)
@@ -105,11 +105,22 @@ ALARM_SOUND = (0, 80, 7, 5)
 SOUND_TRIGGER = (0, 80, 7, 1)
 
 
+PIEZO = [((0, 80, 7, 0), "tpl.piezo_mode"), ((0, 80, 7, 2), "tpl.piezo_frequency"),
+         ((0, 80, 7, 3), "tpl.piezo_on_time")]
+
+
 def sound_rows():
-    return (on_off(8, 8, 464, CONTENT, CLICK_SOUND, "tpl.click_sound")
-            + on_off(8, 8 + PITCH + 4, 464, CONTENT + 3, ALARM_SOUND, "tpl.alarm_sound")
-            + [text_button(8, 8 + 2 * (PITCH + 4), 464, ROW_HEIGHT, CONTENT + 6, "edit.test_sound",
-                           [Action("CA_SETVMVAL", VmVal(source(SOUND_TRIGGER), 1))])])
+    """The sounds on or off and the test on the left, the buzzer's mode,
+    frequency and on-time on the right."""
+    rows = (on_off(4, 4, COLUMN, CONTENT, CLICK_SOUND, "tpl.click_sound", FONT, key=48)
+            + on_off(4, 4 + PITCH, COLUMN, CONTENT + 3, ALARM_SOUND, "tpl.alarm_sound", FONT,
+                     key=48)
+            + [text_button(4, 4 + 2 * PITCH, COLUMN, ROW_HEIGHT, CONTENT + 6, "edit.test_sound",
+                           [Action("CA_SETVMVAL", VmVal(source(SOUND_TRIGGER), 1))], font=FONT)])
+    for n, (dap, template) in enumerate(PIEZO):
+        rows += stepper(244, 4 + n * PITCH, COLUMN, CONTENT + 10 + 3 * n, dap, template, FONT,
+                        input=False, key=KEY)
+    return rows
 
 
 next(s for s in SCREENS if s.id == 37).widgets += display_rows()
@@ -138,16 +149,38 @@ SET_LOCATION = Widget("OBJ_BUTTON", 20, 130, 200, 56, SCREEN_CONTROL_BASE + 17, 
                       options=ButtonInfo(text="geo.location", button_type="ACTION"))
 next(s for s in SCREENS if s.id == 36).widgets.append(SET_LOCATION)
 
-# List settings chosen in the selection dialog (added), on the right half of
-# their screens: (screen, variables). Display and Sound tap their list values.
-SETTING_ROW_X = 250
-SETTING_ROW_PITCH = 60
-SETTING_ROW_BASE = SCREEN_CONTROL_BASE + 40
-LIST_SETTINGS = [
-    (35, [(0, 80, 0, 0), (0, 80, 0, 1)]),  # language, skin
-]
-for _screen_id, _daps in LIST_SETTINGS:
-    _screen = next(s for s in SCREENS if s.id == _screen_id)
-    for _n, _dap in enumerate(_daps):
-        _screen.widgets += setting_row(SETTING_ROW_X, 10 + SETTING_ROW_PITCH * _n,
-                                       SETTING_ROW_BASE + 2 * _n, _dap)
+# Language and skin (screen 35), added: a value display of each setting
+# between a step down and a step up; a tap on the value picks it from the
+# list in the selection dialog.
+ROW_X, ROW_W, ROW_H, ROW_GAP = 16, 448, 48, 8
+STEP_W = 56
+
+
+def stepped_row(y, id, dap, template, down, up):
+    """down, up: the bitmaps of the step buttons (CA_DECVMVAL, CA_INCVMVAL)."""
+    target = VmVal(DapArray([dap]))
+    value = value_display(ROW_X + STEP_W + ROW_GAP, y, ROW_W - 2 * (STEP_W + ROW_GAP), ROW_H,
+                          id + 1, dap, template)
+    value.actions = [Action("CA_INPUTVMVAL", DapArray([dap]))]
+    return [
+        Widget("OBJ_BUTTON", ROW_X, y, STEP_W, ROW_H, id, bitmap=down, wflags=SHOWN,
+               cflags=CENTRED, actions=[Action("CA_DECVMVAL", target)],
+               options=ButtonInfo(button_type="NAV")),
+        value,
+        Widget("OBJ_BUTTON", ROW_X + ROW_W - STEP_W, y, STEP_W, ROW_H, id + 2, bitmap=up,
+               wflags=SHOWN, cflags=CENTRED, actions=[Action("CA_INCVMVAL", target)],
+               options=ButtonInfo(button_type="NAV")),
+    ]
+
+
+def stepped_rows(rows, down, up):
+    widgets = []
+    for n, (dap, template) in enumerate(rows):
+        widgets += stepped_row(16 + (ROW_H + ROW_GAP) * n, SCREEN_CONTROL_BASE + 32 + 3 * n, dap,
+                               template, down, up)
+    return widgets
+
+
+LANGUAGE_ROWS = [((0, 80, 0, 0), "tpl.language"), ((0, 80, 0, 1), "tpl.skin")]
+next(s for s in SCREENS if s.id == 35).widgets += stepped_rows(LANGUAGE_ROWS, "PAGE_LEFT",
+                                                               "PAGE_RIGHT")

@@ -23,7 +23,6 @@ const GUI_DEVICE_API* const deviceDriverMap[LCDCONF_NUM_DEPTHS][LCDCONF_NUM_ORIE
 
 std::atomic<int> xpos_global{0};
 std::atomic<int> ypos_global{0};
-uint8_t ProductionMode = 0;
 
 namespace {
 

@@ -22,6 +22,7 @@ extern std::atomic<int> xpos_global;
 extern std::atomic<int> ypos_global;
 
 // Set in production: the touch calibration skips its screens. Nothing sets it.
+// Defined beside the calibration, its only reader.
 extern uint8_t ProductionMode;
 
 // The screen-saver filter of every touch event. Release: posts the

@@ -2,10 +2,10 @@
 
 #include "z7kt-port.h"
 
-#include "MESSAGEBOX.h"
 #include "calibration.h"
 #include "swWatchdog.h"
 #include "uiLoaders.h"
+#include "uiProbe.h"
 #include "vmUiHelper.h"
 #include "vmlang.h"
 #include "vmpersistence.h"
@@ -75,7 +75,7 @@ int checkFirstRun(portTickType startTime) {
     loadText(decline, sizeof(decline), config.resetBoxDeclineStrId, kDefaultDecline);
     // The box waits for the operator as long as it takes.
     setTaskStatus(kTaskBusy);
-    int answer = GUI_MessageBoxEx(title, question, accept, decline, 0);
+    int answer = uiProbe_messageBox(title, question, accept, decline, 0);
     setTaskStatus(kTaskSupervised);
     if (answer == kAccepted) {
         resetPersitence(); // defaults, then the program restarts

@@ -5,6 +5,7 @@
 #include "GUI.h"
 #include "GUI_TOUCH.h"
 #include "showScreen.h"
+#include "uiProbe.h"
 
 namespace {
 
@@ -61,10 +62,12 @@ void openTouchDebug(void) {
     GUI_SetColor(kTitleColor);
     GUI_Clear();
     GUI_DispString("Measurement of A/D converter values");
+    const sUiProbeSystem previous = uiProbe_enterSystem(UIPROBE_TOUCH_DEBUG);
     for (;;) {
         GUI_Delay(kPeriodMs);
         measure();
         if (loopHook != nullptr && loopHook() != 0) {
+            uiProbe_leaveSystem(previous);
             return;
         }
     }

@@ -184,7 +184,7 @@ int CreateEventDialog(tREPORT_ENTRY _entry) {
     setTextEncoded(item(ID_NAME), getEventText(_entry.Source, _entry.ErrorTyp, _entry.ErrorCode));
     showDetails(ID_SECOND_DETAILS);
     bindAcknowledge(static_cast<const sEventDlgConfig*>(dlg.data->data)[category]);
-    const int answer = execDialog(dlg.hWin);
+    const int answer = execDialog(dlg.hWin, dlg.variant);
     GUI_Clear();
     unregister();
     dlg.hWin = 0;

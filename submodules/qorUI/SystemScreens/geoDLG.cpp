@@ -2,13 +2,13 @@
 
 #include "BUTTON.h"
 #include "DIALOG.h"
-#include "MESSAGEBOX.h"
 #include "TEXT.h"
 #include "WINDOW.h"
 #include "numDLG.h"
 #include "selectionDLG.h"
 #include "showScreen.h"
 #include "systemscreens.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 #include "vmProperties.h"
 #include "vmlang.h"
@@ -206,7 +206,7 @@ void onRelease(int id) {
     }
     if (id == ID_HELP) {
         if (dlg.getHelpTextCb != nullptr) {
-            GUI_MessageBox("Help", dlg.getHelpTextCb(), 0);
+            uiProbe_messageBox("Help", dlg.getHelpTextCb(), "OK", nullptr, 0);
         }
         return;
     }

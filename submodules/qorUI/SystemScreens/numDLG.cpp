@@ -4,9 +4,9 @@
 #include "DIALOG.h"
 #include "TEXT.h"
 #include "WINDOW.h"
-#include "MESSAGEBOX.h"
 #include "showScreen.h"
 #include "systemscreens.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 
 #include <cstdio>
@@ -325,7 +325,7 @@ void onRelease(int id) {
         shownText(dlg.textNum);
         finish(0, true);
     } else if (id == ID_HELP && dlg.getHelpTextCb != nullptr) {
-        GUI_MessageBox("Help", dlg.getHelpTextCb(), 0);
+        uiProbe_messageBox("Help", dlg.getHelpTextCb(), "OK", nullptr, 0);
     }
 }
 

@@ -307,7 +307,7 @@ int CreateSelectionDialog(const vmDataSource* source, void* data, int* selectedI
     }
     LISTBOX_SetSel(list, currentSelected);
     WM_NotifyParent(list, WM_NOTIFICATION_SEL_CHANGED);
-    const int answer = execDialog(dlg.hWin);
+    const int answer = execDialog(dlg.hWin, dlg.variant);
     GUI_Clear();
     dlg.hWin = 0;
     dlg.finished = 1;

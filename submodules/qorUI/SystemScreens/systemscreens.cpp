@@ -2,6 +2,7 @@
 
 #include "qorUIMain.h"
 #include "showScreen.h"
+#include "uiProbe.h"
 
 const sDialog* getDialogData(int dlgBaseId) {
     if (Application == nullptr) {
@@ -30,9 +31,17 @@ const sDialog* getDialogData(int dlgBaseId) {
     }
 }
 
-void execVMUpdateDialog(void) { (void)execVMUpdate(); }
+void execVMUpdateDialog(void) {
+    const int handled = execVMUpdate();
+    uiProbe_publishPass(handled == 0);
+}
 
-int execDialog(GUI_HWIN dialog) { return GUI_ExecCreatedDialogEx(dialog, execVMUpdateDialog); }
+int execDialog(GUI_HWIN dialog, int variant) {
+    const sUiProbeSystem previous = uiProbe_enterSystem(UIPROBE_DIALOG, WM_GetId(dialog), variant);
+    const int answer = GUI_ExecCreatedDialogEx(dialog, execVMUpdateDialog);
+    uiProbe_leaveSystem(previous);
+    return answer;
+}
 
 void exitDialogOnDelete(GUI_HWIN dialog, int retval) {
     const GUI_DIALOG_STATE* status = GUI_GetDialogStatusPtr(dialog);

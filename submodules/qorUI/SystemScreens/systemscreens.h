@@ -62,8 +62,9 @@ inline constexpr int DLG_BASE_HELP = 0x1380;
 // any other value, without a definition or without that dialog.
 const sDialog* getDialogData(int dlgBaseId);
 // Runs a created dialog modally (values keep updating underneath) and
-// returns the value that ended it.
-int execDialog(GUI_HWIN dialog);
+// returns the value that ended it; the probe shows the dialog's id base and
+// its layout variant meanwhile.
+int execDialog(GUI_HWIN dialog, int variant = 0);
 // The modal loop's idle hook: one pass of the UI's update queue.
 void execVMUpdateDialog(void);
 // Ends a running dialog with retval (a dialog already ended stays as it is).

@@ -2,7 +2,6 @@
 
 #include "BUTTON.h"
 #include "DIALOG.h"
-#include "MESSAGEBOX.h"
 #include "TEXT.h"
 #include "WINDOW.h"
 #include "numDLG.h"
@@ -11,6 +10,7 @@
 #include "showScreen.h"
 #include "systemscreens.h"
 #include "timeconversion.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 #include "vmlang.h"
 
@@ -491,7 +491,7 @@ void onRelease(int id) {
     }
     if (id == ID_HELP) {
         if (dlg.getHelpTextCb != nullptr) {
-            GUI_MessageBox("Help", dlg.getHelpTextCb(), 0);
+            uiProbe_messageBox("Help", dlg.getHelpTextCb(), "OK", nullptr, 0);
         }
         return;
     }
@@ -564,7 +564,7 @@ int CreateTimeDialog(const char* title, VariableType varType, const void* minVal
     setTextEncoded(item(ID_TITLE), title);
     setDialogItemEnabled(dlg.hWin, ID_HELP, helpCb != nullptr);
     updateDisplays();
-    const int answer = execDialog(dlg.hWin);
+    const int answer = execDialog(dlg.hWin, dlg.variant);
     GUI_Clear();
     dlg.hWin = 0;
     if (answer != 0) {

@@ -2,13 +2,13 @@
 
 #include "vmSettings.h"
 
-#include "MESSAGEBOX.h"
 #include "bsp.h"
 #include "qorUIMain.h"
 #include "showScreen.h"
 #include "skinHelper.h"
 #include "stringconversion.h"
 #include "swWatchdog.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 #include "vmDefTypes.h"
 #include "vmHelper.h"
@@ -229,6 +229,6 @@ void showMsgBox(const char* text) {
     (void)convertASCIItoUTF8(buffer, sizeof buffer, 0);
     terminateUTF8String(buffer, sizeof buffer);
     setTaskStatus(1);
-    (void)GUI_MessageBoxEx("Error", buffer, "OK", nullptr, 0);
+    (void)uiProbe_messageBox("Error", buffer, "OK", nullptr, 0);
     setTaskStatus(0);
 }

@@ -11,10 +11,14 @@ import tempfile
 import time
 import unittest
 
+from PIL import Image
+
 SOURCE = os.environ["QOR_SOURCE_DIR"]
 BUILD = os.environ["QOR_BUILD_DIR"]
 REQUESTS_PER_PASS = 42
 SCREEN = (480, 272)
+GOLDEN = os.path.join(SOURCE, "tests", "e2e", "golden", "en")
+START_BUTTON = (240, 136)  # the middle of the welcome screen
 
 
 def wait_for(condition, seconds, step=0.1):
@@ -46,6 +50,15 @@ def read(path):
             return handle.read()
     except OSError:
         return b""
+
+
+def pixels(path):
+    """The RGB pixels of a PNG, None when it cannot be read (yet)."""
+    try:
+        with Image.open(path) as image:
+            return list(image.convert("RGB").getdata())
+    except OSError:
+        return None
 
 
 def requests(log):
@@ -143,6 +156,19 @@ class RunPanel(unittest.TestCase):
             result = subprocess.run(["pgrep", "-g", str(group)], capture_output=True, text=True)
             return result.returncode == 1 and not self.mentioning_root()
         self.assertTrue(wait_for(nothing_left, 10), "processes of the run remain")
+
+    def testHomeEqualsItsGolden(self):
+        welcome, home = (os.path.join(GOLDEN, name) for name in ("welcome.png", "home.png"))
+        if not (os.path.exists(welcome) and os.path.exists(home)):
+            self.skipTest("no goldens of the welcome screen and Home yet "
+                          "(tools/update-goldens writes them)")
+        self.start("--fresh", "--static", "--clock", "start=1709720100,rate=0")
+        shown = lambda golden: pixels(self.path("screen.png")) == pixels(golden)
+        self.assertTrue(wait_for(lambda: shown(welcome), 30), "no welcome screen")
+        tap = [os.path.join(SOURCE, "tools", "tap"), self.root] + [str(v) for v in START_BUTTON]
+        self.assertEqual(0, subprocess.run(tap).returncode)
+        self.assertTrue(wait_for(lambda: shown(home), 10),
+                        "screen.png does not become the golden of Home")
 
     def mentioning_root(self):
         result = subprocess.run(["pgrep", "-f", self.root], capture_output=True, text=True)

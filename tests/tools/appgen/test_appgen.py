@@ -100,12 +100,18 @@ class GoodSources(GeneratorCase):
         for line in ("appended row 80/9/0 at Addr 1601, 2 bytes",
                      "appended row 80/9/1 at Addr 1603, 2 bytes",
                      "appended row 80/0/53 at Addr 1605, 1 bytes",
-                     "appended row 80/5/34 at Addr 1606, 2 bytes", "validBytes 1608",
+                     "appended row 80/5/34 at Addr 1606, 2 bytes",
                      "  function MMI/80/9\n", "  variable MMI/80/0/53\n",
                      "  variable MMI/80/5/33\n", "  variable MMI/80/5/34\n",
                      "MMI/80/6/12 VMT_INT: 100; limits -1200..1400; levels 0/2",
                      "MMI/1/0/30448 VMT_DATE: 2147483648 (invalid marker: no value yet); "
                      "limits 946684800..978220800; levels 0/3"):
+            self.assertIn(line, report)
+        # The sound settings: stored in slots appended after them.
+        for line in ("appended row 80/7/0 at Addr 1608, 1 bytes",
+                     "appended row 80/7/2 at Addr 1609, 2 bytes",
+                     "appended row 80/7/3 at Addr 1611, 2 bytes", "validBytes 1613",
+                     "  variable MMI/80/5/65532\n", "  variable MMI/80/5/65533\n"):
             self.assertIn(line, report)
         # The alarm classes of group 90 and the remote panels' initial name.
         for line in ("MMI category 1: level 1, evt.warning, events 1 var.alarm_class_1",

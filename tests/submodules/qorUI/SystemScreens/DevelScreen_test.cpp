@@ -14,6 +14,7 @@
 #include "logWindow.h"
 #include "posixOs.h"
 #include "showScreen.h"
+#include "uiProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -261,8 +262,36 @@ TEST_F(DevelScreenTest, LinesForAClosedLogAreDropped) {
     EXPECT_TRUE(lines().empty());
 }
 
+// The probe names the topmost developer window that is not minimised; a
+// modal dialog or box covers them while it is open.
+TEST_F(DevelScreenTest, ProbeShowsTheTopmostDeveloperWindow) {
+    uiProbe_testReset();
+    uiProbe_publishPass(true);
+    EXPECT_EQ(UIPROBE_DEBUG, uiProbe.system.load());
+    command({digit(5), tap(ID_OK)});
+    uiProbe_publishPass(true);
+    EXPECT_EQ(UIPROBE_LOG, uiProbe.system.load());
+    command({digit(3), tap(ID_OK)});
+    uiProbe_publishPass(true);
+    EXPECT_EQ(UIPROBE_CAN, uiProbe.system.load());
+    const sUiProbeSystem outer = uiProbe_enterSystem(UIPROBE_DIALOG, DLG_BASE_NUM, 0);
+    uiProbe_publishPass(true);
+    EXPECT_EQ(UIPROBE_DIALOG, uiProbe.system.load());
+    EXPECT_EQ(DLG_BASE_NUM, uiProbe.dialogBase.load());
+    uiProbe_leaveSystem(outer);
+    WM_DeleteWindow(window(DEVEL_ID_CAN_WINDOW));
+    WM_DeleteWindow(window(LOG_ID_WINDOW));
+    FRAMEWIN_Minimize(m_debug);
+    uiProbe_publishPass(true);
+    EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load());
+}
+
 int g_rounds = 0;
-int threeRounds() { return ++g_rounds >= 3 ? 1 : 0; }
+uint8_t g_probed = UIPROBE_NONE;
+int threeRounds() {
+    g_probed = uiProbe.system.load();
+    return ++g_rounds >= 3 ? 1 : 0;
+}
 
 TEST_F(DevelScreenTest, TouchMeasurementReplacesTheScreen) {
     const GUI_HWIN screen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
@@ -270,8 +299,11 @@ TEST_F(DevelScreenTest, TouchMeasurementReplacesTheScreen) {
     g_rounds = 0;
     touchDebug_setLoopHookForTest(threeRounds);
     const int start = GUITestPort_Time();
+    uiProbe_testReset();
     TouchDebug();
     touchDebug_setLoopHookForTest(nullptr);
+    EXPECT_EQ(UIPROBE_TOUCH_DEBUG, g_probed);
+    EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load()); // restored when the loop ends
     EXPECT_EQ(3, g_rounds);
     EXPECT_EQ(0, activeScreen);
     EXPECT_FALSE(WM_IsWindow(screen));

@@ -3,6 +3,7 @@
 #include "BoardRoot.h"
 #include "GUI.h"
 #include "GUI_TOUCH.h"
+#include "LCDConf_TouchSS.h"
 #include "bsp.h"
 #include "bspPath.h"
 #include "display.h"
@@ -57,6 +58,9 @@ UiHarness::UiHarness() {
     qorUI_testReset();
     resetReasons().clear();
     BSP_SetResetHook(recordReset);
+    // The start skips the calibration screens as in production; the
+    // calibration tests clear the flag.
+    ProductionMode = 1;
     m_ticks.setOnSleep([this](portTickType now) { runDueSteps(now); });
 }
 
@@ -65,6 +69,7 @@ UiHarness::~UiHarness() {
     qorUI_testReset();
     GUI_Exit();
     BSP_SetResetHook(nullptr);
+    ProductionMode = 0;
     DISP_TestReset();
 }
 

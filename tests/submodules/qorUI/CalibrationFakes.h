@@ -1,0 +1,20 @@
+#pragma once
+// Link-seam fakes of the calibration tests (each binary links with the wraps
+// of calibration_wraps in CMakeLists.txt): a touch driver that reports raw
+// values the kit calibrates, the calibration's texts recorded as they are
+// drawn, and the factory-reset question recorded and declined at once.
+
+#include <string>
+#include <vector>
+
+struct CalibrationBox {
+    std::string title, question, accept, decline;
+};
+
+void calibrationFakesClear();
+// The texts drawn since the last clear, in order; whether one was.
+const std::vector<std::string>& drawnTexts();
+bool drawn(const std::string& text);
+const std::vector<CalibrationBox>& messageBoxes();
+// A touch state through the port's raw-value callback (released: -1).
+void feedTouch(bool pressed, int rawX, int rawY);

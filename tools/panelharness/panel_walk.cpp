@@ -1,0 +1,169 @@
+// panel_walk: the scripted operator. Starts the whole panel in this process
+// (the program's own start-up) on a fresh simulated board with a frozen
+// calendar clock and a still simulated controller, then plays a walk script:
+// touches through the touch FIFO, waits on the UI probe and the
+// framebuffer, checks screens, popups, dialogs, system screens and values,
+// and saves screenshots, compared with their goldens where one exists.
+//
+// usage: panel_walk --source DIR --build DIR --out DIR --script FILE
+//                   [--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]
+//        panel_walk --coverage --source DIR --out DIR [--lang CODE]...
+//
+// Shots go to <out>/<lang>/<NAME>.png; what the part saw to
+// <out>/<lang>/seen-<part>.txt, the texts that do not fit their window at a
+// shot to <out>/<lang>/textfit-<part>.txt. A language other than "en" first plays
+// lang-<code>.walk beside the script. GUIKIT_UPDATE_GOLDEN=1 writes the
+// goldens (tests/e2e/golden/<lang>/) instead of comparing (tools/update-goldens).
+
+#include "fbshotCore.h"
+#include "panelBoard.h"
+#include "qorkernelStart.h"
+#include "uiProbe.h"
+#include "walkCoverage.h"
+#include "walkRunner.h"
+#include "walkScript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// 2024-03-06 10:15:00 UTC, a Wednesday, frozen.
+constexpr const char* kWalkClock = "start=1709720100\nrate=0\n";
+
+struct Options {
+    std::string source, build, out, script, part, lang = "en", eeprom = "factory";
+    bool keep = false;
+    bool coverage = false;
+    std::vector<std::string> languages;
+};
+
+bool parseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--keep" || name == "--coverage") {
+            (name == "--keep" ? o->keep : o->coverage) = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (name == "--source") {
+            o->source = value;
+        } else if (name == "--build") {
+            o->build = value;
+        } else if (name == "--out") {
+            o->out = value;
+        } else if (name == "--script") {
+            o->script = value;
+        } else if (name == "--part") {
+            o->part = value;
+        } else if (name == "--lang") {
+            o->lang = value;
+            o->languages.push_back(value);
+        } else if (name == "--eeprom") {
+            o->eeprom = value;
+        } else {
+            return false;
+        }
+    }
+    if (o->coverage) {
+        return !o->out.empty() && !o->source.empty();
+    }
+    return !o->source.empty() && !o->build.empty() && !o->out.empty() && !o->script.empty();
+}
+
+std::string partName(const Options& o) {
+    if (!o.part.empty()) {
+        return o.part;
+    }
+    return std::filesystem::path(o.script).stem().string();
+}
+
+// The commands of the run: the language switch first, then the script.
+std::string loadRun(const Options& o, std::vector<sWalkCommand>* commands) {
+    if (o.lang != "en") {
+        const std::string switcher =
+            std::filesystem::path(o.script).parent_path().string() + "/lang-" + o.lang + ".walk";
+        std::string fault = walk_load(switcher, commands);
+        if (!fault.empty()) {
+            return fault;
+        }
+    }
+    return walk_load(o.script, commands);
+}
+
+int walk(const Options& o) {
+    std::vector<sWalkCommand> commands;
+    std::string fault = loadRun(o, &commands);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "panel_walk: %s\n", fault.c_str());
+        return 2;
+    }
+    sPanelBoardOptions boardOptions;
+    boardOptions.source = o.source;
+    boardOptions.eeprom = o.eeprom;
+    boardOptions.clock = kWalkClock;
+    boardOptions.controllerArgs = {"--static", "--seed", "1"};
+    sPanelBoard board;
+    fault = panelBoard_start(boardOptions, &board);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "panel_walk: %s\n", fault.c_str());
+        return 2;
+    }
+    setenv("QOR_BOARD_ROOT", board.root.c_str(), 1);
+    char program[] = "qorkernel";
+    char* args[] = {program, nullptr};
+    const int started = qorkernel_start(1, args);
+    int status = 1;
+    if (started != QORKERNEL_RUNNING) {
+        std::fprintf(stderr, "panel_walk: the panel did not start (%d)\n", started);
+    } else {
+        sWalkRun run;
+        run.root = board.root;
+        run.source = o.source;
+        run.build = o.build;
+        run.lang = o.lang;
+        run.outDir = o.out + "/" + o.lang;
+        run.goldenDir = o.source + "/tests/e2e/golden/" + o.lang;
+        std::filesystem::create_directories(run.outDir);
+        status = walkRunner_play(&run, commands);
+        walkCoverage_writeSeen(run.seen, run.outDir + "/seen-" + partName(o) + ".txt");
+        walkCoverage_writeSeen(run.textOverflows, run.outDir + "/textfit-" + partName(o) + ".txt");
+    }
+    panelBoard_stop(&board, o.keep);
+    if (o.keep) {
+        std::printf("panel_walk: board tree kept in %s\n", board.root.c_str());
+    }
+    // The panel's tasks run for ever: end the process without unwinding them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: panel_walk --source DIR --build DIR --out DIR --script FILE "
+                     "[--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]\n"
+                     "       panel_walk --coverage --source DIR --out DIR [--lang CODE]...\n");
+        return 2;
+    }
+    if (options.coverage) {
+        if (options.languages.empty()) {
+            options.languages.push_back("en");
+        }
+        return walkCoverage_check(options.out, options.languages,
+                                  options.source + "/tests/e2e/walk/accepted-textfit.txt");
+    }
+    return walk(options);
+}

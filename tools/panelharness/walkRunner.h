@@ -1,0 +1,25 @@
+#pragma once
+// Plays walk commands against the running panel of this process: touches
+// through <root>/sim/touch, waits on the UI probe and dev/fb0, reads and
+// writes variables directly, saves and compares screenshots.
+
+#include "walkScript.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+struct sWalkRun {
+    std::string root;   // the board tree
+    std::string source; // the source tree
+    std::string build;  // the build tree (appgen-settings.txt)
+    std::string lang;
+    std::string outDir;         // shots of this language
+    std::string goldenDir;      // goldens of this language
+    std::set<std::string> seen; // "screen N", "popup N", "dialog NAME V", "system NAME"
+    // Texts wider or taller than their window at a shot: "screen N id ID: why".
+    std::set<std::string> textOverflows;
+};
+
+// 0 when every command held, 1 at the first that did not (reported on stderr).
+int walkRunner_play(sWalkRun* run, const std::vector<sWalkCommand>& commands);
