@@ -8,6 +8,7 @@
 #include "display.h"
 #include "qorUIMain.h"
 #include "swWatchdog.h"
+#include "uiProbe.h"
 #include "uiLoaders.h"
 #include "vmUiHelper.h"
 #include "vmlang.h"
@@ -103,6 +104,13 @@ xQueueHandle vmQueue = nullptr;
 std::atomic<uint8_t> stdbyStatus{0};
 
 int calibrateOnBoot(portTickType) { return portFakes().calibrated; }
+uint8_t ProductionMode = 0;
+
+// The port asks through the UI probe, which only marks the box as open.
+int uiProbe_messageBox(const char* caption, const char* message, const char* accept,
+                       const char* decline, int flags) {
+    return GUI_MessageBoxEx(caption, message, accept, decline, flags);
+}
 
 int GUI_MessageBoxEx(const char* sCaption, const char* sMessage, const char* sAccept,
                      const char* sDecline, int) {
