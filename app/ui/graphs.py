@@ -24,7 +24,6 @@ CHANNEL_TITLES = ["ui.graph.comfort_setpoint", "ui.graph.ventilation",
 VALUE_TEXTS, HGRID, VGRID, GAP = 0x08, 0x10, 0x20, 0x01
 TIME_STEPS, TIME_TICKS, VALUE_STEPS = 0x01, 0x08, 0x10
 FIXED_AXES = 0x0A  # both axes from the first variables' limits
-TIME_AXIS = 0x08
 RAMPS, BARS, SLOPES = 1, 2, 4
 MIN_RANGE = 1000  # one degree (or one on/off step)
 # Margins: frame, top, bottom, left, right.
@@ -46,14 +45,16 @@ def values(channel, day_type, sv=None):
 
 def overview_graph(channel, day_type, running):
     """One day type of a channel: ramps of the comfort setpoint, on/off bars
-    of the others; the Monday-Friday graph marks the running point."""
+    of the others; the Monday-Friday graph marks the running point. Both axes
+    come from the variables' limits: an "on" bar keeps its full height when it
+    is the day's only point."""
     comfort = channel == COMFORT
     return QorGraph(
         times(channel, day_type), values(channel, day_type),
         graph_type=RAMPS if comfort else BARS, skin="DIS" if comfort else "DIAGR",
         draw_flags=HGRID | VALUE_TEXTS if comfort else GAP | VGRID,
         scale_flags=TIME_TICKS | TIME_STEPS,
-        var_flags=FIXED_AXES if comfort else TIME_AXIS,
+        var_flags=FIXED_AXES,
         active_dp_mode=1 if running else 2, highlight_mode=1 if running else 0,
         margins=OVERVIEW_MARGINS, min_range=MIN_RANGE)
 
@@ -69,7 +70,7 @@ def edit_graph(channel, day_type):
         graph_type=SLOPES if comfort else BARS, skin="DIS" if comfort else "DIAGR",
         draw_flags=HGRID | VALUE_TEXTS if comfort else GAP | VGRID,
         scale_flags=VALUE_STEPS | TIME_STEPS if comfort else TIME_TICKS | TIME_STEPS,
-        var_flags=FIXED_AXES if comfort else TIME_AXIS,
+        var_flags=FIXED_AXES,
         active_dp_mode=0, highlight_mode=1, margins=EDIT_MARGINS, min_range=MIN_RANGE)
 
 

@@ -50,6 +50,7 @@ def _with(screen_row, widgets):
     return screen_row
 
 
+LAYOUT_2 = 2  # the tiles' layout (one of the tile widget's four)
 RIBBON_FUNCTION_SV = 24  # (0, 80, 5, 24): the function ribbon A shows
 TEMPERATURES = 2  # display group 2 of the function: the air temperatures
 LIVE_VALUES = SCREEN_CONTROL_BASE + 32
@@ -59,6 +60,9 @@ def _live_values():
     live = screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True)
     live.widgets.append(ribbon(0, 28, 480, 96, LIVE_VALUES, RIBBON_FUNCTION_SV, shown=3,
                                group=TEMPERATURES, high_unit=True, low_fractions=True))
+    # Below it every variable of the function picked on the Functions screen.
+    live.widgets.append(ribbon(0, 130, 480, 96, LIVE_VALUES + 1, FUNCTION_SV, shown=4,
+                               align=LAYOUT_2))
     return live
 
 

@@ -201,7 +201,7 @@ TEST_F(ScreenVarActions, RefusesListEntriesBeyondTheList) {
 }
 
 // List 1 holds the fixture's preference functions (0, 80, 0), (0, 80, 1),
-// (0, 80, 5), (0, 80, 7) once the list task scanned the panel.
+// (0, 80, 2), (0, 80, 5), (0, 80, 7) once the list task scanned the panel.
 class ListedFunctions : public ScreenVarActions {
   protected:
     void SetUp() override {
@@ -225,11 +225,11 @@ TEST_F(ListedFunctions, StoresTheListPositionOfTheSelectedFunction) {
     writeScreenVar(kSvFull, uint32_t{0x00005007}); // (0, 80, 7)
     ui.pump();
     EXPECT_EQ(1, run(CA_SETSV, &position));
-    EXPECT_EQ(3, readInt(kSvIndex));
+    EXPECT_EQ(4, readInt(kSvIndex));
     writeScreenVar(kSvFull, uint32_t{0x00002A00}); // (0, 42, 0): not in the list
     ui.pump();
     EXPECT_EQ(-1, run(CA_SETSV, &position));
-    EXPECT_EQ(3, readInt(kSvIndex));
+    EXPECT_EQ(4, readInt(kSvIndex));
 }
 
 // ---------------------------------------------------------------------------

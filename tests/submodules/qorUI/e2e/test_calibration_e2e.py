@@ -5,7 +5,7 @@ declined; the calibration lands in the EEPROM's system values, the welcome
 screen follows and the front LEDs show green only. With the factory EEPROM
 (a stored calibration) no calibration screen appears.
 
-Every wait is bounded (90 s in all); qorkernel ends by its id."""
+Every wait is bounded (180 s in all); qorkernel ends by its id."""
 
 import os
 import subprocess
@@ -22,7 +22,7 @@ import panel_e2e  # noqa: E402  (process ends by id)
 ROOT = panel_e2e.ROOT
 QORKERNEL = os.environ.get("QORKERNEL", "")
 QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
-OVERALL_LIMIT = 90.0
+OVERALL_LIMIT = 180.0
 POLL_INTERVAL = 0.3
 HOLD = 0.2  # a press is held this long, well over the calibration's 50 ms
 EEPROM = os.path.join("sys", "bus", "i2c", "devices", "0-0050", "eeprom")

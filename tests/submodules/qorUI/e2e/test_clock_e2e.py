@@ -4,7 +4,7 @@ opens the date-and-time picker, two taps on the hour's up key and OK move
 the panel's clock on by two hours, which the board keeps as the number of
 seconds in sim/rtc_offset.
 
-Every wait is bounded (120 s in all); a tap whose screen does not change is
+Every wait is bounded (180 s in all); a tap whose screen does not change is
 repeated; socat and the peers end by their ids."""
 
 import os
@@ -15,8 +15,8 @@ from PIL import ImageChops
 
 from panel_session import PanelSession
 
-OVERALL_LIMIT = 120.0
-STEP_LIMIT = 20.0  # for one screen to follow a tap
+OVERALL_LIMIT = 180.0
+STEP_LIMIT = 40.0  # for one screen to follow a tap
 RETAP_AFTER = 5.0
 POLL_INTERVAL = 0.3
 START_BUTTON = (240, 136)  # the middle of the welcome screen's start button

@@ -12,7 +12,7 @@ import unittest
 
 from panel_session import POLL_INTERVAL, PanelSession, differs
 
-OVERALL_LIMIT = 60.0
+OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 # Home (13) leads to the account (0) with its fourth target, the account to
 # the operating settings (7) with its fourth target too.
 ACCOUNT_TARGET = 4

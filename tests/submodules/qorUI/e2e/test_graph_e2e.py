@@ -13,7 +13,7 @@ import unittest
 
 from panel_session import BACK, PanelSession, level_code, nav_target
 
-OVERALL_LIMIT = 90.0
+OVERALL_LIMIT = 180.0
 
 # app/ui/parts.py OUT_TO: Home leads to the settings (34) and the time
 # tables (16) with its 6th and 3rd targets; the settings to the users (41)

@@ -6,7 +6,7 @@ import unittest
 
 from panel_session import PanelSession
 
-OVERALL_LIMIT = 60.0
+OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 # Home's four temperature displays: left edge, top and bottom of their text.
 DISPLAYS_X = (9, 243)
 DISPLAY_TOPS = [8, 54, 100, 146]

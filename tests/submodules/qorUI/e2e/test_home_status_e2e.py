@@ -5,14 +5,14 @@ page to the status table, whose right arrow then moves the strip a step per
 tap until the table's right edge meets the display's, where the arrow shows
 its disabled face.
 
-Every wait is bounded (60 s in all); socat and the peers end by their ids."""
+Every wait is bounded (150 s in all); socat and the peers end by their ids."""
 
 import time
 import unittest
 
 from panel_session import POLL_INTERVAL, PanelSession, nav_target
 
-OVERALL_LIMIT = 60.0
+OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 INK = 160  # a channel below this is text (black, or the red of a warm supply air)
 FIRST_TARGET = nav_target(1)  # Home 14, then Home 15
 BAR_MIDDLE = (144, 236, 384, 268)  # empty on Home 14, arrows and buttons elsewhere

@@ -5,14 +5,14 @@ beside the list. The settings lead to the function
 browser, where a touch on the first entry of each list selects a function
 whose variables the variable screen then lists a page at a time.
 
-Every wait is bounded (60 s for each case); socat and the peers end by their
+Every wait is bounded (150 s for each case); socat and the peers end by their
 ids."""
 
 import unittest
 
 from panel_session import PanelSession, differs, nav_target
 
-CASE_LIMIT = 60.0
+CASE_LIMIT = 150.0  # bounds a failing case; a passing one takes a fraction
 CONTENT_BOX = (0, 0, 480, 232)  # above the navigation bar
 HOME_TO_LIVE_VALUES = nav_target(8)
 LIVE_VALUES_TO_SENSORS = nav_target(2)

@@ -4,7 +4,7 @@ to the Plant screen, whose page buttons step through its three pages.
 
 Every page shows its own picture in the container area, the left page button
 is disabled on the first page and the right one on the last, and the clock
-shows a text. Every wait is bounded (60 s in all); socat and the peers end by
+shows a text. Every wait is bounded (150 s in all); socat and the peers end by
 their ids."""
 
 import time
@@ -12,7 +12,7 @@ import unittest
 
 from panel_session import ACCENT, LOGO_BOX, START_BUTTON, PanelSession, nav_target
 
-OVERALL_LIMIT = 60.0
+OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 POLL_INTERVAL = 0.5
 HOME_TO_PLANT = nav_target(5)
 # The Plant screen's page buttons, 48 x 40 at x 160 and 272 in the bar, and

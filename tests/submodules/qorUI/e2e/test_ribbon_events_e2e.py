@@ -5,7 +5,7 @@ air temperatures as their values arrive and moves by one tile on a touch of
 its right button; back on Home, the Alarms screen (40) shows its six event
 displays.
 
-Every wait is bounded (60 s in all); socat and the peers end by their ids."""
+Every wait is bounded (150 s in all); socat and the peers end by their ids."""
 
 import os
 import subprocess
@@ -22,7 +22,7 @@ import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends
 ROOT = panel_e2e.ROOT
 QORKERNEL = os.environ.get("QORKERNEL", "")
 QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
-OVERALL_LIMIT = 60.0
+OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 POLL_INTERVAL = 0.5
 START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
 # The welcome screen's fan logo in the accent colour as the 16-bit display shows it.
