@@ -45,28 +45,12 @@ void vmValBmpCb(uint8_t commandType, tDAP* dap, DataInfo* info, GUI_HWIN handle,
     showFor(handle, static_cast<const sQorWidget*>(widget), dap, info);
 }
 
-bool readAsInt(const tDAP* dap, int32_t* out) {
-    const VariableType type =
-        getVMVariableType(dap->UnitId, dap->FunctionGroup, dap->FunctionNr, dap->VariableId);
-    if (type == VMT_NOTYPE) {
-        return false;
-    }
-    void* value = vmh_allocForType(type);
-    if (value == nullptr) {
-        return false;
-    }
-    const bool ok = getVMValueDAP(dap, value) == 0 &&
-                    setValueFromValuePtr(out, VMT_DINT, 1, value, type, 1) == 0;
-    free(value);
-    return ok;
-}
-
 } // namespace
 
 const GUI_BITMAP* getVMBitmap(int numElements, const tDAP* dap, const sValBmpMap* map,
                               WidgetState state) {
     int32_t value = 0;
-    if (dap == nullptr || map == nullptr || !readAsInt(dap, &value)) {
+    if (dap == nullptr || map == nullptr || !vmh_readAsDint(dap, &value)) {
         return nullptr;
     }
     for (int i = 0; i < numElements; i++) {

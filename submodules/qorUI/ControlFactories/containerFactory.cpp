@@ -22,28 +22,11 @@ constexpr int16_t kDeleteCall = -5;
 constexpr int kNoContent = -1;
 constexpr int kPrivateSize = static_cast<int>(sizeof(sContainerInfoPrivate));
 
-// The selector as a signed 32-bit number, read in its own type's size.
-bool readSelector(const tDAP* dap, int32_t* index) {
-    const VariableType type =
-        getVMVariableType(dap->UnitId, dap->FunctionGroup, dap->FunctionNr, dap->VariableId);
-    if (type == VMT_NOTYPE) {
-        return false;
-    }
-    void* value = vmh_allocForType(type);
-    if (value == nullptr) {
-        return false;
-    }
-    const bool ok = getVMValueDAP(dap, value) == 0 &&
-                    setValueFromValuePtr(index, VMT_DINT, 1, value, type, 1) == 0;
-    free(value);
-    return ok;
-}
-
 // The content shown at creation: an unreadable selector shows the only
 // content, or none when there are several.
 int initialContent(const sContainerInfo* info) {
     int32_t index = 0;
-    if (!readSelector(&info->selDap, &index)) {
+    if (!vmh_readAsDint(&info->selDap, &index)) {
         return info->numOfContainers > 1 ? kNoContent : 0;
     }
     return index;
@@ -109,7 +92,7 @@ void vmCallback(tDAP* dap, int status, void* argument) {
     }
     const auto* info = static_cast<const sContainerInfo*>(priv.widget->data);
     int32_t index = 0;
-    if (tDAPcmp(dap, &info->selDap) != 0 || !readSelector(&info->selDap, &index) ||
+    if (tDAPcmp(dap, &info->selDap) != 0 || !vmh_readAsDint(&info->selDap, &index) ||
         isCurrent(info, index, priv)) {
         return;
     }

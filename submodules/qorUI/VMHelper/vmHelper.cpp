@@ -4,8 +4,10 @@
 #include "vmHelperTask.h"
 #include "vmHelperTask_extern.h"
 #include "vmProperties.h"
+#include "vmTypes.h"
 #include "vmcontext.h"
 
+#include <cstdlib>
 #include <list>
 
 std::atomic<uint8_t> vmh_currentPermission{0};
@@ -199,6 +201,22 @@ void* vmh_allocForType(VariableType type) { return allocForType(type); }
 
 void* vmh_allocForTypeAndProp(VariableType type, uint8_t prop) {
     return allocForTypeAndProp(type, prop);
+}
+
+bool vmh_readAsDint(const tDAP* dap, int32_t* out) {
+    const VariableType type =
+        getVMVariableType(dap->UnitId, dap->FunctionGroup, dap->FunctionNr, dap->VariableId);
+    if (type == VMT_NOTYPE) {
+        return false;
+    }
+    void* value = allocForType(type);
+    if (value == nullptr) {
+        return false;
+    }
+    const bool ok = getVMValueDAP(dap, value) == 0 &&
+                    setValueFromValuePtr(out, VMT_DINT, 1, value, type, 1) == 0;
+    free(value);
+    return ok;
 }
 
 #ifdef QOR_TEST_BUILD

@@ -55,6 +55,9 @@ void vmh_processAllInCallbacks(tDAP* dap, int status, updateCommand* cmd);
 // Value buffers sized by the variable manager; release them with free().
 void* vmh_allocForType(VariableType type);
 void* vmh_allocForTypeAndProp(VariableType type, uint8_t prop);
+// The variable's value as a signed 32-bit number, read in its own type's
+// size; false when it has no type or cannot be read or converted.
+bool vmh_readAsDint(const tDAP* dap, int32_t* out);
 
 #ifdef QOR_TEST_BUILD
 // Forgets every registration and sets the permission to 0.
