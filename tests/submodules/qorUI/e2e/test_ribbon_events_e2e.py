@@ -7,21 +7,11 @@ displays.
 
 Every wait is bounded (150 s in all); socat and the peers end by their ids."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import time
 import unittest
 
-from PIL import Image
+from panel_session import PanelSession
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "Modbus", "e2e"))
-import panel_e2e  # noqa: E402  (the Modbus scripts' socat pair and process ends)
-
-ROOT = panel_e2e.ROOT
-QORKERNEL = os.environ.get("QORKERNEL", "")
-QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
 OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 POLL_INTERVAL = 0.5
 START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
@@ -63,45 +53,20 @@ def differing_share(image, rect, background):
 
 class RibbonAndEventsOnThePanel(unittest.TestCase):
     def setUp(self):
-        self.assertTrue(QORKERNEL and QOR_FBSHOT, "QORKERNEL and QOR_FBSHOT must be set")
-        self.tmp = tempfile.TemporaryDirectory()
-        self.line = panel_e2e.Line(self.tmp.name)
-        self.root = os.path.join(self.tmp.name, "root")
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "simboard"), self.root,
-                        "--tty", os.path.realpath(self.line.panel)], check=True,
-                       stdout=subprocess.DEVNULL)
-        self.controller = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "tools", "simcontroller"),
-             "--port", self.line.peer, "--static",
-             "--log", os.path.join(self.tmp.name, "controller.log")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.kernel = subprocess.Popen([QORKERNEL], env=dict(os.environ, QOR_BOARD_ROOT=self.root),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.shot = os.path.join(self.tmp.name, "screen.png")
+        self.panel = PanelSession(OVERALL_LIMIT, static=True)
+        self.panel.start()
         self.end = time.monotonic() + OVERALL_LIMIT
+        self.screen = self.panel.screen
 
     def tearDown(self):
-        panel_e2e.stop(self.kernel)
-        panel_e2e.stop(self.controller)
-        self.line.close()
-        self.tmp.cleanup()
-
-    def screen(self):
-        result = subprocess.run([QOR_FBSHOT, "--root", self.root, "--out", self.shot],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None
-        with Image.open(self.shot) as image:
-            return image.convert("RGB")
+        self.panel.close()
 
     def tap(self, point):
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "tap"), self.root,
-                        str(point[0]), str(point[1])],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.panel.tap(*point)
 
     def wait_for(self, condition):
         """The first screen for which condition holds; None when time runs out."""
-        while time.monotonic() < self.end and self.kernel.poll() is None:
+        while time.monotonic() < self.end and self.panel.running():
             image = self.screen()
             if image is not None and condition(image):
                 return image
@@ -147,7 +112,7 @@ class RibbonAndEventsOnThePanel(unittest.TestCase):
                        for rect in EVENT_DISPLAYS for x, y, _, h in [rect])
 
         self.assertIsNotNone(self.wait_for(six_displays), "six event displays on screen 40")
-        self.assertIsNone(self.kernel.poll(), "qorkernel ended")
+        self.assertTrue(self.panel.running(), "qorkernel ended")
 
 
 if __name__ == "__main__":
