@@ -8,6 +8,7 @@
 #include "FRAMEWIN.h"
 #include "KeypadScript.h"
 #include "LISTBOX.h"
+#include "MESSAGEBOX.h"
 #include "TEXT.h"
 #include "TouchDebug.h"
 #include "bsp.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <set>
@@ -180,6 +182,39 @@ TEST_F(DevelScreenTest, HelpListsTheCommandsOnce) {
                  "4: debug touchscreen\n5: show internal log\n",
                  first);
     EXPECT_EQ(first, helpTextParser());
+}
+
+std::vector<std::string> g_drawnTexts;
+void recordText(const GUI_TRACE_RECORD* r) {
+    if (r->pText != nullptr) {
+        g_drawnTexts.emplace_back(r->pText);
+    }
+}
+
+// The help key of the command dialog shows the command table in a message
+// box captioned "Help"; a second press shows the same text.
+TEST_F(DevelScreenTest, HelpKeyShowsTheCommandsInAMessageBox) {
+    std::vector<std::string> boxTexts; // one entry per box shown
+    bool boxOpen = false;
+    GUITestPort_SetIdleHook([this, &boxTexts, &boxOpen] {
+        const GUI_HWIN box = WM_GetDialogItem(WM_GetModal(), MESSAGEBOX_ID_TEXT);
+        if (box != 0 && !boxOpen) {
+            boxTexts.push_back(text(box));
+            EXPECT_EQ(UIPROBE_MESSAGE_BOX, uiProbe.system.load());
+        }
+        boxOpen = box != 0;
+        onIdle();
+    });
+    g_drawnTexts.clear();
+    GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
+    command({tap(ID_HELP), tap(MESSAGEBOX_ID_ACCEPT), tap(ID_HELP), tap(MESSAGEBOX_ID_ACCEPT),
+             tap(ID_CANCEL)});
+    GUI_TRACE_SetHook(previous);
+    const std::string table = "0: disable multibuf\n1: enable multibuf\n2: open alphanum kb\n"
+                              "3: show can debug\n4: debug touchscreen\n5: show internal log\n";
+    EXPECT_EQ((std::vector<std::string>{table, table}), boxTexts);
+    EXPECT_NE(g_drawnTexts.end(), std::find(g_drawnTexts.begin(), g_drawnTexts.end(), "Help"));
+    EXPECT_EQ(1, FRAMEWIN_IsMinimized(m_debug)); // cancelled after the help
 }
 
 TEST_F(DevelScreenTest, ResetRestartsTheBoard) {
