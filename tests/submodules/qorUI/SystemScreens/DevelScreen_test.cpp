@@ -151,6 +151,13 @@ TEST_F(DevelScreenTest, CancelOrAnEntryBeyondTheTableRunsNothing) {
     EXPECT_EQ(0, g_resets);
 }
 
+std::vector<std::string> g_drawnTexts;
+void recordText(const GUI_TRACE_RECORD* r) {
+    if (r->pText != nullptr) {
+        g_drawnTexts.emplace_back(r->pText);
+    }
+}
+
 TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     command({digit(3), tap(ID_OK)});
     const GUI_HWIN can = window(DEVEL_ID_CAN_WINDOW);
@@ -176,19 +183,34 @@ TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     EXPECT_FALSE(WM_IsWindow(can));
 }
 
+// The CAN window repaints 500 ms after it opens, then every 1000 ms.
+TEST_F(DevelScreenTest, CanWindowRepaintsEverySecond) {
+    command({digit(3), tap(ID_OK)});
+    ASSERT_NE(0, window(DEVEL_ID_CAN_WINDOW));
+    GUI_Exec();
+    GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
+    const auto repaints = [] {
+        const int n = static_cast<int>(std::count(g_drawnTexts.begin(), g_drawnTexts.end(),
+                                                  std::string("hext: 0")));
+        g_drawnTexts.clear();
+        return n;
+    };
+    g_drawnTexts.clear();
+    const int steps[][2] = {{499, 0}, {1, 1}, {999, 0}, {1, 1}, {999, 0}, {1, 1}};
+    for (const auto& step : steps) {
+        GUITestPort_Advance(step[0]);
+        GUI_Exec();
+        EXPECT_EQ(step[1], repaints()) << "after +" << step[0];
+    }
+    GUI_TRACE_SetHook(previous);
+}
+
 TEST_F(DevelScreenTest, HelpListsTheCommandsOnce) {
     char* first = helpTextParser();
     EXPECT_STREQ("0: disable multibuf\n1: enable multibuf\n2: open alphanum kb\n3: show can debug\n"
                  "4: debug touchscreen\n5: show internal log\n",
                  first);
     EXPECT_EQ(first, helpTextParser());
-}
-
-std::vector<std::string> g_drawnTexts;
-void recordText(const GUI_TRACE_RECORD* r) {
-    if (r->pText != nullptr) {
-        g_drawnTexts.emplace_back(r->pText);
-    }
 }
 
 // The help key of the command dialog shows the command table in a message
