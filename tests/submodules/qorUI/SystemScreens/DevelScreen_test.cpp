@@ -158,6 +158,43 @@ void recordText(const GUI_TRACE_RECORD* r) {
     }
 }
 
+// While the command dialog runs the Debug window is minimised, and the
+// dialog's range (0..5) keeps OK disabled for a 7.
+TEST_F(DevelScreenTest, TheDialogRunsOverAMinimisedDebugAndRefusesSeven) {
+    struct Pass {
+        std::string entry;
+        bool ok;
+        bool debugMinimised;
+    };
+    std::vector<Pass> passes;
+    GUITestPort_SetIdleHook([this, &passes] {
+        const GUI_HWIN dialog = WM_GetModal();
+        if (dialog != 0) {
+            passes.push_back({text(WM_GetDialogItem(dialog, ID_ENTRY)),
+                              WM_IsEnabled(WM_GetDialogItem(dialog, ID_OK)) != 0,
+                              FRAMEWIN_IsMinimized(m_debug) != 0});
+        }
+        onIdle();
+    });
+    command({digit(7), tap(ID_OK), tap(ID_CANCEL)});
+    const auto seven = std::find_if(passes.begin(), passes.end(),
+                                    [](const Pass& p) { return p.entry == "7"; });
+    ASSERT_NE(passes.end(), seven);
+    EXPECT_FALSE(seven->ok);
+    EXPECT_TRUE(std::all_of(passes.begin(), passes.end(),
+                            [](const Pass& p) { return p.debugMinimised; }));
+    passes.clear();
+    command({digit(3), tap(ID_OK)});
+    const auto three = std::find_if(passes.begin(), passes.end(),
+                                    [](const Pass& p) { return p.entry == "3"; });
+    ASSERT_NE(passes.end(), three);
+    EXPECT_TRUE(three->ok);
+    EXPECT_TRUE(std::all_of(passes.begin(), passes.end(),
+                            [](const Pass& p) { return p.debugMinimised; }));
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug)); // restored after the command
+    EXPECT_NE(0, window(DEVEL_ID_CAN_WINDOW));
+}
+
 TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     command({digit(3), tap(ID_OK)});
     const GUI_HWIN can = window(DEVEL_ID_CAN_WINDOW);
