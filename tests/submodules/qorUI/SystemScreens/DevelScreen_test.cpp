@@ -6,6 +6,7 @@
 #include "CHECKBOX.h"
 #include "DevelScreen.h"
 #include "FRAMEWIN.h"
+#include "GUI_TOUCH.h"
 #include "KeypadScript.h"
 #include "LISTBOX.h"
 #include "MESSAGEBOX.h"
@@ -152,9 +153,11 @@ TEST_F(DevelScreenTest, CancelOrAnEntryBeyondTheTableRunsNothing) {
 }
 
 std::vector<std::string> g_drawnTexts;
+std::vector<GUI_COLOR> g_textColours; // of each drawn text
 void recordText(const GUI_TRACE_RECORD* r) {
     if (r->pText != nullptr) {
         g_drawnTexts.emplace_back(r->pText);
+        g_textColours.push_back(r->Color);
     }
 }
 
@@ -402,6 +405,43 @@ TEST_F(DevelScreenTest, TouchMeasurementReplacesTheScreen) {
     EXPECT_EQ(0, activeScreen);
     EXPECT_FALSE(WM_IsWindow(screen));
     EXPECT_GE(GUITestPort_Time() - start, 300);
+}
+
+// Raw values measured through the port's analog path are shown beside the
+// calibrated position they give.
+TEST_F(DevelScreenTest, TouchMeasurementShowsRawValuesAndPosition) {
+    activeScreen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
+    GUITestPort_SetRawTouch(1234, 2345);
+    ASSERT_EQ(0, GUI_TOUCH_Calibrate(GUI_COORD_X, 100, 200, 1234, 2234));
+    ASSERT_EQ(0, GUI_TOUCH_Calibrate(GUI_COORD_Y, 50, 150, 2345, 3345));
+    GUI_TOUCH_Exec();
+    g_rounds = 0;
+    touchDebug_setLoopHookForTest(threeRounds);
+    g_drawnTexts.clear();
+    g_textColours.clear();
+    GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
+    const int start = GUITestPort_Time();
+    TouchDebug();
+    GUI_TRACE_SetHook(previous);
+    touchDebug_setLoopHookForTest(nullptr);
+    GUI_TOUCH_Calibrate(GUI_COORD_X, 0, 1000, 0, 1000);
+    GUI_TOUCH_Calibrate(GUI_COORD_Y, 0, 1000, 0, 1000);
+    GUITestPort_SetRawTouch(-1, -1);
+    EXPECT_EQ(0, activeScreen);
+    EXPECT_GE(GUITestPort_Time() - start, 300);
+    const auto title = std::find(g_drawnTexts.begin(), g_drawnTexts.end(),
+                                 std::string("Measurement of A/D converter values"));
+    ASSERT_NE(g_drawnTexts.end(), title);
+    const std::vector<std::string> round = {"Analog input:\n", "x:",  "1234", ", y:", "2345",
+                                            "\nPosition:\n",   "x:",  "0100", ", y:", "0050"};
+    const size_t first = static_cast<size_t>(title - g_drawnTexts.begin()) + 1;
+    ASSERT_EQ(first + 3 * round.size(), g_drawnTexts.size());
+    for (size_t i = 0; i < 3 * round.size(); i++) {
+        const size_t k = i % round.size();
+        EXPECT_EQ(round[k], g_drawnTexts[first + i]) << i;
+        EXPECT_EQ(k < 5 ? GUI_COLOR{0xFF0000} : GUI_COLOR{0x0000FF}, g_textColours[first + i])
+            << i;
+    }
 }
 
 } // namespace
