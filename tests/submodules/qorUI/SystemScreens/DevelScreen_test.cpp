@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -179,21 +180,23 @@ TEST_F(DevelScreenTest, TheDialogRunsOverAMinimisedDebugAndRefusesSeven) {
         }
         onIdle();
     });
+    // The OK key's state once the entry shows the text; absent if it never did.
+    const auto okFor = [&passes](const std::string& entry) -> std::optional<bool> {
+        const auto pass = std::find_if(passes.begin(), passes.end(),
+                                       [&entry](const Pass& p) { return p.entry == entry; });
+        return pass != passes.end() ? std::optional<bool>(pass->ok) : std::nullopt;
+    };
+    const auto debugAlwaysMinimised = [&passes] {
+        return !passes.empty() && std::all_of(passes.begin(), passes.end(),
+                                              [](const Pass& p) { return p.debugMinimised; });
+    };
     command({digit(7), tap(ID_OK), tap(ID_CANCEL)});
-    const auto seven = std::find_if(passes.begin(), passes.end(),
-                                    [](const Pass& p) { return p.entry == "7"; });
-    ASSERT_NE(passes.end(), seven);
-    EXPECT_FALSE(seven->ok);
-    EXPECT_TRUE(std::all_of(passes.begin(), passes.end(),
-                            [](const Pass& p) { return p.debugMinimised; }));
+    EXPECT_EQ(std::optional<bool>(false), okFor("7"));
+    EXPECT_TRUE(debugAlwaysMinimised());
     passes.clear();
     command({digit(3), tap(ID_OK)});
-    const auto three = std::find_if(passes.begin(), passes.end(),
-                                    [](const Pass& p) { return p.entry == "3"; });
-    ASSERT_NE(passes.end(), three);
-    EXPECT_TRUE(three->ok);
-    EXPECT_TRUE(std::all_of(passes.begin(), passes.end(),
-                            [](const Pass& p) { return p.debugMinimised; }));
+    EXPECT_EQ(std::optional<bool>(true), okFor("3"));
+    EXPECT_TRUE(debugAlwaysMinimised());
     EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug)); // restored after the command
     EXPECT_NE(0, window(DEVEL_ID_CAN_WINDOW));
 }
@@ -230,8 +233,8 @@ TEST_F(DevelScreenTest, CanWindowRepaintsEverySecond) {
     GUI_Exec();
     GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
     const auto repaints = [] {
-        const int n = static_cast<int>(std::count(g_drawnTexts.begin(), g_drawnTexts.end(),
-                                                  std::string("hext: 0")));
+        const int n = static_cast<int>(
+            std::count(g_drawnTexts.begin(), g_drawnTexts.end(), std::string("hext: 0")));
         g_drawnTexts.clear();
         return n;
     };
@@ -432,15 +435,14 @@ TEST_F(DevelScreenTest, TouchMeasurementShowsRawValuesAndPosition) {
     const auto title = std::find(g_drawnTexts.begin(), g_drawnTexts.end(),
                                  std::string("Measurement of A/D converter values"));
     ASSERT_NE(g_drawnTexts.end(), title);
-    const std::vector<std::string> round = {"Analog input:\n", "x:",  "1234", ", y:", "2345",
-                                            "\nPosition:\n",   "x:",  "0100", ", y:", "0050"};
+    const std::vector<std::string> round = {"Analog input:\n", "x:", "1234", ", y:", "2345",
+                                            "\nPosition:\n",   "x:", "0100", ", y:", "0050"};
     const size_t first = static_cast<size_t>(title - g_drawnTexts.begin()) + 1;
     ASSERT_EQ(first + 3 * round.size(), g_drawnTexts.size());
     for (size_t i = 0; i < 3 * round.size(); i++) {
         const size_t k = i % round.size();
         EXPECT_EQ(round[k], g_drawnTexts[first + i]) << i;
-        EXPECT_EQ(k < 5 ? GUI_COLOR{0xFF0000} : GUI_COLOR{0x0000FF}, g_textColours[first + i])
-            << i;
+        EXPECT_EQ(k < 5 ? GUI_COLOR{0xFF0000} : GUI_COLOR{0x0000FF}, g_textColours[first + i]) << i;
     }
 }
 

@@ -83,7 +83,6 @@ class KeypadTest : public ::testing::Test {
     sQorApp m_app{};
 
   private:
-
     void snap(WM_HWIN dialog);
 
     std::vector<sQorWidget> m_rows;
