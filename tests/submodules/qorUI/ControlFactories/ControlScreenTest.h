@@ -24,6 +24,7 @@ GroupHotlinks& groupHotlinks();
 class ControlScreenTest : public UiVmTest {
   protected:
     static constexpr int kXSize = 480, kYSize = 272;
+    static constexpr uint8_t kGerman = 0;
     static constexpr uint8_t kEnglish = 1;
 
     void SetUp() override;

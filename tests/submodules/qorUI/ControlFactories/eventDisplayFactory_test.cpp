@@ -19,6 +19,18 @@
 #include <cstdlib>
 #include <string>
 
+// Reads of one variable can be made to fail (0 lets all reads through).
+namespace {
+uint16_t g_failingRead = 0;
+}
+extern "C" int8_t __real__Z13getVMValueDAPPK4tDAPPv(const tDAP* dap, void* value);
+extern "C" int8_t __wrap__Z13getVMValueDAPPK4tDAPPv(const tDAP* dap, void* value) {
+    if (dap != nullptr && g_failingRead != 0 && dap->VariableId == g_failingRead) {
+        return 1;
+    }
+    return __real__Z13getVMValueDAPPK4tDAPPv(dap, value);
+}
+
 namespace {
 
 constexpr int32_t kSlotDisplay = 9002;    // over 0/0/0/29042, Lato 14 details
@@ -198,6 +210,22 @@ TEST_F(EventDisplayTest, UnreadableEventsShowDashes) {
     storeSlot(event(1, 1), 7); // above the current permission
     EXPECT_EQ("---", text(h));
     EXPECT_EQ("---", lower(h));
+}
+
+// A slot that cannot be read keeps showing the event it showed.
+TEST_F(EventDisplayTest, AFailedSlotReadLeavesTheDisplayAsItWas) {
+    GUI_HWIN h = create(kSlotDisplay);
+    const tREPORT_ENTRY alarm = event(2, 1, 0, 32, 1);
+    storeSlot(alarm);
+    const GUI_COLOR colour = BUTTON_GetTextColor(h, 0);
+    const GUI_BITMAP* bitmap = BUTTON_GetBitmap(h, 0);
+    g_failingRead = kSlot;
+    storeSlot(event(0));
+    g_failingRead = 0;
+    EXPECT_EQ("High", text(h));
+    EXPECT_EQ("Damper 100% 001", lower(h));
+    EXPECT_EQ(colour, BUTTON_GetTextColor(h, 0));
+    EXPECT_EQ(bitmap, BUTTON_GetBitmap(h, 0));
 }
 
 TEST_F(EventDisplayTest, TheHistoryShowsTheEntryTheScreenVariablePicks) {

@@ -9,6 +9,7 @@
 #include "ribbonFactory.h"
 #include "skinHelper.h"
 #include "uiDefTypes.h"
+#include "vmlang.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,17 @@ TEST_F(RibbonTest, IconsComeFromTheMapOnly) {
     EXPECT_NE(nullptr, shown[0].bitmap);
     EXPECT_EQ(nullptr, shown[1].bitmap);
     EXPECT_EQ(nullptr, shown[2].bitmap);
+}
+
+// Names are stored in Latin-1; the tile's header holds them in UTF-8.
+TEST_F(RibbonTest, HeadersShowTheNameInUtf8) {
+    ASSERT_EQ(0, lang_SetLang(kGerman));
+    createLoaded();
+    notify(7, 1);
+    notify(5, 1);
+    EXPECT_EQ((std::vector<std::string>{"Abluft", "Au\xC3\x9F"
+                                                  "enluft"}),
+              headers());
 }
 
 TEST_F(RibbonTest, UnreadableNamesShowDashes) {

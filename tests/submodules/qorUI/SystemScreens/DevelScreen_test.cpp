@@ -6,8 +6,10 @@
 #include "CHECKBOX.h"
 #include "DevelScreen.h"
 #include "FRAMEWIN.h"
+#include "GUI_TOUCH.h"
 #include "KeypadScript.h"
 #include "LISTBOX.h"
+#include "MESSAGEBOX.h"
 #include "TEXT.h"
 #include "TouchDebug.h"
 #include "bsp.h"
@@ -18,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -149,6 +153,54 @@ TEST_F(DevelScreenTest, CancelOrAnEntryBeyondTheTableRunsNothing) {
     EXPECT_EQ(0, g_resets);
 }
 
+std::vector<std::string> g_drawnTexts;
+std::vector<GUI_COLOR> g_textColours; // of each drawn text
+void recordText(const GUI_TRACE_RECORD* r) {
+    if (r->pText != nullptr) {
+        g_drawnTexts.emplace_back(r->pText);
+        g_textColours.push_back(r->Color);
+    }
+}
+
+// While the command dialog runs the Debug window is minimised, and the
+// dialog's range (0..5) keeps OK disabled for a 7.
+TEST_F(DevelScreenTest, TheDialogRunsOverAMinimisedDebugAndRefusesSeven) {
+    struct Pass {
+        std::string entry;
+        bool ok;
+        bool debugMinimised;
+    };
+    std::vector<Pass> passes;
+    GUITestPort_SetIdleHook([this, &passes] {
+        const GUI_HWIN dialog = WM_GetModal();
+        if (dialog != 0) {
+            passes.push_back({text(WM_GetDialogItem(dialog, ID_ENTRY)),
+                              WM_IsEnabled(WM_GetDialogItem(dialog, ID_OK)) != 0,
+                              FRAMEWIN_IsMinimized(m_debug) != 0});
+        }
+        onIdle();
+    });
+    // The OK key's state once the entry shows the text; absent if it never did.
+    const auto okFor = [&passes](const std::string& entry) -> std::optional<bool> {
+        const auto pass = std::find_if(passes.begin(), passes.end(),
+                                       [&entry](const Pass& p) { return p.entry == entry; });
+        return pass != passes.end() ? std::optional<bool>(pass->ok) : std::nullopt;
+    };
+    const auto debugAlwaysMinimised = [&passes] {
+        return !passes.empty() && std::all_of(passes.begin(), passes.end(),
+                                              [](const Pass& p) { return p.debugMinimised; });
+    };
+    command({digit(7), tap(ID_OK), tap(ID_CANCEL)});
+    EXPECT_EQ(std::optional<bool>(false), okFor("7"));
+    EXPECT_TRUE(debugAlwaysMinimised());
+    passes.clear();
+    command({digit(3), tap(ID_OK)});
+    EXPECT_EQ(std::optional<bool>(true), okFor("3"));
+    EXPECT_TRUE(debugAlwaysMinimised());
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug)); // restored after the command
+    EXPECT_NE(0, window(DEVEL_ID_CAN_WINDOW));
+}
+
 TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     command({digit(3), tap(ID_OK)});
     const GUI_HWIN can = window(DEVEL_ID_CAN_WINDOW);
@@ -174,12 +226,60 @@ TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     EXPECT_FALSE(WM_IsWindow(can));
 }
 
+// The CAN window repaints 500 ms after it opens, then every 1000 ms.
+TEST_F(DevelScreenTest, CanWindowRepaintsEverySecond) {
+    command({digit(3), tap(ID_OK)});
+    ASSERT_NE(0, window(DEVEL_ID_CAN_WINDOW));
+    GUI_Exec();
+    GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
+    const auto repaints = [] {
+        const int n = static_cast<int>(
+            std::count(g_drawnTexts.begin(), g_drawnTexts.end(), std::string("hext: 0")));
+        g_drawnTexts.clear();
+        return n;
+    };
+    g_drawnTexts.clear();
+    const int steps[][2] = {{499, 0}, {1, 1}, {999, 0}, {1, 1}, {999, 0}, {1, 1}};
+    for (const auto& step : steps) {
+        GUITestPort_Advance(step[0]);
+        GUI_Exec();
+        EXPECT_EQ(step[1], repaints()) << "after +" << step[0];
+    }
+    GUI_TRACE_SetHook(previous);
+}
+
 TEST_F(DevelScreenTest, HelpListsTheCommandsOnce) {
     char* first = helpTextParser();
     EXPECT_STREQ("0: disable multibuf\n1: enable multibuf\n2: open alphanum kb\n3: show can debug\n"
                  "4: debug touchscreen\n5: show internal log\n",
                  first);
     EXPECT_EQ(first, helpTextParser());
+}
+
+// The help key of the command dialog shows the command table in a message
+// box captioned "Help"; a second press shows the same text.
+TEST_F(DevelScreenTest, HelpKeyShowsTheCommandsInAMessageBox) {
+    std::vector<std::string> boxTexts; // one entry per box shown
+    bool boxOpen = false;
+    GUITestPort_SetIdleHook([this, &boxTexts, &boxOpen] {
+        const GUI_HWIN box = WM_GetDialogItem(WM_GetModal(), MESSAGEBOX_ID_TEXT);
+        if (box != 0 && !boxOpen) {
+            boxTexts.push_back(text(box));
+            EXPECT_EQ(UIPROBE_MESSAGE_BOX, uiProbe.system.load());
+        }
+        boxOpen = box != 0;
+        onIdle();
+    });
+    g_drawnTexts.clear();
+    GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
+    command({tap(ID_HELP), tap(MESSAGEBOX_ID_ACCEPT), tap(ID_HELP), tap(MESSAGEBOX_ID_ACCEPT),
+             tap(ID_CANCEL)});
+    GUI_TRACE_SetHook(previous);
+    const std::string table = "0: disable multibuf\n1: enable multibuf\n2: open alphanum kb\n"
+                              "3: show can debug\n4: debug touchscreen\n5: show internal log\n";
+    EXPECT_EQ((std::vector<std::string>{table, table}), boxTexts);
+    EXPECT_NE(g_drawnTexts.end(), std::find(g_drawnTexts.begin(), g_drawnTexts.end(), "Help"));
+    EXPECT_EQ(1, FRAMEWIN_IsMinimized(m_debug)); // cancelled after the help
 }
 
 TEST_F(DevelScreenTest, ResetRestartsTheBoard) {
@@ -308,6 +408,42 @@ TEST_F(DevelScreenTest, TouchMeasurementReplacesTheScreen) {
     EXPECT_EQ(0, activeScreen);
     EXPECT_FALSE(WM_IsWindow(screen));
     EXPECT_GE(GUITestPort_Time() - start, 300);
+}
+
+// Raw values measured through the port's analog path are shown beside the
+// calibrated position they give.
+TEST_F(DevelScreenTest, TouchMeasurementShowsRawValuesAndPosition) {
+    activeScreen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
+    GUITestPort_SetRawTouch(1234, 2345);
+    ASSERT_EQ(0, GUI_TOUCH_Calibrate(GUI_COORD_X, 100, 200, 1234, 2234));
+    ASSERT_EQ(0, GUI_TOUCH_Calibrate(GUI_COORD_Y, 50, 150, 2345, 3345));
+    GUI_TOUCH_Exec();
+    g_rounds = 0;
+    touchDebug_setLoopHookForTest(threeRounds);
+    g_drawnTexts.clear();
+    g_textColours.clear();
+    GUI_TRACE_HOOK* previous = GUI_TRACE_SetHook(recordText);
+    const int start = GUITestPort_Time();
+    TouchDebug();
+    GUI_TRACE_SetHook(previous);
+    touchDebug_setLoopHookForTest(nullptr);
+    GUI_TOUCH_Calibrate(GUI_COORD_X, 0, 1000, 0, 1000);
+    GUI_TOUCH_Calibrate(GUI_COORD_Y, 0, 1000, 0, 1000);
+    GUITestPort_SetRawTouch(-1, -1);
+    EXPECT_EQ(0, activeScreen);
+    EXPECT_GE(GUITestPort_Time() - start, 300);
+    const auto title = std::find(g_drawnTexts.begin(), g_drawnTexts.end(),
+                                 std::string("Measurement of A/D converter values"));
+    ASSERT_NE(g_drawnTexts.end(), title);
+    const std::vector<std::string> round = {"Analog input:\n", "x:", "1234", ", y:", "2345",
+                                            "\nPosition:\n",   "x:", "0100", ", y:", "0050"};
+    const size_t first = static_cast<size_t>(title - g_drawnTexts.begin()) + 1;
+    ASSERT_EQ(first + 3 * round.size(), g_drawnTexts.size());
+    for (size_t i = 0; i < 3 * round.size(); i++) {
+        const size_t k = i % round.size();
+        EXPECT_EQ(round[k], g_drawnTexts[first + i]) << i;
+        EXPECT_EQ(k < 5 ? GUI_COLOR{0xFF0000} : GUI_COLOR{0x0000FF}, g_textColours[first + i]) << i;
+    }
 }
 
 } // namespace

@@ -45,6 +45,7 @@ std::vector<sQorWidget> keypadRows() {
         row(OBJ_TEXT, 25, 88, 64, 25, ID_ENTRY),        row(OBJ_BUTTON, 310, 178, 60, 60, ID_OK),
         row(OBJ_BUTTON, 70, 180, 55, 55, ID_BACKSPACE), row(OBJ_BUTTON, 130, 180, 55, 55, ID_POINT),
         row(OBJ_BUTTON, 190, 180, 55, 55, ID_DIGIT_0),  row(OBJ_BUTTON, 250, 180, 55, 55, ID_SIGN),
+        row(OBJ_BUTTON, 10, 120, 55, 55, ID_HELP),
     };
     for (int n = 1; n <= 9; ++n) {
         rows.push_back(row(OBJ_BUTTON, 130 + 60 * ((n - 1) % 3), 15 + 55 * ((n - 1) / 3), 55, 55,

@@ -22,6 +22,7 @@ enum : int32_t {
     ID_BACKSPACE = 0x100D,
     ID_ENTRY = 0x100E,
     ID_CANCEL = 0x1012,
+    ID_HELP = 0x1013,
     ID_OK = 0x1014,
     ID_TITLE = 0x1015,
 };
@@ -75,12 +76,13 @@ class KeypadTest : public ::testing::Test {
     // The keyboard's state after each touch.
     const std::vector<Snapshot>& states() const { return m_states; }
     static int clicks();
+    // One pass of the script; a test that looks into the dialogs as they
+    // run installs its own idle hook and calls this from it.
+    void onIdle();
 
     sQorApp m_app{};
 
   private:
-    void onIdle();
-
     void snap(WM_HWIN dialog);
 
     std::vector<sQorWidget> m_rows;
