@@ -1,4 +1,4 @@
-// The event dialog over the UI fixture's events: texts, refusals and the
+// The event dialog over the dialogs fixture's events: texts, refusals and the
 // acknowledge key, driven by scripted touches.
 #include "../Actions/RunValueAction.h"
 #include "DialogScript.h"

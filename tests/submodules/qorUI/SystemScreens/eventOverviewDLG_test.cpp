@@ -1,4 +1,4 @@
-// The event overview over the UI fixture's history variable and the alarm
+// The event overview over the dialogs fixture's history variable and the alarm
 // status lists, driven by scripted touches.
 #include "AlarmStatSync.h"
 #include "../Actions/RunValueAction.h"

@@ -1,4 +1,4 @@
-// The geographic location dialog over the UI fixture's variables, driven by
+// The geographic location dialog over the dialogs fixture's variables, driven by
 // scripted touches.
 #include "DialogScript.h"
 #include "geoDLG.h"
