@@ -69,8 +69,9 @@ class TimeChannelGraphs(unittest.TestCase):
         evening = [at(OVERVIEW_AXIS, 21, MONDAY_FRIDAY_Y), at(EDITOR_AXIS, 21, EDITOR_Y)]
         panel.wait(lambda image: all(image.getpixel(p) != BACKGROUND for p in evening),
                    "Monday-Friday on until midnight")
-        self.assertTrue(any(CLEARED_POINT.match(line) for line in panel.controller_lines()),
-                        "the controller got the cleared point")
+        # The panel shows the edit before its bus write reaches the controller.
+        panel.wait(lambda _: any(CLEARED_POINT.match(line) for line in panel.controller_lines()),
+                   "the controller got the cleared point")
 
 
 if __name__ == "__main__":
