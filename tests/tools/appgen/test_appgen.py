@@ -372,8 +372,9 @@ class LayoutGuard(GeneratorCase):
 
 
 class BadSources(GeneratorCase):
-    """Each tests/fixtures/appgen-bad/<rule>/mutate.py names a base (core or
-    app), one file of it, a text to replace there and the expected error."""
+    """Each tests/fixtures/appgen-bad/<rule>/mutate.py names a base (app or a
+    fixture), one file of it, a text to replace there and the expected error;
+    RULE names the rule where one rule has several bad fixtures."""
 
     def load_mutation(self, rule):
         namespace = {}
@@ -408,7 +409,8 @@ class BadSources(GeneratorCase):
                 app, stderr = self.refuse(rule, mutation["BASE"], mutation["FILE"],
                                           mutation["OLD"], mutation["NEW"])
                 expected = "appgen: error: %s: %s: %s" % (
-                    os.path.join(app, mutation["ERROR_FILE"]), mutation["WHERE"], rule)
+                    os.path.join(app, mutation["ERROR_FILE"]), mutation["WHERE"],
+                    mutation.get("RULE", rule))
                 self.assertIn(expected, stderr.splitlines())
 
     # Further UI definitions the UI code would trip over: (rule, file, old,

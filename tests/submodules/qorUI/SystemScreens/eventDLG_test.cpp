@@ -1,7 +1,8 @@
-// The event dialog over the UI fixture's events: texts, refusals and the
+// The event dialog over the dialogs fixture's events: texts, refusals and the
 // acknowledge key, driven by scripted touches.
 #include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
+#include "UIres/qorUIDef.h"
 #include "eventDLG.h"
 #include "hotlinkHelper.h"
 #include "vmHelper.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -98,6 +100,28 @@ class EventDialogTest : public DialogTest {
 
     dlgscript::Layout m_layout;
 };
+
+// The dialogs fixture's generated event layout: one row per category, the
+// acknowledge values as zero-padded 8-byte cells, none where not given.
+TEST(EventDialogLayout, GeneratedRowsCarryEightByteCells) {
+    const sDialog* d = uidef.dialogs.eventDlgInfo;
+    ASSERT_NE(nullptr, d);
+    ASSERT_EQ(5, d->numDialogs);
+    ASSERT_EQ(d->numDialogs, d->numData);
+    EXPECT_EQ(0, d->numControls[0]);
+    const auto* rows = static_cast<const sEventDlgConfig*>(d->data);
+    const uint8_t two[EVENTDLG_VALUE_SIZE] = {2};
+    for (int category : {0, 1}) {
+        EXPECT_EQ(EVENTDLG_NO_VARIABLE, rows[category].quitEventVarId) << category;
+        EXPECT_EQ(nullptr, rows[category].quitEventVal) << category;
+    }
+    for (int category : {2, 3, 4}) {
+        ASSERT_NE(nullptr, rows[category].quitEventVal) << category;
+        EXPECT_EQ(0, memcmp(two, rows[category].quitEventVal, sizeof(two))) << category;
+    }
+    EXPECT_EQ(0, rows[2].quitEventVarId) << "the function's summary";
+    EXPECT_EQ(kTextVar, rows[4].quitEventVarId);
+}
 
 TEST_F(EventDialogTest, ShowsNameAndDetailsAndRefusesEmptyOrUnlaidEvents) {
     std::string name, first, second;

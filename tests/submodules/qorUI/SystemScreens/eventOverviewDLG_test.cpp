@@ -1,8 +1,9 @@
-// The event overview over the UI fixture's history variable and the alarm
+// The event overview over the dialogs fixture's history variable and the alarm
 // status lists, driven by scripted touches.
 #include "AlarmStatSync.h"
 #include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
+#include "UIres/qorUIDef.h"
 #include "SCROLLBAR.h"
 #include "eventDisplayFactory.h"
 #include "eventOverviewDLG.h"
@@ -143,15 +144,21 @@ TEST_F(EventOverviewTest, HistoryPagesByFourWithAScrollBar) {
     EXPECT_EQ(2, pages[2].state.v);
 }
 
+// On the hand-made layout and on the dialogs fixture's generated one.
 TEST_F(EventOverviewTest, FewEntriesHideTheScrollBar) {
     writeHistory(3);
-    Page p;
-    script({dlgscript::at([&](WM_HWIN d) { p = page(d); }), dlgscript::tap(ID_BACK)});
-    EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
-    EXPECT_EQ(3, p.view.numEntries);
-    EXPECT_EQ(0, p.view.currentIndex);
-    EXPECT_EQ(3, p.shown);
-    EXPECT_FALSE(p.bar);
+    const sDialog* const layouts[] = {&m_layout.dialog, uidef.dialogs.errorCollDlgInfo};
+    for (const sDialog* layout : layouts) {
+        SCOPED_TRACE(layout == &m_layout.dialog ? "hand-made layout" : "generated layout");
+        m_app.dialogs.errorCollDlgInfo = layout;
+        Page p;
+        script({dlgscript::at([&](WM_HWIN d) { p = page(d); }), dlgscript::tap(ID_BACK)});
+        EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
+        EXPECT_EQ(3, p.view.numEntries);
+        EXPECT_EQ(0, p.view.currentIndex);
+        EXPECT_EQ(3, p.shown);
+        EXPECT_FALSE(p.bar);
+    }
 }
 
 TEST_F(EventOverviewTest, HistoryChangesReloadAfterAQuarterSecond) {

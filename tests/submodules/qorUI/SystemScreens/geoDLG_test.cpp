@@ -1,6 +1,7 @@
-// The geographic location dialog over the UI fixture's variables, driven by
+// The geographic location dialog over the dialogs fixture's variables, driven by
 // scripted touches.
 #include "DialogScript.h"
+#include "UIres/qorUIDef.h"
 #include "geoDLG.h"
 #include "vmFunctionStatus.h"
 #include "vmInterface.h"
@@ -82,26 +83,32 @@ class GeoDialogTest : public DialogTest {
     dlgscript::Layout m_layout;
 };
 
+// On the hand-made layout and on the dialogs fixture's generated one.
 TEST_F(GeoDialogTest, PresetAreaLocksTheValuesAndWritesThemOnOk) {
     const sGeoArea areas[] = {kPresets, kCustom};
-    bool displays = true, keys = true, location = false;
-    std::string shown;
-    script({dlgscript::at([&](WM_HWIN d) {
-                displays = enabled(d, ID_LAT) || enabled(d, ID_LON) || enabled(d, ID_TZ);
-                keys = enabled(d, ID_LAT_UP) || enabled(d, ID_TZ_DOWN);
-                location = enabled(d, ID_LOCATION);
-                shown = text(d, ID_LOCATION);
-            }),
-            dlgscript::tap(ID_OK)});
-    ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 2, "47.5", nullptr));
-    ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 13, "8.3", nullptr));
-    EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, nullptr, 2, areas, nullptr));
-    EXPECT_FALSE(displays);
-    EXPECT_FALSE(keys);
-    EXPECT_TRUE(location);
-    EXPECT_EQ("Mar", shown);
-    EXPECT_EQ("47.50", value(kLatitude));
-    EXPECT_EQ("8.30", value(kLongitude));
+    const sDialog* const layouts[] = {&m_layout.dialog, uidef.dialogs.geoDlgInfo};
+    for (const sDialog* layout : layouts) {
+        SCOPED_TRACE(layout == &m_layout.dialog ? "hand-made layout" : "generated layout");
+        m_app.dialogs.geoDlgInfo = layout;
+        bool displays = true, keys = true, location = false;
+        std::string shown;
+        script({dlgscript::at([&](WM_HWIN d) {
+                    displays = enabled(d, ID_LAT) || enabled(d, ID_LON) || enabled(d, ID_TZ);
+                    keys = enabled(d, ID_LAT_UP) || enabled(d, ID_TZ_DOWN);
+                    location = enabled(d, ID_LOCATION);
+                    shown = text(d, ID_LOCATION);
+                }),
+                dlgscript::tap(ID_OK)});
+        ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 2, "47.5", nullptr));
+        ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 13, "8.3", nullptr));
+        EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, nullptr, 2, areas, nullptr));
+        EXPECT_FALSE(displays);
+        EXPECT_FALSE(keys);
+        EXPECT_TRUE(location);
+        EXPECT_EQ("Mar", shown);
+        EXPECT_EQ("47.50", value(kLatitude));
+        EXPECT_EQ("8.30", value(kLongitude));
+    }
 }
 
 TEST_F(GeoDialogTest, ManualValuesStopAtTheirLimits) {

@@ -2,6 +2,7 @@
 // refusals of the screen, popup and variable help.
 #include "DialogScript.h"
 #include "SCROLLBAR.h"
+#include "UIres/qorUIDef.h"
 #include "helpDLG.h"
 #include "vmInterface.h"
 #include "vmlang.h"
@@ -143,6 +144,27 @@ TEST_F(HelpDialogTest, ScreenHelpTakesDescriptionAndTitleTemplate) {
     EXPECT_EQ(-1, CreatePopupHelpDialog(0)) << "no popup open";
     EXPECT_EQ(-1, CreateDapHelpDialog(nullptr));
     EXPECT_EQ(0, WM_GetModal());
+}
+
+// The dialogs fixture's generated help layout and screens: the title comes
+// from its "Help: #name" template, the text from the screen's description.
+TEST_F(HelpDialogTest, GeneratedLayoutShowsTheScreensDescription) {
+    m_app.dialogs.helpDlgInfo = uidef.dialogs.helpDlgInfo;
+    m_app.screens = uidef.screens;
+    m_app.numOfScreens = uidef.numOfScreens;
+    std::string body;
+    View v;
+    script({dlgscript::at([&](WM_HWIN d) {
+                v = view(d);
+                body = text(d, ID_TEXT);
+            }),
+            dlgscript::tap(ID_CLOSE)});
+    EXPECT_EQ(0, CreateScreenHelpDialog(1));
+    EXPECT_EQ("Help: Home", v.title);
+    EXPECT_EQ("Start screen of the tests.", body);
+    EXPECT_FALSE(v.bar);
+    EXPECT_FALSE(v.up);
+    EXPECT_FALSE(v.down);
 }
 
 // What a variable's help shows: range, step and default of a number, the

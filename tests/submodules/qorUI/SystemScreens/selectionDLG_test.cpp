@@ -2,6 +2,7 @@
 // scripted touches.
 #include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
+#include "UIres/qorUIDef.h"
 #include "LISTBOX.h"
 #include "selectionDLG.h"
 #include "systemDialogs.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -85,6 +87,27 @@ TEST_F(SelectionDialogTest, ArrowsWrapAroundTheEntries) {
     EXPECT_EQ(4, m_chosen);
     EXPECT_EQ(0, pick(4, {dlgscript::tap(ID_NEXT), dlgscript::tap(ID_OK)}));
     EXPECT_EQ(0, m_chosen);
+}
+
+// The dialogs fixture's generated layout: every variant's list is an empty
+// list naming its unnamed-entry text, and the dialog runs on it.
+TEST_F(SelectionDialogTest, GeneratedLayoutListsAreEmptyListsAndRun) {
+    const sDialog* d = uidef.dialogs.selectionDlgInfo;
+    ASSERT_NE(nullptr, d);
+    ASSERT_EQ(3, d->numDialogs);
+    for (int variant = 0; variant < d->numDialogs; ++variant) {
+        const sQorWidget* rows = d->dialogControls[variant];
+        const sQorWidget* list = std::find_if(rows, rows + d->numControls[variant],
+                                              [](const sQorWidget& w) { return w.ID == ID_LIST; });
+        ASSERT_NE(rows + d->numControls[variant], list) << variant;
+        ASSERT_EQ(OBJ_LIST, list->type) << variant;
+        const auto* options = static_cast<const sListOptions*>(list->data);
+        EXPECT_EQ(LIST_VOID, options->listType) << variant;
+        EXPECT_NE(0, *static_cast<const uint16_t*>(options->data)) << variant;
+    }
+    m_app.dialogs.selectionDlgInfo = d;
+    EXPECT_EQ(0, pick(0, {dlgscript::tap(ID_PREVIOUS), dlgscript::tap(ID_OK)}));
+    EXPECT_EQ(4, m_chosen);
 }
 
 TEST_F(SelectionDialogTest, EmptyListOnlyClicksAndOkChoosesNothing) {

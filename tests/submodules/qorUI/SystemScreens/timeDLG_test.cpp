@@ -2,6 +2,7 @@
 // by scripted touches.
 #include "../Actions/RunValueAction.h"
 #include "DialogScript.h"
+#include "UIres/qorUIDef.h"
 #include "LISTBOX.h"
 #include "selectionDLG.h"
 #include "timeDLG.h"
@@ -258,6 +259,27 @@ TEST_F(TimeDialogTest, MonthIsChosenFromTheAllowedLongNames) {
     EXPECT_EQ(1, shown) << "March, the second name offered";
     EXPECT_EQ("February", first);
     EXPECT_EQ(std::to_string(at(2021, 4, 30)), result) << "April keeps the day in the month";
+}
+
+// The dialogs fixture's generated time and selection layouts: the date and
+// time variant steps its hour and picks its month.
+TEST_F(TimeDialogTest, GeneratedLayoutStepsHoursAndPicksTheMonth) {
+    m_app.dialogs.timeDlgInfo = uidef.dialogs.timeDlgInfo;
+    m_app.dialogs.selectionDlgInfo = uidef.dialogs.selectionDlgInfo;
+    const uint32_t min = at(2000, 1, 1), max = at(2049, 12, 31);
+    char result[TIMEDLG_RESULT_SIZE] = {};
+    std::snprintf(result, sizeof(result), "%u", at(2021, 3, 7));
+    std::string day, month;
+    script({dlgscript::at([&](WM_HWIN d) {
+                day = text(d, ID_DAY);
+                month = text(d, ID_MON);
+            }),
+            dlgscript::tap(ID_HOU_UP), dlgscript::tap(ID_HOU_UP), dlgscript::tap(ID_MON),
+            dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK), dlgscript::tap(ID_OK)});
+    EXPECT_EQ(0, CreateTimeDialog("t", VMT_DT, &min, &max, result, nullptr));
+    EXPECT_EQ("07", day);
+    EXPECT_EQ("Mar", month);
+    EXPECT_EQ(std::to_string(at(2021, 4, 7) + 7200), result);
 }
 
 TEST_F(TimeDialogTest, OpensAtTheValueAndStepsWithinTheLimits) {

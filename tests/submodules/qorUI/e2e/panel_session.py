@@ -41,6 +41,29 @@ def nav_target(n):
 BACK = (NAV_WIDTH // 2, NAV_Y)
 
 
+# app/ui/parts.py OUT_TO: Home leads to the settings (34) with its 6th
+# target, the settings to the users (41) with theirs.
+SETTINGS_FROM_HOME, USERS_FROM_SETTINGS = 6, 6
+# app/ui/screens/service.py: "Log in" (8, 60, 228 x 44) on the users screen.
+LOG_IN = (8 + 114, 60 + 22)
+# app/ui/dialogs.py: the keypad at (75, 10), keys 55 wide in columns 130,
+# 190, 250 and rows 15, 70, 125, 180; OK (310, 178) 60 wide.
+KEYPAD = (75, 10)
+KEYPAD_BOX = (75, 10, 450, 266)
+KEY_COLUMNS = (130, 190, 250)
+KEY_ROWS = (15, 70, 125, 180)
+KEYPAD_OK = (KEYPAD[0] + 310 + 30, KEYPAD[1] + 178 + 30)
+
+
+def key_of(digit):
+    """The middle of a digit's key on the keypad."""
+    if digit == "0":
+        column, row = 1, 3
+    else:
+        column, row = (int(digit) - 1) % 3, (int(digit) - 1) // 3
+    return (KEYPAD[0] + KEY_COLUMNS[column] + 27, KEYPAD[1] + KEY_ROWS[row] + 27)
+
+
 def differs(image, other, box):
     return ImageChops.difference(image.crop(box), other.crop(box)).getbbox() is not None
 
@@ -172,6 +195,18 @@ class PanelSession:
             before = self.tap_and_wait(before, *position, WHOLE_SCREEN,
                                        "the screen after %s" % target)
         return self.steady(WHOLE_SCREEN, "a steady screen")
+
+    def log_in(self, home, level):
+        """Logs in at a user level on the users screen, typing the level's
+        code on the keypad, and returns to Home."""
+        users = self.go(home, SETTINGS_FROM_HOME, USERS_FROM_SETTINGS)
+        keypad = self.tap_and_wait(users, *LOG_IN, KEYPAD_BOX, "the password keypad")
+        for digit in level_code(level):
+            self.tap(*key_of(digit))
+        self.tap(*KEYPAD_OK)
+        self.wait(lambda image: image.getpixel(KEYPAD_OK) != keypad.getpixel(KEYPAD_OK),
+                  "the keypad closed")
+        return self.go(self.steady((0, 0, 480, 232), "the users screen"), "back", "back")
 
     def controller_lines(self):
         try:

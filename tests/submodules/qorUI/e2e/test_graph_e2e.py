@@ -11,24 +11,13 @@ controller's week programme (tools/simcontroller, channel 1: Monday-Friday
 import re
 import unittest
 
-from panel_session import BACK, PanelSession, level_code, nav_target
+from panel_session import PanelSession
 
 OVERALL_LIMIT = 180.0
 
-# app/ui/parts.py OUT_TO: Home leads to the settings (34) and the time
-# tables (16) with its 6th and 3rd targets; the settings to the users (41)
-# with their 6th; each time table to the next channel with its 1st.
-SETTINGS_FROM_HOME, USERS_FROM_SETTINGS = 6, 6
+# app/ui/parts.py OUT_TO: Home leads to the time tables (16) with its 3rd
+# target; each time table to the next channel with its 1st.
 TABLES_FROM_HOME, NEXT_CHANNEL = 3, 1
-# app/ui/screens/service.py: "Log in" (8, 60, 228 x 44) on the users screen.
-LOG_IN = (8 + 114, 60 + 22)
-# app/ui/dialogs.py: the keypad at (75, 10), keys 55 wide in columns 130,
-# 190, 250 and rows 15, 70, 125, 180; OK (310, 178) 60 wide.
-KEYPAD = (75, 10)
-KEYPAD_BOX = (75, 10, 450, 266)
-KEY_COLUMNS = (130, 190, 250)
-KEY_ROWS = (15, 70, 125, 180)
-OK = (KEYPAD[0] + 310 + 30, KEYPAD[1] + 178 + 30)
 
 # app/ui/graphs.py and screens/time_programs.py: the overview graphs' time
 # axis runs from x 100 (00:00) to 472 (24:00), the editor's from 30 to 228;
@@ -53,14 +42,6 @@ def at(axis, hour, y):
     return (first + (last - first) * hour // 24, y)
 
 
-def key_of(digit):
-    if digit == "0":
-        column, row = 1, 3
-    else:
-        column, row = (int(digit) - 1) % 3, (int(digit) - 1) // 3
-    return (KEYPAD[0] + KEY_COLUMNS[column] + 27, KEYPAD[1] + KEY_ROWS[row] + 27)
-
-
 class TimeChannelGraphs(unittest.TestCase):
     def setUp(self):
         self.panel = PanelSession(OVERALL_LIMIT, static=True)
@@ -68,21 +49,10 @@ class TimeChannelGraphs(unittest.TestCase):
     def tearDown(self):
         self.panel.close()
 
-    def log_in(self, home, level):
-        users = self.panel.go(home, SETTINGS_FROM_HOME, USERS_FROM_SETTINGS)
-        keypad = self.panel.tap_and_wait(users, *LOG_IN, KEYPAD_BOX, "the password keypad")
-        for digit in level_code(level):
-            self.panel.tap(*key_of(digit))
-        self.panel.tap(*OK)
-        self.panel.wait(lambda image: image.getpixel(OK) != keypad.getpixel(OK),
-                        "the keypad closed")
-        return self.panel.go(self.panel.steady((0, 0, 480, 232), "the users screen"),
-                             "back", "back")
-
     def test_graphs_follow_the_week_programme_and_its_edits(self):
         panel = self.panel
         panel.start()
-        home = self.log_in(panel.enter_home(), 3)
+        home = panel.log_in(panel.enter_home(), 3)
         panel.go(home, TABLES_FROM_HOME, NEXT_CHANNEL)
         saturday_morning = at(OVERVIEW_AXIS, 10, SATURDAY_Y)
         channel = panel.wait(lambda image: image.getpixel(saturday_morning) == BAR,
@@ -99,8 +69,9 @@ class TimeChannelGraphs(unittest.TestCase):
         evening = [at(OVERVIEW_AXIS, 21, MONDAY_FRIDAY_Y), at(EDITOR_AXIS, 21, EDITOR_Y)]
         panel.wait(lambda image: all(image.getpixel(p) != BACKGROUND for p in evening),
                    "Monday-Friday on until midnight")
-        self.assertTrue(any(CLEARED_POINT.match(line) for line in panel.controller_lines()),
-                        "the controller got the cleared point")
+        # The panel shows the edit before its bus write reaches the controller.
+        panel.wait(lambda _: any(CLEARED_POINT.match(line) for line in panel.controller_lines()),
+                   "the controller got the cleared point")
 
 
 if __name__ == "__main__":
