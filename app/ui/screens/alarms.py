@@ -58,18 +58,18 @@ SCREENS[0].widgets.append(history_display(DISPLAY_X, HISTORY_Y, DISPLAY_W, DISPL
                                           FIRST_DISPLAY + SLOTS, EVENT_INDEX_SV))
 # Acknowledge and the test alarms, in the free middle of the navigation bar
 # (added): acknowledge writes 2 to (0, 90, 0, 0); each test writes 1 to its
-# class's test variable (a warning, an alarm, a fault).
+# class's test variable (a warning, an alarm, a fault). Their faces are the
+# acknowledge check and the icons of alarm levels 2-4.
 ACKNOWLEDGE = 2
 RAISE = 1
-ALARM_BUTTONS = [  # x, id, caption, variable of (0, 90, 0), value
-    (96, SCREEN_CONTROL_BASE + 26, "alarms.ack", 0, ACKNOWLEDGE),
-    (152, SCREEN_CONTROL_BASE + 27, "alarms.testWarning", 1, RAISE),
-    (208, SCREEN_CONTROL_BASE + 28, "alarms.testAlarm", 2, RAISE),
-    (264, SCREEN_CONTROL_BASE + 29, "alarms.testFault", 3, RAISE),
+ALARM_BUTTONS = [  # x, id, face, variable of (0, 90, 0), value
+    (96, SCREEN_CONTROL_BASE + 26, "ACKNOWLEDGE", 0, ACKNOWLEDGE),
+    (152, SCREEN_CONTROL_BASE + 27, "WARNING", 1, RAISE),
+    (208, SCREEN_CONTROL_BASE + 28, "ALARM_ACTIVE", 2, RAISE),
+    (264, SCREEN_CONTROL_BASE + 29, "FAULT", 3, RAISE),
 ]
-for _x, _id, _caption, _var, _value in ALARM_BUTTONS:
+for _x, _id, _face, _var, _value in ALARM_BUTTONS:
     SCREENS[0].widgets.append(Widget(
-        "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, font="LATO_14", color="TEXT",
-        wflags=SHOWN, cflags=CENTRED,
+        "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, bitmap=_face, wflags=SHOWN, cflags=CENTRED,
         actions=[Action("CA_SETVMVAL", VmVal(DapArray([(0, 90, 0, _var)]), _value))],
-        options=ButtonInfo(text=_caption, button_type="NAV")))
+        options=ButtonInfo(button_type="NAV")))
