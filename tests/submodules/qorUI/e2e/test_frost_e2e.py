@@ -24,6 +24,7 @@ ABOVE_FROST = (0, 0, 480, 50)
 # app/ui/dialogs.py: the keypad at (75, 10); backspace (70, 180), digit 8
 # (190, 125) and OK (310, 178) inside it, keys 55 (OK 60) wide.
 KEYPAD_BOX = (75, 10, 450, 266)
+ENTRY_BOX = (75 + 12, 10 + 80, 75 + 102, 10 + 120)  # the entry frame (12, 80, 90 x 40)
 KEYPAD = (75, 10)
 BACKSPACE = (KEYPAD[0] + 70 + 27, KEYPAD[1] + 180 + 27)
 DIGIT_8 = (KEYPAD[0] + 190 + 27, KEYPAD[1] + 125 + 27)
@@ -38,7 +39,8 @@ EIGHT_DEGREES = 16
 
 class FrostProtectionOnTheKeypad(unittest.TestCase):
     def setUp(self):
-        self.panel = PanelSession(OVERALL_LIMIT)
+        # The controller's values stand still, so only the entry changes the screen.
+        self.panel = PanelSession(OVERALL_LIMIT, static=True)
 
     def tearDown(self):
         self.panel.close()
@@ -60,8 +62,11 @@ class FrostProtectionOnTheKeypad(unittest.TestCase):
         settings = self.open_settings()
         keypad = panel.tap_and_wait(settings, *FROST_TAP, KEYPAD_BOX, "the keypad")
         keypad.save(os.path.join(panel.tmp.name, "keypad.png"))
+        # Each key is taken before the next: the keypad shows the entry anew.
         panel.hold(*BACKSPACE)
+        cleared = panel.wait(lambda image: differs(image, keypad, ENTRY_BOX), "the cleared entry")
         panel.tap(*DIGIT_8)
+        panel.wait(lambda image: differs(image, cleared, ENTRY_BOX), "the entry 8")
         panel.tap(*OK)
         entered = panel.wait(lambda image: not differs(image, settings, ABOVE_FROST)
                              and differs(image, settings, FROST_BOX), "the new frost protection")
