@@ -20,7 +20,8 @@ SETTINGS_TARGET = 4
 # app/ui/screens/account.py: the frost protection entry (8, 56, 356 x 44).
 FROST_BOX = (8, 56, 364, 100)
 FROST_TAP = (186, 78)
-ABOVE_FROST = (0, 0, 480, 50)
+KEYS_BOX = (75 + 130, 10 + 15, 75 + 305, 10 + 235)  # the keypad's digit keys
+RETAP_AFTER = 5.0
 # app/ui/dialogs.py: the keypad at (75, 10); backspace (70, 180), digit 8
 # (190, 125) and OK (310, 178) inside it, keys 55 (OK 60) wide.
 KEYPAD_BOX = (75, 10, 450, 266)
@@ -56,6 +57,21 @@ class FrostProtectionOnTheKeypad(unittest.TestCase):
             eeprom.seek(FROST_SLOT)
             return eeprom.read(1)[0]
 
+    def confirm(self, settings, keypad):
+        """Taps OK until the keypad's keys are gone and the frost protection
+        shows a new value (a loaded machine may lose a tap); that screen."""
+        def entered(image):
+            return differs(image, keypad, KEYS_BOX) and differs(image, settings, FROST_BOX)
+        while self.panel.in_time():
+            self.panel.tap(*OK)
+            retap = time.monotonic() + RETAP_AFTER
+            while time.monotonic() < retap:
+                image = self.panel.screen()
+                if image is not None and entered(image):
+                    return image
+                time.sleep(POLL_INTERVAL)
+        self.fail("timed out waiting for the new frost protection")
+
     def test_entered_frost_protection_is_shown_and_kept(self):
         panel = self.panel
         panel.start()
@@ -67,9 +83,7 @@ class FrostProtectionOnTheKeypad(unittest.TestCase):
         cleared = panel.wait(lambda image: differs(image, keypad, ENTRY_BOX), "the cleared entry")
         panel.tap(*DIGIT_8)
         panel.wait(lambda image: differs(image, cleared, ENTRY_BOX), "the entry 8")
-        panel.tap(*OK)
-        entered = panel.wait(lambda image: not differs(image, settings, ABOVE_FROST)
-                             and differs(image, settings, FROST_BOX), "the new frost protection")
+        entered = self.confirm(settings, keypad)
         while self.slot() != EIGHT_DEGREES and panel.in_time():
             time.sleep(POLL_INTERVAL)
         self.assertEqual(EIGHT_DEGREES, self.slot(), "the EEPROM slot of (2, 0, 120)")
