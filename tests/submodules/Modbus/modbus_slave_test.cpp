@@ -336,6 +336,10 @@ TEST_F(SlaveTask, ADeviceThatWentAwayIsReopenedOnceItIsBack) {
     g_reconnectPauses = 0;
     modbus_set_sleep_function(countingSleep);
     start();
+    // The slave serves before the device goes: a running task may not have
+    // opened its line yet, and a line missing at the start is no reconnect.
+    uint16_t value = 0;
+    ASSERT_TRUE(waitUntil([&] { return readRegister(&value) == 1; }));
     PanelLine::freePeer(client);
     client = nullptr;
     line.unplug();
@@ -343,7 +347,6 @@ TEST_F(SlaveTask, ADeviceThatWentAwayIsReopenedOnceItIsBack) {
     line.plugIn();
     client = line.newPeer(false, 255);
     modbus_set_response_timeout(client, 0, 300000);
-    uint16_t value = 0;
     EXPECT_TRUE(waitUntil([&] { return readRegister(&value) == 1; }));
     modbus_set_sleep_function(nullptr);
 }
