@@ -39,6 +39,7 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"press 10.5 20", WALK_PRESS, 2},
         {"release", WALK_RELEASE, 0},
         {"settle   # comment", WALK_SETTLE, 0},
+        {"settle 2000", WALK_SETTLE, 1},
         {"expect screen 13", WALK_EXPECT_SCREEN, 1},
         {"expect screen 32 20", WALK_EXPECT_SCREEN, 2},
         {"expect popup 7 5", WALK_EXPECT_POPUP, 2},
@@ -65,6 +66,7 @@ TEST_F(WalkScript, NamesTheLineOfAFault) {
     const char* faults[] = {
         "tap 240",                // too few
         "tap x 1",                // not a number
+        "settle long",            // not a number
         "expect screen 1 2 3",    // too many
         "expect dialog keyboard", // no such dialog
         "expect system desktop",  // no such system screen
