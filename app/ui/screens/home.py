@@ -13,17 +13,19 @@ from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, Control
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
+REMINDER_POPUPS = [0, 1, 2]  # the non-modal alarm popups a closed modal one leaves
 
 
 def alarm_summary_events():
-    """Open the alarm summary while an alarm is raised, close it once acknowledged."""
+    """Open the alarm summary while an alarm is raised; close it and the
+    reminders once acknowledged."""
     summary = DapArray([ALARM_SUMMARY])
     return [
         VmEvent([Condition(summary, [Cmp("VMCMP_GT", 0)])],
                 actions=[Action("CA_SHOWPOPUP", ALARM_SUMMARY_POPUP)]),
-        VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])],
-                actions=[Action("CA_ENDPOPUP", ALARM_SUMMARY_POPUP)]),
-    ]
+    ] + [VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])],
+                 actions=[Action("CA_ENDPOPUP", popup)])  # one each: a closed one fails
+         for popup in [ALARM_SUMMARY_POPUP] + REMINDER_POPUPS]
 
 
 # Home's values: the air temperatures and the next service on the left;
@@ -216,7 +218,10 @@ AUTOMATIC_CHOICE = (0, 80, 0, 53)
 
 def home_value(id):
     chosen = setting_row(8, 8, id, SUPPLY_AIR, width=300)
+    # Named as the setting, not as the register of the value it shows.
+    chosen[0].options = StaticText("var.home_value")
     chosen[1].options.source = HOME_CHOICES
+    chosen[1].options.title = 0
     chosen[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
         HOME_VALUE_SV, source=HOME_CHOICES, mode=1, text="home.shown_text"))]
     automatic = setting_row(8, 72, id + 2, AUTOMATIC_CHOICE, width=300)
