@@ -57,12 +57,17 @@ def fan(y, id, label, running, fault):
     ]
 
 
+NEXT_SERVICE_LABEL = 128  # the longest label ("Volgend onderhoud") and a gap
+
+
 def next_service(y, id):
     """The next service's label and date side by side in one row."""
+    value_x = 16 + NEXT_SERVICE_LABEL
     return [
-        Widget("OBJ_TEXT", 12, y, 104, ROW_HEIGHT - 8, id, font="LATO_14", color="TEXT",
-               wflags=SHOWN, cflags=12, options=StaticText("ui.next_service")),
-        value_display(116, y, 128, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE, "tpl.date", flags=0),
+        Widget("OBJ_TEXT", 12, y, NEXT_SERVICE_LABEL, ROW_HEIGHT - 8, id, font="LATO_14",
+               color="TEXT", wflags=SHOWN, cflags=12, options=StaticText("ui.next_service")),
+        value_display(value_x, y, 244 - value_x, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE, "tpl.date",
+                      flags=0),
     ]
 
 
