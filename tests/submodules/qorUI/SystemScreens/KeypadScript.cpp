@@ -205,7 +205,10 @@ extern "C" void __wrap__Z21createWidgetsInWindowPK10sQorWidgetiii(const sQorWidg
     for (int i = 0; i < count; ++i) {
         const sQorWidget& w = widgets[i];
         if (w.type == OBJ_TEXT) {
-            TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, "");
+            // Wrapped at words, as the text factory does.
+            TEXT_SetWrapMode(
+                TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, ""),
+                GUI_WRAPMODE_WORD);
         } else if (w.type == OBJ_LIST) {
             (void)createVMList(&w, parent); // the selection dialog's list control
         } else if (w.type == OBJ_EVENTDISPLAY) {
