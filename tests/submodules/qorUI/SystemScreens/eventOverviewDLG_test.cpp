@@ -6,7 +6,9 @@
 #include "UIres/qorUIDef.h"
 #include "SCROLLBAR.h"
 #include "eventDisplayFactory.h"
+#include "LISTBOX.h"
 #include "eventOverviewDLG.h"
+#include "selectionDLG.h"
 #include "hotlinkHelper.h"
 #include "vmHelper.h"
 #include "vmInterface.h"
@@ -30,6 +32,11 @@ enum : int32_t {
     ID_NEXT = 4619,
     ID_DISPLAY_0 = 4624,
     ID_DETAILS_0 = 4640,
+    // The filter choice's selection dialog.
+    ID_SEL_BACK = 4481,
+    ID_SEL_OK = 4483,
+    ID_SEL_NEXT = 4497,
+    ID_SEL_LIST = 4498,
 };
 
 // The fixture's event history (10/0/9).
@@ -117,6 +124,23 @@ class EventOverviewTest : public DialogTest {
         p.view = eventOverview_testView();
         return p;
     }
+    // The history changed, as the helper reports it.
+    static void historyChanged() {
+        tDAP dap = kHistory;
+        DataInfo info{};
+        ASSERT_EQ(0, getVMInfo(0, 10, 0, 9, AllProperties, &info));
+        vmh_managedCallback(0, &dap, &info);
+    }
+    // The DAPs the registered sources resolve to.
+    static int registeredDaps() {
+        vmh_startResync();
+        tDAP daps[16];
+        int total = 0;
+        for (int n = vmh_nextResyncDaps(daps, 16); n > 0; n = vmh_nextResyncDaps(daps, 16)) {
+            total += n;
+        }
+        return total;
+    }
     static void alarm(uint16_t unit, uint8_t slot, uint8_t typ, uint32_t time) {
         const AlarmData a = {unit, slot, 10, 0, typ, time};
         processAlarmInfo(&a);
@@ -166,10 +190,7 @@ TEST_F(EventOverviewTest, HistoryChangesReloadAfterAQuarterSecond) {
     Page armed, reloaded;
     script({dlgscript::tap(ID_NEXT), dlgscript::at([&](WM_HWIN) {
                 writeHistory(6);
-                tDAP dap = kHistory;
-                DataInfo info{};
-                ASSERT_EQ(0, getVMInfo(0, 10, 0, 9, AllProperties, &info));
-                vmh_managedCallback(0, &dap, &info);
+                historyChanged();
             }),
             dlgscript::at([&](WM_HWIN d) { armed = page(d); }), dlgscript::wait(40),
             dlgscript::at([&](WM_HWIN d) { reloaded = page(d); }), dlgscript::tap(ID_BACK)});
@@ -233,6 +254,53 @@ TEST_F(EventOverviewTest, ValueInputOpensTheHistoryOfAReport) {
             dlgscript::tap(ID_BACK)});
     EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &source, &widget));
     EXPECT_TRUE(open);
+}
+
+// Every entry of the history is of level 2 (category 1): the filter offers
+// all entries and level 2; level 2 shows the same entries; cancel keeps it.
+TEST_F(EventOverviewTest, FilterOffersTheLevelsPresent) {
+    m_app.dialogs.selectionDlgInfo = uidef.dialogs.selectionDlgInfo;
+    selectionDlg_testReset();
+    writeHistory(5);
+    int offered = 0;
+    Page chosen, cancelled;
+    script({dlgscript::tap(ID_FILTER), dlgscript::at([&](WM_HWIN d) {
+                offered = LISTBOX_GetNumItems(WM_GetDialogItem(d, ID_SEL_LIST));
+            }),
+            dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK),
+            dlgscript::at([&](WM_HWIN d) { chosen = page(d); }), dlgscript::tap(ID_FILTER),
+            dlgscript::tap(ID_SEL_BACK), dlgscript::at([&](WM_HWIN d) { cancelled = page(d); }),
+            dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
+    EXPECT_EQ(2, offered);
+    EXPECT_EQ(2, chosen.view.currentFilter);
+    EXPECT_EQ(5, chosen.view.numEntries);
+    EXPECT_EQ(4, chosen.shown);
+    EXPECT_EQ(2, cancelled.view.currentFilter);
+    EXPECT_EQ(5, cancelled.view.numEntries);
+}
+
+// Back and deletion, with the reload timer armed, leave no registration and
+// no timer behind (the history copy's release is checked by ASan).
+TEST_F(EventOverviewTest, BackAndDeletionRemoveEveryRegistration) {
+    writeHistory(5);
+    const int before = registeredDaps();
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "back");
+        int open = 0;
+        bool armed = false;
+        script({dlgscript::at([&](WM_HWIN) {
+                    open = registeredDaps();
+                    historyChanged();
+                    armed = eventOverview_testView().timerRunning;
+                }),
+                deleted ? dlgscript::deleteWindow() : dlgscript::tap(ID_BACK)});
+        EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
+        EXPECT_GT(open, before);
+        EXPECT_TRUE(armed);
+        EXPECT_EQ(before, registeredDaps());
+        EXPECT_FALSE(eventOverview_testView().timerRunning);
+    }
 }
 
 } // namespace
