@@ -352,7 +352,7 @@ def event_layout(acknowledge):
 EVENT_DLG = Dialog(rect=(75, 10, 375, 256), variants=[
     [], event_layout(False), event_layout(True), event_layout(True),
 ], data=[EventDlgConfig(), EventDlgConfig(), EventDlgConfig(SUMMARY, ACKNOWLEDGED),
-         EventDlgConfig(SUMMARY, ACKNOWLEDGED)])
+         EventDlgConfig(SUMMARY, ACKNOWLEDGED)], added=(2, 3))
 
 DIALOGS = {"numDlgInfo": NUM_DLG, "textDlgInfo": TXT_DLG, "timeDlgInfo": TIME_DLG,
            "selectionDlgInfo": SELECTION_DLG, "geoDlgInfo": GEO_DLG, "helpDlgInfo": HELP_DLG,
