@@ -94,12 +94,11 @@ void quitValsCb(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN, const void*, void*
 }
 
 // The level changed: the target's access is judged again from its properties.
-void userLevelCb(uint8_t, tDAP*, DataInfo*, GUI_HWIN, const void*, void*,
-                 const sDataSourceInfo*) {
+void userLevelCb(uint8_t, tDAP*, DataInfo*, GUI_HWIN, const void*, void*, const sDataSourceInfo*) {
     const tDAP& d = dlg.quitDap;
     DataInfo info{};
-    const bool known = getVMInfo(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId,
-                                 AllProperties, &info) == 0;
+    const bool known =
+        getVMInfo(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, AllProperties, &info) == 0;
     enableAcknowledge(known ? &info : nullptr);
 }
 

@@ -210,9 +210,9 @@ TEST_F(ShippedDialogs, KeyboardRowsGiveKeysToGermanAndEnglishOnly) {
 // bitmap instead.
 TEST_F(ShippedDialogs, EveryTextKeyOfTheSystemDialogsNamesItsColour) {
     const sQorDialogs& d = uidef.dialogs;
-    const sDialog* const dialogs[] = {d.numDlgInfo, d.textDlgInfo, d.timeDlgInfo,
+    const sDialog* const dialogs[] = {d.numDlgInfo,       d.textDlgInfo,      d.timeDlgInfo,
                                       d.selectionDlgInfo, d.errorCollDlgInfo, d.eventDlgInfo,
-                                      d.geoDlgInfo, d.helpDlgInfo};
+                                      d.geoDlgInfo,       d.helpDlgInfo};
     for (const sDialog* dialog : dialogs) {
         ASSERT_NE(nullptr, dialog);
         for (int variant = 0; variant < dialog->numDialogs; variant++) {

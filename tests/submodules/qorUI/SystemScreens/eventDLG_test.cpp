@@ -190,8 +190,8 @@ class FixtureEventTest : public EventDialogTest {
     }
     // As the UI task does when the user level changes.
     static void login(uint8_t level) {
-        ASSERT_EQ(0, setVMValueSized(0, kUserLevel.FunctionGroup, 0, 0, &level, sizeof(level),
-                                     nullptr));
+        ASSERT_EQ(
+            0, setVMValueSized(0, kUserLevel.FunctionGroup, 0, 0, &level, sizeof(level), nullptr));
         vmh_updatePermissions(&kUserLevel);
         deliver(kUserLevel);
     }

@@ -88,8 +88,8 @@ class GeoDialogTest : public DialogTest {
         return text;
     }
     static void set(const tDAP& d, const char* text) {
-        ASSERT_EQ(0, setVMValueAsString(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId,
-                                         text, nullptr));
+        ASSERT_EQ(0, setVMValueAsString(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, text,
+                                        nullptr));
     }
 
     dlgscript::Layout m_layout;
@@ -113,13 +113,12 @@ TEST_F(GeoDialogTest, PresetAreaLocksTheValuesAndWritesThemOnOk) {
                     location = enabled(d, ID_LOCATION);
                     shown = text(d, ID_LOCATION);
                 }),
-                dlgscript::tap(ID_LOCATION), dlgscript::tap(ID_SEL_NEXT),
-                dlgscript::tap(ID_SEL_OK), dlgscript::tap(ID_OK)});
+                dlgscript::tap(ID_LOCATION), dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK),
+                dlgscript::tap(ID_OK)});
         set(kLatitude, "0");
         set(kLongitude, "0");
         set(kTimezone, "0");
-        EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, &kTimezone, 2, areas,
-                                     nullptr));
+        EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, &kTimezone, 2, areas, nullptr));
         EXPECT_FALSE(displays);
         EXPECT_FALSE(keys);
         EXPECT_TRUE(location);
@@ -155,7 +154,7 @@ TEST_F(GeoDialogTest, ManualValuesStopAtTheirLimits) {
         set(kTimezone, c.timezone);
         bool stopped = true, otherWay = false;
         std::string shown;
-        const int32_t opposite = c.disabled == ID_LAT_UP ? ID_LAT_DOWN
+        const int32_t opposite = c.disabled == ID_LAT_UP     ? ID_LAT_DOWN
                                  : c.disabled == ID_LAT_DOWN ? ID_LAT_UP
                                                              : ID_TZ_DOWN;
         std::vector<dlgscript::Step> steps;

@@ -390,8 +390,8 @@ TEST_F(TimeDialogTest, VariableWithMinAboveMaxLocksEveryKey) {
     script({dlgscript::at([&](WM_HWIN d) {
                 enabledKeys = 0;
                 for (int32_t display : {ID_MIN, ID_HOU, ID_DAY, ID_MON, ID_YEA}) {
-                    enabledKeys += (enabled(d, display + 1) ? 1 : 0) +
-                                   (enabled(d, display + 2) ? 1 : 0);
+                    enabledKeys +=
+                        (enabled(d, display + 1) ? 1 : 0) + (enabled(d, display + 2) ? 1 : 0);
                 }
                 year = text(d, ID_YEA);
             }),
