@@ -11,7 +11,7 @@ controller's week programme (tools/simcontroller, channel 1: Monday-Friday
 import re
 import unittest
 
-from panel_session import PanelSession
+from panel_session import PanelSession, differs
 
 OVERALL_LIMIT = 180.0
 
@@ -24,6 +24,7 @@ TABLES_FROM_HOME, NEXT_CHANNEL = 3, 1
 EDITOR_NOON = (30 + (228 - 30) // 2, 175)
 POINT_TIME = (240 + 73, 138 + 21)
 POINT_TIME_BOX = (240, 138, 386, 180)
+EDITOR_VALUES = (240, 138, 480, 232)
 NEXT_POINT = (7 * 48 + 24, 272 - 20)
 SELECTED = (57, 105, 173)  # the skin's selected bar as the 16-bit display shows it
 # app/ui/dialogs.py: the picker's time variant, the minutes at (250, 96,
@@ -47,18 +48,26 @@ class SwitchingTimeIsSetInThePicker(unittest.TestCase):
         panel.start()
         home = panel.log_in(panel.enter_home(), 3)
         panel.go(home, TABLES_FROM_HOME, NEXT_CHANNEL)
-        panel.tap(*EDITOR_NOON)
-        panel.wait(lambda image: image.getpixel(EDITOR_NOON) == SELECTED, "the picked bar")
-        panel.tap(*NEXT_POINT)
+        # A touch the busy panel lost is repeated once nothing changed.
+        panel.tap_until(*EDITOR_NOON, lambda image: image.getpixel(EDITOR_NOON) == SELECTED,
+                        "the picked bar")
+        channel = panel.steady(EDITOR_VALUES, "the picked point's time")
+        channel = panel.tap_until(*NEXT_POINT,
+                                  lambda image: differs(image, channel, POINT_TIME_BOX),
+                                  "the time of the next point")
         channel = panel.steady(POINT_TIME_BOX, "the time of the next point")
 
-        panel.tap_and_wait(channel, *POINT_TIME, WHOLE_SCREEN, "the time picker")
+        panel.tap_until(*POINT_TIME, lambda image: differs(image, channel, WHOLE_SCREEN),
+                        "the time picker")
         picker = panel.steady(WHOLE_SCREEN, "the time picker")
-        panel.tap_and_wait(picker, *MINUTE_UP, MINUTE_BOX, "the minute stepped up")
+        panel.tap_until(*MINUTE_UP, lambda image: differs(image, picker, MINUTE_BOX),
+                        "the minute stepped up")
+        stepped = panel.steady(WHOLE_SCREEN, "the stepped minute")
         written = lambda: any(POINT_WRITTEN.match(line)  # noqa: E731
                               for line in panel.controller_lines())
         self.assertFalse(written(), "nothing is written before OK")
-        panel.tap(*PICKER_OK)
+        panel.tap_until(*PICKER_OK, lambda image: differs(image, stepped, MINUTE_BOX),
+                        "the picker closed")
         panel.wait(lambda _: written(), "the controller got the point's new time")
 
 
