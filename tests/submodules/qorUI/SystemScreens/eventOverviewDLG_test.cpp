@@ -6,6 +6,7 @@
 #include "UIres/qorUIDef.h"
 #include "SCROLLBAR.h"
 #include "eventDisplayFactory.h"
+#include "GUITestPort.h"
 #include "LISTBOX.h"
 #include "eventOverviewDLG.h"
 #include "selectionDLG.h"
@@ -185,21 +186,30 @@ TEST_F(EventOverviewTest, FewEntriesHideTheScrollBar) {
     }
 }
 
-TEST_F(EventOverviewTest, HistoryChangesReloadAfterAQuarterSecond) {
+// Two changes 200 ms apart: the reload comes once, 250 ms after the second
+// (the first one's timer is restarted), and keeps the page.
+TEST_F(EventOverviewTest, HistoryChangesReloadOnceAQuarterSecondAfterTheLast) {
     writeHistory(5);
-    Page armed, reloaded;
-    script({dlgscript::tap(ID_NEXT), dlgscript::at([&](WM_HWIN) {
-                writeHistory(6);
-                historyChanged();
-            }),
-            dlgscript::at([&](WM_HWIN d) { armed = page(d); }), dlgscript::wait(40),
+    Page armed, afterFirst, reloaded;
+    auto change = [](int count) {
+        return dlgscript::at([count](WM_HWIN) {
+            writeHistory(count);
+            historyChanged();
+        });
+    };
+    auto advance = [](int ms) { return dlgscript::at([ms](WM_HWIN) { GUITestPort_Advance(ms); }); };
+    script({dlgscript::tap(ID_NEXT), change(6), dlgscript::at([&](WM_HWIN d) { armed = page(d); }),
+            advance(200), change(7), advance(100),
+            dlgscript::at([&](WM_HWIN d) { afterFirst = page(d); }), advance(200),
             dlgscript::at([&](WM_HWIN d) { reloaded = page(d); }), dlgscript::tap(ID_BACK)});
     EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
     EXPECT_TRUE(armed.view.timerRunning);
     EXPECT_EQ(5, armed.view.numEntries);
-    EXPECT_EQ(6, reloaded.view.numEntries);
+    EXPECT_EQ(5, afterFirst.view.numEntries) << "300 ms after the first change, 100 after the last";
+    EXPECT_TRUE(afterFirst.view.timerRunning);
+    EXPECT_EQ(7, reloaded.view.numEntries);
     EXPECT_EQ(4, reloaded.view.currentIndex) << "the page is kept";
-    EXPECT_EQ(2, reloaded.shown);
+    EXPECT_EQ(3, reloaded.shown);
 }
 
 TEST_F(EventOverviewTest, OneAlarmShowsOneDisplay) {
