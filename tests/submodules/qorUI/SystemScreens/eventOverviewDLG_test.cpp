@@ -14,6 +14,7 @@
 #include "vmHelper.h"
 #include "vmInterface.h"
 #include "vmProperties.h"
+#include "vmevents.h"
 #include "vmlang.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,46 @@ TEST_F(EventOverviewTest, BackAndDeletionRemoveEveryRegistration) {
         EXPECT_EQ(before, registeredDaps());
         EXPECT_FALSE(eventOverview_testView().timerRunning);
     }
+}
+
+// From the details key to the event dialog of an alarm of function 20/0
+// (class 2) at user level 1: "Acknowledge" writes 2 to the function's
+// summary, which clears its alarm, and the overview shows its page again
+// from the alarm list, which the helper emptied meanwhile.
+TEST_F(EventOverviewTest, AcknowledgedAlarmLeavesThePageShownAgain) {
+    constexpr uint8_t kAlarmGroup = 20, kClass2 = 2;
+    constexpr int32_t kAcknowledge = 4739;
+    vmEvents_installHooks(); // alarm variables raise events
+    m_app.dialogs.eventDlgInfo = uidef.dialogs.eventDlgInfo;
+    const uint8_t on = 1, level = 1;
+    ASSERT_EQ(0, setVMValueSized(0, kAlarmGroup, 0, kClass2, &on, sizeof(on), nullptr));
+    ASSERT_EQ(0, setVMValueSized(0, 89, 0, 0, &level, sizeof(level), nullptr));
+    const tDAP userLevel = {0, 89, 0, 0};
+    vmh_updatePermissions(&userLevel);
+    const AlarmData raised = {0, 0, kAlarmGroup, 0, kClass2, 1615125909};
+    processAlarmInfo(&raised);
+    Page before, after;
+    bool acknowledge = false;
+    script({dlgscript::at([&](WM_HWIN d) { before = page(d); }), dlgscript::tap(ID_DETAILS_0),
+            dlgscript::at([&](WM_HWIN d) {
+                tDAP summary = {getMyUnitId(), kAlarmGroup, 0, 0};
+                DataInfo info{};
+                ASSERT_EQ(0, getVMInfo(0, kAlarmGroup, 0, 0, AllProperties, &info));
+                vmh_managedCallback(0, &summary, &info);
+                acknowledge = WM_IsEnabled(WM_GetDialogItem(d, kAcknowledge)) != 0;
+                const AlarmData gone = {0, 0, kAlarmGroup, 0, ALARM_TYPE_EMPTY, 0};
+                processAlarmInfo(&gone);
+            }),
+            dlgscript::tap(kAcknowledge), dlgscript::at([&](WM_HWIN d) { after = page(d); }),
+            dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(0, CreateEventOverviewDialog(nullptr));
+    EXPECT_EQ(1, before.shown);
+    EXPECT_TRUE(acknowledge);
+    EXPECT_EQ(0, after.view.numEntries);
+    EXPECT_EQ(0, after.shown);
+    uint8_t alarm = 0xFF;
+    ASSERT_EQ(0, getVMValueSized(0, kAlarmGroup, 0, kClass2, &alarm, sizeof(alarm)));
+    EXPECT_EQ(0, alarm);
 }
 
 } // namespace
