@@ -73,7 +73,8 @@ class Runner {
             touch("up\n");
             break;
         case WALK_SETTLE:
-            settle();
+            settle(c.args.empty() ? kStillFramebuffer
+                                  : std::chrono::milliseconds(number(c.args[0])));
             break;
         case WALK_EXPECT_SCREEN:
         case WALK_EXPECT_POPUP:
@@ -145,8 +146,9 @@ class Runner {
     }
 
     // Two passes with an empty queue and an idle kit (or a system loop that
-    // stands still), and a picture unchanged for 100 ms.
-    void settle() {
+    // stands still), and a picture unchanged for still (100 ms by default;
+    // longer for controls that fill themselves on a kit timer).
+    void settle(std::chrono::milliseconds still = kStillFramebuffer) {
         const auto end = Clock::now() + kSettleLimit;
         uint32_t lastPass = uiProbe.passes.load(std::memory_order_acquire);
         int quietPasses = 0;
@@ -168,7 +170,7 @@ class Runner {
             }
             const bool passesQuiet =
                 quietPasses >= kQuietPassesToSettle || standsStill(uiProbe.system.load());
-            if (passesQuiet && Clock::now() - pictureSince >= kStillFramebuffer) {
+            if (passesQuiet && Clock::now() - pictureSince >= still) {
                 return;
             }
         }

@@ -22,7 +22,7 @@ const OpSyntax kOps[] = {
     {"tap", WALK_TAP, 2, 2},
     {"press", WALK_PRESS, 2, 2},
     {"release", WALK_RELEASE, 0, 0},
-    {"settle", WALK_SETTLE, 0, 0},
+    {"settle", WALK_SETTLE, 0, 1},
     {"expect screen", WALK_EXPECT_SCREEN, 1, 2},
     {"expect popup", WALK_EXPECT_POPUP, 1, 2},
     {"expect dialog", WALK_EXPECT_DIALOG, 1, 2},
@@ -92,6 +92,7 @@ bool numbersWhereNeeded(eWalkOp op, const std::vector<std::string>& args) {
     switch (op) {
     case WALK_TAP:
     case WALK_PRESS:
+    case WALK_SETTLE:
     case WALK_EXPECT_SCREEN:
     case WALK_EXPECT_POPUP:
     case WALK_CODE:

@@ -1,6 +1,7 @@
 #pragma once
 // Walk scripts of the scripted operator: one command per line, "#" starts a
-// comment. Commands: tap X Y, press X Y, release, settle, expect screen N [S],
+// comment. Commands: tap X Y, press X Y, release, settle [MS] (MS: the
+// picture still for MS ms, for controls that load on a timer), expect screen N [S],
 // expect popup N [S], expect dialog NAME [VARIANT], expect system NAME,
 // expect var FG FN VAR VALUE [S] (S: within S seconds, for values the
 // controller still has to send), set FG FN VAR VALUE, code LEVEL, shot NAME,

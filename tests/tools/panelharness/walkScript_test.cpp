@@ -39,6 +39,7 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"press 10.5 20", WALK_PRESS, 2},
         {"release", WALK_RELEASE, 0},
         {"settle   # comment", WALK_SETTLE, 0},
+        {"settle 1500", WALK_SETTLE, 1},
         {"expect screen 13", WALK_EXPECT_SCREEN, 1},
         {"expect screen 32 20", WALK_EXPECT_SCREEN, 2},
         {"expect popup 7 5", WALK_EXPECT_POPUP, 2},
@@ -71,6 +72,7 @@ TEST_F(WalkScript, NamesTheLineOfAFault) {
         "expect var 80 a 0 1",    // address not numeric
         "jump 1 2",               // no such command
         "include",                // no file
+        "settle soon",            // still time not a number
     };
     for (const char* line : faults) {
         SCOPED_TRACE(line);
