@@ -13,8 +13,10 @@ BUS_LEVEL = 2
 SERVICE_LEVEL = 3
 CONTENT = SCREEN_CONTROL_BASE + 32
 HEADER_HEIGHT = 28
-# The panel's sensors: temperature, humidity and two further temperatures.
+# The panel's sensors: temperature, humidity and two further temperatures,
+# each named in the strip under the list.
 SENSORS = [ROOM_AIR, (PANEL, 201, 1, 35605), (PANEL, 201, 8, 35601), (PANEL, 201, 9, 35601)]
+SENSOR_TEMPLATES = ["tpl.sensor_room", "tpl.sensor_humidity", "tpl.sensor_8", "tpl.sensor_9"]
 STRIP_Y = 196  # above the navigation bar
 STRIP_HEIGHT = 36
 LISTS = SCREEN_CONTROL_BASE + 40  # list rows: 8232...
@@ -28,7 +30,7 @@ def sensors_content():
                     options=Drawing(3, "ACCENT", "BACKGROUND"))
     width = DISPLAY_WIDTH // len(SENSORS)
     strip = [value_display(width * n + 2, STRIP_Y, width - 4, STRIP_HEIGHT, CONTENT + 1 + n, dap,
-                           font="LATO_14")
+                           SENSOR_TEMPLATES[n], font="LATO_14")
              for n, dap in enumerate(SENSORS)]
     return [header] + strip + sensor_choice() + sensor_steps()
 
