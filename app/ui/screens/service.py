@@ -50,7 +50,9 @@ def sensor_choice():
 
 # Modbus: the settings (a paged list in a sub-window, its page buttons right
 # of it) are locked while the bus task runs, so they change only with the bus
-# off. Saving the bus configuration needs the level of its variable.
+# off. Saving the bus configuration needs the level of its variable. The
+# list's width leaves room for the settings' names on one line.
+SETTING_NAME_WIDTH = 212
 BUS_TASK = (PANEL, 251, 0, 0)
 BUS_RUNS = 1
 BUS_SETTINGS = CONTENT
@@ -68,7 +70,7 @@ def modbus_content():
     return [
         window,
         var_list(0, 2, 432, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,
-                 function=MODBUS_SETTINGS, sv=None, group_sv=None),
+                 function=MODBUS_SETTINGS, sv=None, group_sv=None, name_width=SETTING_NAME_WIDTH),
         window,
         step_button(436, 60, 44, 40, paged + 1, "CA_DECPOS", paged, "PAGE_UP"),
         step_button(436, 180, 44, 40, paged + 2, "CA_INCPOS", paged, "PAGE_DOWN"),
