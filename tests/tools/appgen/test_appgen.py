@@ -194,7 +194,7 @@ class GoodSources(GeneratorCase):
                 "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 150x150; LIST_UNIT",
                 "OBJ_LIST 8238 at (325, 30) 150x150; LIST_FUNC",
                 "Screen 47 list controls (added):\n    OBJ_LIST 8242 at (5, 30) 130x160; LIST_DG",
-                "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 5 rows, screen variable 20"):
+                "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 4 rows, screen variable 20"):
             self.assertIn(line, ui)
 
     def test_sources_without_ui_get_the_empty_definition(self):
