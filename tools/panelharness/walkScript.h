@@ -3,7 +3,8 @@
 // comment. Commands: tap X Y, press X Y, release, settle, expect screen N [S],
 // expect popup N [S], expect dialog NAME [VARIANT], expect system NAME,
 // expect var FG FN VAR VALUE [S] (S: within S seconds, for values the
-// controller still has to send), set FG FN VAR VALUE, code LEVEL, shot NAME,
+// controller still has to send), expect text ID TEXT [S] (a control of the
+// shown screen, for contents a helper task fills later), set FG FN VAR VALUE, code LEVEL, shot NAME,
 // include FILE (relative to the including script).
 
 #include <string>
@@ -19,6 +20,7 @@ enum eWalkOp {
     WALK_EXPECT_DIALOG,
     WALK_EXPECT_SYSTEM,
     WALK_EXPECT_VAR,
+    WALK_EXPECT_TEXT,
     WALK_SET,
     WALK_CODE,
     WALK_SHOT,
