@@ -56,6 +56,10 @@ SAVE_BUS = SCREEN_CONTROL_BASE + 16
 BUS_CONFIGURATION = DapArray([(PANEL, 0, 0, 4126)])
 
 
+# The settings' names on one line: the list's free width beside the values.
+SETTING_NAME_WIDTH = 200
+
+
 def modbus_content():
     paged = LISTS
     window = Widget("OBJ_SUBWINDOW", 0, 58, 432, 174, BUS_SETTINGS, wflags=SHOWN)
@@ -66,7 +70,7 @@ def modbus_content():
     return [
         window,
         var_list(0, 2, 432, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,
-                 function=MODBUS_SETTINGS, sv=None, group_sv=None),
+                 function=MODBUS_SETTINGS, sv=None, group_sv=None, name_width=SETTING_NAME_WIDTH),
         window,
         step_button(436, 60, 44, 40, paged + 1, "CA_DECPOS", paged, "PAGE_UP"),
         step_button(436, 180, 44, 40, paged + 2, "CA_INCPOS", paged, "PAGE_DOWN"),
