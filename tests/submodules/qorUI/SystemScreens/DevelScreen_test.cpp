@@ -207,7 +207,10 @@ TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     ASSERT_NE(0, can);
     expectRect(can, 105, 0, 300, 272);
     EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
-    // "hext: 0" and "hinc: 0" at x 200, y 200 and 220 of its client.
+    // "hext: 0" and "hinc: 0" at x 200, y 200 and 220 of its client, black
+    // on white whatever colours the last painted window left set.
+    GUI_SetColor(GUI_WHITE);
+    GUI_SetBkColor(GUI_BLUE);
     GUITestPort_Advance(500);
     GUI_Exec();
     GUI_RECT client{};
@@ -219,7 +222,7 @@ TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
                 colours.insert(GUI_GetPixelColor(client.x0 + 200 + dx, client.y0 + y + dy));
             }
         }
-        EXPECT_GE(colours.size(), 2u) << y;
+        EXPECT_EQ((std::set<GUI_COLOR>{GUI_BLACK, GUI_WHITE}), colours) << y;
     }
     command({digit(3), tap(ID_OK)});
     EXPECT_EQ(0, window(DEVEL_ID_CAN_WINDOW));
