@@ -4,8 +4,8 @@
 // expect popup N [S], expect dialog NAME [VARIANT], expect system NAME,
 // expect var FG FN VAR VALUE [S] (S: within S seconds, for values the
 // controller still has to send), expect text ID TEXT [S] (a control of the
-// shown screen, for contents a helper task fills later), set FG FN VAR VALUE, code LEVEL, shot NAME,
-// include FILE (relative to the including script).
+// shown screen, for contents a helper task fills later), set FG FN VAR VALUE, code LEVEL, shot
+// NAME, include FILE (relative to the including script).
 
 #include <string>
 #include <vector>

@@ -178,8 +178,7 @@ TEST_F(CalibrationTest, ProbeShowsTheCalibrationOnceItTakesTouches) {
     }
     calibrationTimeline(100, 200, 3900, 3800);
     calibrateScreen("");
-    EXPECT_EQ((std::vector<uint8_t>{UIPROBE_NONE, UIPROBE_CALIBRATION, UIPROBE_CALIBRATION}),
-              seen);
+    EXPECT_EQ((std::vector<uint8_t>{UIPROBE_NONE, UIPROBE_CALIBRATION, UIPROBE_CALIBRATION}), seen);
     EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load());
 }
 
