@@ -97,6 +97,8 @@ class Runner {
         case WALK_SHOT:
             shot(c.args[0]);
             break;
+        case WALK_LANGUAGE: // placed by panel_walk before the run
+            break;
         }
     }
 

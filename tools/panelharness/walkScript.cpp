@@ -32,6 +32,7 @@ const OpSyntax kOps[] = {
     {"set", WALK_SET, 4, 4},
     {"code", WALK_CODE, 1, 1},
     {"shot", WALK_SHOT, 1, 1},
+    {"language", WALK_LANGUAGE, 0, 0},
 };
 
 struct Named {

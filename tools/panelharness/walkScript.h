@@ -4,8 +4,9 @@
 // expect popup N [S], expect dialog NAME [VARIANT], expect system NAME,
 // expect var FG FN VAR VALUE [S] (S: within S seconds, for values the
 // controller still has to send), expect text ID TEXT [S] (a control of the
-// shown screen, for contents a helper task fills later), set FG FN VAR VALUE, code LEVEL, shot
-// NAME, include FILE (relative to the including script).
+// shown screen, for contents a helper task fills later), set FG FN VAR
+// VALUE, code LEVEL, shot NAME, include FILE (relative to the including
+// script), language (where panel_walk plays the language switch).
 
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ enum eWalkOp {
     WALK_SET,
     WALK_CODE,
     WALK_SHOT,
+    WALK_LANGUAGE, // where the part switches language (panel_walk puts it there)
 };
 
 struct sWalkCommand {

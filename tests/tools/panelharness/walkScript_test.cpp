@@ -51,6 +51,7 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"set 80 0 51 22", WALK_SET, 4},
         {"code 3", WALK_CODE, 1},
         {"shot home", WALK_SHOT, 1},
+        {"language", WALK_LANGUAGE, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
