@@ -13,6 +13,7 @@
 #include "uiLoaders.h"
 #include "uiProbe.h"
 #include "vmInterface.h"
+#include "widgetProp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +86,9 @@ class Runner {
         case WALK_EXPECT_VAR:
             expectVar(c.args);
             break;
+        case WALK_EXPECT_TEXT:
+            expectText(c.args);
+            break;
         case WALK_SET:
             setVar(c.args);
             break;
@@ -93,6 +97,8 @@ class Runner {
             break;
         case WALK_SHOT:
             shot(c.args[0]);
+            break;
+        case WALK_LANGUAGE: // placed by panel_walk before the run
             break;
         }
     }
@@ -250,6 +256,33 @@ class Runner {
         if (result != 0 || a[3] != text) {
             throw Failure{"(0," + a[0] + "," + a[1] + "," + a[2] + ") reads \"" + text +
                           "\" (result " + std::to_string(result) + "), expected \"" + a[3] + "\""};
+        }
+    }
+
+    // The text of the first control with the id below the shown screen
+    // ("" when there is none), under the kit's lock.
+    static std::string controlText(int id) {
+        GUI_LockGuard lock;
+        const WM_HWIN window = activeScreen > 0 ? WM_GetDialogItem(activeScreen, id) : 0;
+        char text[kWidgetTextSize] = "";
+        if (window != 0) {
+            (void)getWidgetText(window, text, sizeof(text));
+        }
+        return text;
+    }
+
+    // A control's text now, or within S seconds by polling (lists and
+    // ribbons that the VM helper fills after its timers).
+    static void expectText(const std::vector<std::string>& a) {
+        const int id = static_cast<int>(number(a[0]));
+        const auto end = Clock::now() + std::chrono::seconds(a.size() == 3 ? number(a[2]) : 0);
+        std::string text = controlText(id);
+        while (text != a[1] && Clock::now() < end) {
+            std::this_thread::sleep_for(kPollStep);
+            text = controlText(id);
+        }
+        if (text != a[1]) {
+            throw Failure{"control " + a[0] + " reads \"" + text + "\", expected \"" + a[1] + "\""};
         }
     }
 

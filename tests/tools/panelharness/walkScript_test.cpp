@@ -48,9 +48,11 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"expect system messagebox", WALK_EXPECT_SYSTEM, 1},
         {"expect var 80 0 0 1", WALK_EXPECT_VAR, 4},
         {"expect var 1 0 40290 21.5 30", WALK_EXPECT_VAR, 5},
+        {"expect text 8273 00-000 10", WALK_EXPECT_TEXT, 3},
         {"set 80 0 51 22", WALK_SET, 4},
         {"code 3", WALK_CODE, 1},
         {"shot home", WALK_SHOT, 1},
+        {"language", WALK_LANGUAGE, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
