@@ -180,7 +180,14 @@ class Runner {
                 return;
             }
         }
-        throw Failure{"the panel did not settle within 10 s"};
+        // Say which condition held out, so a failing walk tells why.
+        const auto stillFor =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pictureSince);
+        throw Failure{"the panel did not settle within 10 s (quiet passes " +
+                      std::to_string(quietPasses) + ", queue " +
+                      std::to_string(uiProbe.queueLength.load()) + ", kit idle " +
+                      std::to_string(uiProbe.idle.load()) + ", picture still for " +
+                      std::to_string(stillFor.count()) + " ms)"};
     }
 
     // What the probe shows now, in the words of the script, for messages.

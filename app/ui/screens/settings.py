@@ -1,8 +1,8 @@
 # The panel's settings (added): the menu and its pages.
 from displays import value_display
-from parts import CENTRED, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
-from uisource import (Action, ButtonInfo, DapArray, GeoArea, GeoLocation, GeoPos, Screen, SetSv,
-                      VmVal, Widget)
+from parts import CENTRED, NAV_FACE, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from uisource import (Action, ButtonInfo, Clock, DapArray, GeoArea, GeoLocation, GeoPos, Screen,
+                      SetSv, VmVal, Widget)
 from value_rows import ROW_HEIGHT, on_off, source, stepper, text_button
 
 SCREENS = [
@@ -18,7 +18,10 @@ SCREENS = [
 SET_TIME = Widget("OBJ_BUTTON", 20, 60, 200, 56, SCREEN_CONTROL_BASE + 16, font="LATO_18",
                   color="TEXT", wflags=SHOWN, cflags=CENTRED, actions=[Action("CA_INPUTTIME")],
                   options=ButtonInfo(text="clock.set_time", button_type="ACTION"))
-next(s for s in SCREENS if s.id == 36).widgets.append(SET_TIME)
+# Beside it the panel's date and time, so the operator sees what he sets.
+CLOCK = Widget("OBJ_CLOCK", 240, 60, 220, 56, SCREEN_CONTROL_BASE + 18, font="LATO_24",
+               color="TEXT", wflags=SHOWN, cflags=CENTRED, options=Clock("clock.template", NAV_FACE))
+next(s for s in SCREENS if s.id == 36).widgets += [SET_TIME, CLOCK]
 
 # The settings menu (added): the "Service" entry shows from the service
 # level on; the preference pages point the selected function (0, 80, 5, 20)
