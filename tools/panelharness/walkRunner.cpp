@@ -145,7 +145,8 @@ class Runner {
     }
 
     // Two passes with an empty queue and an idle kit (or a system loop that
-    // stands still), and a picture unchanged for 100 ms.
+    // stands still), and a picture unchanged for 100 ms (with moving values
+    // only while a system loop stands).
     void settle() {
         const auto end = Clock::now() + kSettleLimit;
         uint32_t lastPass = uiProbe.passes.load(std::memory_order_acquire);
@@ -158,7 +159,8 @@ class Runner {
             const uint32_t pass = uiProbe.passes.load(std::memory_order_acquire);
             if (pass != lastPass) {
                 lastPass = pass;
-                const bool quiet = uiProbe.queueLength.load() == 0 && uiProbe.idle.load();
+                const bool quiet =
+                    uiProbe.queueLength.load() == 0 && (uiProbe.idle.load() || m_run->movingValues);
                 quietPasses = quiet ? quietPasses + 1 : 0;
             }
             std::string now = framebuffer();
@@ -166,13 +168,19 @@ class Runner {
                 picture.swap(now);
                 pictureSince = Clock::now();
             }
-            const bool passesQuiet =
-                quietPasses >= kQuietPassesToSettle || standsStill(uiProbe.system.load());
-            if (passesQuiet && Clock::now() - pictureSince >= kStillFramebuffer) {
+            const bool loopStands = standsStill(uiProbe.system.load());
+            const bool passesQuiet = quietPasses >= kQuietPassesToSettle || loopStands;
+            const bool pictureStill = (m_run->movingValues && !loopStands) ||
+                                      Clock::now() - pictureSince >= kStillFramebuffer;
+            if (passesQuiet && pictureStill) {
                 return;
             }
         }
-        throw Failure{"the panel did not settle within 10 s"};
+        throw Failure{"the panel did not settle within 10 s (system " +
+                      walk_systemName(uiProbe.system.load()) + ", queue " +
+                      std::to_string(uiProbe.queueLength.load()) +
+                      (uiProbe.idle.load() ? ", idle" : ", busy") + ", quiet passes " +
+                      std::to_string(quietPasses) + ")"};
     }
 
     // What the probe shows now, in the words of the script, for messages.
