@@ -109,11 +109,11 @@ TEST_F(ShippedDialogs, KeypadHoldsItsTwentyControlsInPlace) {
     EXPECT_EQ(256, keypad->rect.y1);
     EXPECT_EQ(0, keypad->numData);
     std::vector<Row> rows = {
-        {4160, OBJ_BMP, 1, 0, 375, 256},      {4114, OBJ_BUTTON, 328, 1, 44, 41},
-        {4117, OBJ_BUTTON, 0, 10, 105, 60},   {4161, OBJ_BMP, 12, 80, 90, 40},
-        {4116, OBJ_BUTTON, 310, 178, 60, 60}, {4109, OBJ_BUTTON, 70, 180, 55, 55},
-        {4110, OBJ_TEXT, 25, 88, 64, 25},     {4107, OBJ_BUTTON, 130, 180, 55, 55},
-        {4097, OBJ_BUTTON, 190, 180, 55, 55}, {4108, OBJ_BUTTON, 250, 180, 55, 55},
+        {4160, OBJ_BMP, 1, 0, 375, 256},           {4114, OBJ_BUTTON, 328, 1, 44, 41},
+        {4117, OBJ_BUTTON, 0, 10, 105, 60},        {4161, OBJ_BMP, 12, 80, 90, 40},
+        {4116, OBJ_BUTTON, 310, 178, 60, 60},      {4109, OBJ_BUTTON, 70, 180, 55, 55},
+        {4110, OBJ_TEXT, 25, 88, 64, 25},          {4107, OBJ_BUTTON, 130, 180, 55, 55},
+        {4097, OBJ_BUTTON, 190, 180, 55, 55},      {4108, OBJ_BUTTON, 250, 180, 55, 55},
         {4115, OBJ_BUTTON, 320, 60, 44, 41, 0x12},
     };
     for (int n = 1; n <= 9; n++) {
