@@ -152,9 +152,9 @@ def icon_key(x, y, w, h, id, bitmap, wflags=SHOWN):
                   options=ButtonInfo(button_type=ICON_KEY_TYPE))
 
 
-def title(id, w=400, h=38):
+def title(id, w=400, h=38, text=None):
     # The skin's own button text is transparent: the title names its colour.
-    return button(0, 0, w, h, id, font=BIG, color="TEXT", button_type=KEY_TYPE,
+    return button(0, 0, w, h, id, text=text, font=BIG, color="TEXT", button_type=KEY_TYPE,
                   text_offset=(20, 0),
                   cflags=LEFT_VCENTRED)
 
@@ -343,11 +343,11 @@ ACKNOWLEDGED = 2
 
 def event_layout(acknowledge):
     rows = panel(EVENT_BASE) + [
-        button(0, 0, 320, 42, EVENT_TITLE, text="evt.dlg.title", font=BIG, button_type=KEY_TYPE,
-               text_offset=(20, 0), cflags=LEFT_VCENTRED), icon_key(328, 1, 44, 41, EVENT_CLOSE, CLOSE_FACE),
-            text(10, 56, 355, 40, EVENT_NAME, font=BIG),
-            text(10, 104, 355, 28, FIRST_DETAILS_TEXT, key="evt.dlg.since", font=MEDIUM),
-            text(10, 136, 355, 52, SECOND_DETAILS_TEXT, key="evt.dlg.origin", font=SMALL)]
+        title(EVENT_TITLE, w=320, h=42, text="evt.dlg.title"),
+        icon_key(328, 1, 44, 41, EVENT_CLOSE, CLOSE_FACE),
+        text(10, 56, 355, 40, EVENT_NAME, font=BIG),
+        text(10, 104, 355, 28, FIRST_DETAILS_TEXT, key="evt.dlg.since", font=MEDIUM),
+        text(10, 136, 355, 52, SECOND_DETAILS_TEXT, key="evt.dlg.origin", font=SMALL)]
     if acknowledge:
         rows.append(button(195, 196, 174, 56, ACKNOWLEDGE, text="evt.dlg.acknowledge",
                            font=MEDIUM, color="TEXT", button_type=KEY_TYPE))
@@ -357,7 +357,7 @@ def event_layout(acknowledge):
 EVENT_DLG = Dialog(rect=(75, 10, 375, 256), variants=[
     [], event_layout(False), event_layout(True), event_layout(True),
 ], data=[EventDlgConfig(), EventDlgConfig(), EventDlgConfig(SUMMARY, ACKNOWLEDGED),
-         EventDlgConfig(SUMMARY, ACKNOWLEDGED)])
+         EventDlgConfig(SUMMARY, ACKNOWLEDGED)], added=(2, 3))
 
 DIALOGS = {"numDlgInfo": NUM_DLG, "textDlgInfo": TXT_DLG, "timeDlgInfo": TIME_DLG,
            "selectionDlgInfo": SELECTION_DLG, "geoDlgInfo": GEO_DLG, "helpDlgInfo": HELP_DLG,

@@ -15,7 +15,7 @@ DAY_TYPE_SV = 30
 POINT_SV = 31
 POINTS_SV = 32
 WEEKDAY = (0, 80, 6, 2)  # 1 Monday .. 7 Sunday
-DAY_TYPE_TITLES = ["ui.graph.monday_friday", "date.day.sat", "date.day.sun", "ui.graph.holiday"]
+DAY_TYPE_TITLES = ["ui.graph.mon_fri", "date.day.sat", "date.day.sun", "ui.graph.holiday"]
 CHANNEL_TITLES = ["ui.graph.comfort_setpoint", "ui.graph.ventilation",
                   "ui.graph.heating_release", "ui.graph.cooling_release",
                   "ui.graph.night_cooling", "ui.graph.humidification", "ui.graph.extract_boost"]

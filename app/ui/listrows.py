@@ -1,5 +1,7 @@
 # Rows that list things: browser lists with their step buttons and the paged
 # variable list with the row controls each of its rows shows.
+import functools
+
 from parts import SHOWN
 from uisource import Action, ButtonInfo, ListOptions, VarList, Widget
 
@@ -35,43 +37,54 @@ def step_button(x, y, w, h, id, code, target, bitmap):
                   actions=[Action(code, target)], options=ButtonInfo(button_type="MENU"))
 
 
-def _control(x, w, id, cflags=LEFT_MIDDLE, bitmap=None, image_offset=(0, 0), text=None):
+def _control(x, w, id, cflags=LEFT_MIDDLE, bitmap=None, image_offset=(0, 0), text=None,
+             h=ROW_HEIGHT):
     """A row control on the flat face of the skins (a button without a type
     would take the kit's default face)."""
-    return Widget("OBJ_BUTTON", x, 0, w, ROW_HEIGHT, id, font=FONT, color="TEXT", bitmap=bitmap,
+    return Widget("OBJ_BUTTON", x, 0, w, h, id, font=FONT, color="TEXT", bitmap=bitmap,
                   wflags=SHOWN, cflags=cflags,
                   options=ButtonInfo(text=text, button_type="MENU", text_offset=(TEXT_INSET, 0),
                                      image_offset=image_offset))
 
 
-def var_list_rows(first_id):
+NAME_WIDTH = 112
+ID_WIDTH = 54
+
+
+def var_list_rows(first_id, name_width=NAME_WIDTH, row_height=ROW_HEIGHT):
     """The row controls, relative to their row: name and id labels, then the
-    value with its step buttons or one wide control by the variable's type."""
-    wide = [_control(VALUE_X, WIDE_WIDTH, first_id + 5 + n) for n in range(7)]
+    value with its step buttons or one wide control by the variable's type.
+    A wider name column moves the others right; a taller row fits a name of
+    two lines."""
+    value_x = VALUE_X + name_width - NAME_WIDTH
+    control = functools.partial(_control, h=row_height)
+
+    wide = [control(value_x, WIDE_WIDTH, first_id + 5 + n) for n in range(7)]
     # The list control's arrow sits at its right end, beside the left-aligned text.
-    wide[1] = _control(VALUE_X, WIDE_WIDTH, first_id + 6, bitmap="PAGE_DOWN",
-                       image_offset=(WIDE_WIDTH - ICON_SIZE, 0))
+    wide[1] = control(value_x, WIDE_WIDTH, first_id + 6, bitmap="PAGE_DOWN",
+                      image_offset=(WIDE_WIDTH - ICON_SIZE, 0))
     # A bool shows one of two fixed texts: the one for true or the one for false.
-    wide[2] = _control(VALUE_X, WIDE_WIDTH, first_id + 7, text="val.on")
-    wide[3] = _control(VALUE_X, WIDE_WIDTH, first_id + 8, text="val.off")
+    wide[2] = control(value_x, WIDE_WIDTH, first_id + 7, text="val.on")
+    wide[3] = control(value_x, WIDE_WIDTH, first_id + 8, text="val.off")
     return dict(
-        name=_control(0, 112, first_id), id=_control(114, 54, first_id + 1, CENTRED),
-        numeric=(_control(VALUE_X, STEP_SIZE, first_id + 2, CENTRED, "MINUS"),
-                 _control(VALUE_X + STEP_SIZE + 2, WIDE_WIDTH - 2 * STEP_SIZE - 4,
-                          first_id + 3, CENTRED),
-                 _control(VALUE_X + WIDE_WIDTH - STEP_SIZE, STEP_SIZE, first_id + 4, CENTRED,
-                          "PLUS")),
+        name=control(0, name_width, first_id),
+        id=control(name_width + 2, ID_WIDTH, first_id + 1, CENTRED),
+        numeric=(control(value_x, STEP_SIZE, first_id + 2, CENTRED, "MINUS"),
+                 control(value_x + STEP_SIZE + 2, WIDE_WIDTH - 2 * STEP_SIZE - 4,
+                         first_id + 3, CENTRED),
+                 control(value_x + WIDE_WIDTH - STEP_SIZE, STEP_SIZE, first_id + 4, CENTRED,
+                         "PLUS")),
         text=wide[0], list=wide[1], bools=(wide[2], wide[3]), event=wide[4],
         event_report=wide[5], error=wide[6])
 
 
 def var_list(x, y, w, h, id, rows, first_row_id, next, previous, function=None, sv=None,
-             group_sv=None):
+             group_sv=None, name_width=NAME_WIDTH, row_height=ROW_HEIGHT):
     """The paged variable list: by pages, without step buttons and list bitmap
     above write level 6."""
     source = VarList(function=function, sv=sv, group_sv=group_sv, unnamed="varlist.unnamedVar",
                      unnamed_entry="varlist.unnamedEntry", no_variable="varlist.noVariable",
                      type_unknown="varlist.typeUnknown", pages=True, hide_high=True,
-                     **var_list_rows(first_row_id))
+                     **var_list_rows(first_row_id, name_width, row_height))
     return Widget("OBJ_LIST", x, y, w, h, id, font=FONT, color="TEXT", wflags=SHOWN,
                   options=ListOptions("LIST_VAR", rows, source, next=next, previous=previous))

@@ -1,7 +1,7 @@
 # The popups: 0-7 as this build has them, 8 and 9 added.
 from eventdisplays import slot_display
-from parts import (CENTRED, POPUP_BUTTON_SIZE, POPUP_CONTROL_BASE, POPUP_CONTROL_STRIDE,
-                   SCREEN_CONTROL_BASE, popup_buttons)
+from parts import (ALARM_SUMMARY_POPUP, CENTRED, POPUP_BUTTON_SIZE, POPUP_CONTROL_BASE,
+                   POPUP_CONTROL_STRIDE, SCREEN_CONTROL_BASE, popup_buttons)
 from uisource import (Action, ButtonInfo, DapArray, OnSuccess, Popup, StaticText, UserLevelPw,
                       VmVal, Widget)
 from value_rows import SHOWN, text_button
@@ -77,9 +77,12 @@ def confirm_rows():
 
 
 # The alarm popups of the classes Warning, Alarm and Fault (added rows): the
-# active event of the class, the class's name, close and help; the modal
-# ones (a new event the operator must see) also acknowledge. Popups 0-2 are
-# the non-modal and 4-6 the modal ones of classes 1-3.
+# first active alarm, the class's name, close and help; the modal ones (a new
+# event the operator must see) also acknowledge. Slots fill in the order the
+# alarms are raised, so a class raised alone has its event in the first one
+# (the summary popup 7 lists all five). Popups 0-2 are the non-modal and 4-6
+# the modal ones of classes 1-3; closing a modal one without acknowledging
+# leaves the non-modal one of its class as a reminder.
 ALARM_CLASS_NAMES = ["evt.warning", "evt.alarm", "evt.fault"]
 ALARM_SUMMARY = DapArray([(0, 90, 0, 0)])
 ACKNOWLEDGE_ALL = 2  # written to the summary: ends and clears every alarm of its function
@@ -94,7 +97,7 @@ def alarm_rows(popup_id, alarm_class, modal):
         Widget("OBJ_TEXT", 10, 0, width - 84, 32, base, font="LATO_18", color="TEXT",
                wflags=SHOWN, cflags=12, added=True,
                options=StaticText(ALARM_CLASS_NAMES[alarm_class - 1])),
-        slot_display(5, 48, width - 10, 38, base + 1, alarm_class - 1),
+        slot_display(5, 48, width - 10, 38, base + 1, 0),
     ]
     if modal:
         rows.append(Widget(
@@ -108,8 +111,25 @@ def alarm_rows(popup_id, alarm_class, modal):
 
 def alarm_popup(id, alarm_class, modal=False):
     shown = popup(id, "ui.title.alarm", "ui.desc.alarm", ALARM_RECT, modal=modal)
+    if modal:
+        close = shown.widgets[0]
+        close.actions.insert(0, Action("CA_SHOWPOPUP", NON_MODAL_ALARM_POPUPS[alarm_class - 1]))
     shown.widgets += alarm_rows(id, alarm_class, modal)
     return shown
+
+
+# The alarm summary (7): the five active-alarm slots under their heading.
+ACTIVE_SLOTS = 5
+SLOT_PITCH = 40
+
+
+def alarm_summary_rows():
+    base = first_id(ALARM_SUMMARY_POPUP)
+    width = ALARM_RECT[2]
+    return [Widget("OBJ_TEXT", 10, 0, width - 84, 32, base, font="LATO_18", color="TEXT",
+                   wflags=SHOWN, cflags=12, added=True, options=StaticText("alarms.active"))] + [
+        slot_display(5, 40 + SLOT_PITCH * n, width - 10, SLOT_PITCH - 2, base + 1 + n, n)
+        for n in range(ACTIVE_SLOTS)]
 
 
 POPUPS = [
@@ -121,7 +141,8 @@ POPUPS = [
     alarm_popup(4, 1, modal=True),
     alarm_popup(5, 2, modal=True),
     alarm_popup(6, 3, modal=True),
-    popup(7, "ui.title.alarm", "ui.desc.alarm", ALARM_RECT),
+    popup(ALARM_SUMMARY_POPUP, "ui.title.alarm", "ui.desc.alarm", ALARM_RECT,
+          alarm_summary_rows()),
     # The screen saver's popup over the standby screen.
     Popup(8, "ui.title.standby", "ui.desc.standby_popup", rect=STANDBY_RECT, transparent=True,
           widgets=standby_widgets(), added=True),

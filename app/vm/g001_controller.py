@@ -88,10 +88,32 @@ TEXT_BASE = {"coil": 4000, "discrete": 4100, "input": 4300, "holding": 4500}
 TEXTS = []
 
 
+# The time programmes' registers are named for what the operator edits in
+# them (the time dialog shows the name as its title): the switching point of
+# its day type, the start or the end of a holiday period.
+SWITCHING_TIME = dict(de="Schaltzeit %d", en="Switching time %d", sv="Kopplingstid %d",
+                      fr="Heure de commutation %d", it="Orario di commutazione %d",
+                      nl="Schakeltijd %d")
+HOLIDAY_START = dict(de="Ferien %d Beginn", en="Holiday %d start", sv="Semester %d start",
+                     fr="Vacances %d début", it="Ferie %d inizio", nl="Vakantie %d begin")
+HOLIDAY_END = dict(de="Ferien %d Ende", en="Holiday %d end", sv="Semester %d slut",
+                   fr="Vacances %d fin", it="Ferie %d fine", nl="Vakantie %d einde")
+
+
+def register_names(kind, address):
+    """The register's name in each language."""
+    if kind == "holding" and address in HOLDING_TIMES:
+        return {lang: form % (address % POINTS + 1) for lang, form in SWITCHING_TIME.items()}
+    if kind == "holding" and address in HOLDING_DATES:
+        period, end = divmod(address - HOLDING_DATES[0], 2)
+        forms = HOLIDAY_END if end else HOLIDAY_START
+        return {lang: form % (period + 1) for lang, form in forms.items()}
+    return {lang: "%s %d" % (word, address) for lang, word in TABLE_NAMES[kind].items()}
+
+
 def named(kind, index, address):
     key = "mb.%s.%d" % (kind, address)
-    TEXTS.append(Text(TEXT_BASE[kind] + index, key, **{
-        lang: "%s %d" % (word, address) for lang, word in TABLE_NAMES[kind].items()}))
+    TEXTS.append(Text(TEXT_BASE[kind] + index, key, **register_names(kind, address)))
     return key
 
 

@@ -122,7 +122,9 @@ GROUPS = [
             Var(10, "VMT_DWORD", "var.time", write=2),
             # In hundredths of an hour, as the location dialog edits it.
             Var(12, "VMT_INT", "var.time_zone", default=100, min=-1200, max=1400, decimals=2,
-                step=25, unit=" h", persistent=True, write=2),
+                step=25, unit=" h", persistent=True, write=2,
+                changed="minutes (-720..840, unit \" min\") become hundredths of an hour"
+                        " (-12.00..14.00 h, step 0.25); type, row and default (+1 h) kept"),
         ]),
         Function(7, "fn.piezo", [
             # The operator's sound settings are stored, in slots appended to

@@ -106,6 +106,13 @@ class SlotGuard {
     sListSlot* m_slot;
 };
 
+// The registered listener (the UI's list lengths) learns that lists changed.
+void notifyListCallback() {
+    if (tListCallback cb = s_listCallback.load()) {
+        cb();
+    }
+}
+
 void reportChange(uint8_t listID) {
     if (auto observer = s_changeObserver.load()) {
         observer(listID);
@@ -414,6 +421,7 @@ bool readFirstByte(const tDAP& dap, uint8_t* first) {
 void applyFilter(const tDAP& dap) {
     // Entries of the panel itself are kept under unit 0.
     const uint16_t unit = vmIsOwnUnit(dap.UnitId) ? 0 : dap.UnitId;
+    bool filtered = false;
     for (int row = 0; row < numLists; ++row) {
         const ListTemplate& t = systemListTemplates[row];
         uint8_t first = 0;
@@ -423,6 +431,13 @@ void applyFilter(const tDAP& dap) {
         const uint8_t expected = *filterOf(t)->value;
         bool active = filterMode(t) == LIST_FILTER_EQUAL ? first == expected : first != expected;
         addEntry(row, unit, dap.FunctionNr, newEntryFlags(active, getListMode(t.listID)));
+        filtered = true;
+    }
+    // A filter list's active entries change without a function-status report:
+    // the listener hears of it too (a screen shown only while an alarm
+    // function is active).
+    if (filtered) {
+        notifyListCallback();
     }
 }
 
@@ -440,9 +455,7 @@ listCommand makeCommand(uint16_t unitID, uint8_t group, eListCommand command) {
 
 void serveRemoteFunctions(const listCommand& item) {
     updateFG(item.unitID, item.functiongroup, nullptr, item.argument.functionStatus);
-    if (tListCallback cb = s_listCallback.load()) {
-        cb();
-    }
+    notifyListCallback();
     free(item.argument.functionStatus);
 }
 

@@ -14,6 +14,7 @@
 #include "bsp.h"
 #include "posixOs.h"
 #include "swWatchdog.h"
+#include "uiProbe.h"
 #include "vmInterface.h"
 
 #include <cstdint>
@@ -209,6 +210,10 @@ void showIntroduction(const char* text) {
                             LCD_GetYSize() - CONTINUE_FROM_BOTTOM);
     swWdHeartbeat(); // the pause is shorter than two watchdog checks
     vTaskDelay(READ_PAUSE_MS);
+}
+
+// A finger still down from before must lift first; then a whole touch.
+void waitForContinue() {
     waitForTouchState(false);
     waitForTouchState(true);
     waitForTouchState(false);
@@ -246,6 +251,12 @@ void calibrateScreen(const char* text) {
     if (ProductionMode == 0) {
         showIntroduction(text);
     }
+    // The probe shows the calibration once it takes touches, after the
+    // operator's read pause: a harness touches only then.
+    const sUiProbeSystem previous = uiProbe_enterSystem(UIPROBE_CALIBRATION);
+    if (ProductionMode == 0) {
+        waitForContinue();
+    }
     const int width = LCD_GetXSize();
     const int height = LCD_GetYSize();
     Calibration c{};
@@ -266,6 +277,7 @@ void calibrateScreen(const char* text) {
     WM_Activate();
     // Drawn behind the window manager's back: it paints the whole desktop again.
     WM_InvalidateWindow(WM_GetDesktopWindow());
+    uiProbe_leaveSystem(previous);
 }
 
 void resetCalibration(void) {

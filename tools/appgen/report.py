@@ -135,6 +135,15 @@ def write(app, layout, persistence_rows, valid_bytes):
                     if var.added and not function.added and not group.added:
                         add("  variable %s/%d/%d/%d" % (device, group.id, function.id, var.id))
     add("")
+    add("Changes:")
+    for device in layout.devices:
+        for group in app.groups[device]:
+            for function in group.functions:
+                for var in function.variables:
+                    if var.changed:
+                        add("  variable %s/%d/%d/%d: %s" % (device, group.id, function.id, var.id,
+                                                          var.changed))
+    add("")
     add("Authored values (device/group/function/variable type: default; limits; read/write"
         " levels):")
     for device in layout.devices:

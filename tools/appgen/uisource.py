@@ -883,12 +883,14 @@ class Dialog:
     """A system dialog's look: rect is (x, y, width, height) inside the
     active screen; variants holds each layout variant's control rows (ids
     above the dialog's id base); data the dialog's configuration rows (the
-    text dialog: TxtDlgConfig)."""
+    text dialog: TxtDlgConfig); added names the variants (and their data
+    rows) this build adds, which the report flags."""
 
-    def __init__(self, rect, variants, data=()):
+    def __init__(self, rect, variants, data=(), added=()):
         self.rect = tuple(rect)
         self.variants = [list(rows) for rows in variants]
         self.data = list(data)
+        self.added = tuple(added)
         self.file = None
 
     @property

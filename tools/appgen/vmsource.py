@@ -51,6 +51,7 @@ class Var:
     value is a password (readable at the highest level only); persist_added:
     the variable is of the base build but its stored slot is an addition of
     this application (it counts as not persistent in the base shape);
+    changed: what this application changed of a base variable (reported);
     cell=False and ram=False leave out the value cell or the RAM property record, which only
     a fixture may do, and only with waive=True.
     """
@@ -59,7 +60,7 @@ class Var:
                  step=None, decimals=0, unit="", set=None, persistent=False,
                  read=0, write=0, active=True, adjustable=0, added=False,
                  fixed=False, waive=False, password=False, icon=0, cell=True,
-                 ram=True, persist_added=False):
+                 ram=True, persist_added=False, changed=None):
         self.id = id
         self.type = type
         self.name = name
@@ -83,6 +84,7 @@ class Var:
         self.cell = cell
         self.ram = ram
         self.persist_added = persist_added
+        self.changed = changed
         self.file = None
 
 

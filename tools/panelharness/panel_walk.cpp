@@ -23,6 +23,7 @@
 #include "walkRunner.h"
 #include "walkScript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,17 +87,39 @@ std::string partName(const Options& o) {
     return std::filesystem::path(o.script).stem().string();
 }
 
-// The commands of the run: the language switch first, then the script.
+// The commands of the run: the language switch first, then the script; a
+// script that says where to switch ("language", e.g. after the first-start
+// calibration) gets the switch there instead. English needs none.
 std::string loadRun(const Options& o, std::vector<sWalkCommand>* commands) {
+    std::vector<sWalkCommand> script;
+    std::string fault = walk_load(o.script, &script);
+    if (!fault.empty()) {
+        return fault;
+    }
+    std::vector<sWalkCommand> switcher;
     if (o.lang != "en") {
-        const std::string switcher =
-            std::filesystem::path(o.script).parent_path().string() + "/lang-" + o.lang + ".walk";
-        std::string fault = walk_load(switcher, commands);
+        fault = walk_load(std::filesystem::path(o.script).parent_path().string() + "/lang-" +
+                              o.lang + ".walk",
+                          &switcher);
         if (!fault.empty()) {
             return fault;
         }
     }
-    return walk_load(o.script, commands);
+    const auto placed = std::find_if(script.begin(), script.end(),
+                                     [](const sWalkCommand& c) { return c.op == WALK_LANGUAGE; });
+    if (placed == script.end()) {
+        commands->insert(commands->end(), switcher.begin(), switcher.end());
+        commands->insert(commands->end(), script.begin(), script.end());
+        return "";
+    }
+    for (const sWalkCommand& c : script) {
+        if (c.op == WALK_LANGUAGE) {
+            commands->insert(commands->end(), switcher.begin(), switcher.end());
+        } else {
+            commands->push_back(c);
+        }
+    }
+    return "";
 }
 
 int walk(const Options& o) {

@@ -13,6 +13,7 @@
 #include "uiLoaders.h"
 #include "uiProbe.h"
 #include "vmInterface.h"
+#include "widgetProp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,7 +74,8 @@ class Runner {
             touch("up\n");
             break;
         case WALK_SETTLE:
-            settle();
+            settle(c.args.empty() ? kStillFramebuffer
+                                  : std::chrono::milliseconds(number(c.args[0])));
             break;
         case WALK_EXPECT_SCREEN:
         case WALK_EXPECT_POPUP:
@@ -84,6 +86,9 @@ class Runner {
         case WALK_EXPECT_VAR:
             expectVar(c.args);
             break;
+        case WALK_EXPECT_TEXT:
+            expectText(c.args);
+            break;
         case WALK_SET:
             setVar(c.args);
             break;
@@ -92,6 +97,8 @@ class Runner {
             break;
         case WALK_SHOT:
             shot(c.args[0]);
+            break;
+        case WALK_LANGUAGE: // placed by panel_walk before the run
             break;
         }
     }
@@ -145,9 +152,10 @@ class Runner {
     }
 
     // Two passes with an empty queue and an idle kit (or a system loop that
-    // stands still), and a picture unchanged for 100 ms (with moving values
-    // only while a system loop stands).
-    void settle() {
+    // stands still), and a picture unchanged for still (100 ms by default;
+    // longer for controls that load on a kit timer, which the probe does not
+    // see; with moving values only while a system loop stands).
+    void settle(std::chrono::milliseconds still = kStillFramebuffer) {
         const auto end = Clock::now() + kSettleLimit;
         uint32_t lastPass = uiProbe.passes.load(std::memory_order_acquire);
         int quietPasses = 0;
@@ -171,7 +179,7 @@ class Runner {
             const bool loopStands = standsStill(uiProbe.system.load());
             const bool passesQuiet = quietPasses >= kQuietPassesToSettle || loopStands;
             const bool pictureStill = (m_run->movingValues && !loopStands) ||
-                                      Clock::now() - pictureSince >= kStillFramebuffer;
+                                      Clock::now() - pictureSince >= still;
             if (passesQuiet && pictureStill) {
                 return;
             }
@@ -256,6 +264,33 @@ class Runner {
         if (result != 0 || a[3] != text) {
             throw Failure{"(0," + a[0] + "," + a[1] + "," + a[2] + ") reads \"" + text +
                           "\" (result " + std::to_string(result) + "), expected \"" + a[3] + "\""};
+        }
+    }
+
+    // The text of the first control with the id below the shown screen
+    // ("" when there is none), under the kit's lock.
+    static std::string controlText(int id) {
+        GUI_LockGuard lock;
+        const WM_HWIN window = activeScreen > 0 ? WM_GetDialogItem(activeScreen, id) : 0;
+        char text[kWidgetTextSize] = "";
+        if (window != 0) {
+            (void)getWidgetText(window, text, sizeof(text));
+        }
+        return text;
+    }
+
+    // A control's text now, or within S seconds by polling (lists and
+    // ribbons that the VM helper fills after its timers).
+    static void expectText(const std::vector<std::string>& a) {
+        const int id = static_cast<int>(number(a[0]));
+        const auto end = Clock::now() + std::chrono::seconds(a.size() == 3 ? number(a[2]) : 0);
+        std::string text = controlText(id);
+        while (text != a[1] && Clock::now() < end) {
+            std::this_thread::sleep_for(kPollStep);
+            text = controlText(id);
+        }
+        if (text != a[1]) {
+            throw Failure{"control " + a[0] + " reads \"" + text + "\", expected \"" + a[1] + "\""};
         }
     }
 

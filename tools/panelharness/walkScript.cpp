@@ -22,15 +22,17 @@ const OpSyntax kOps[] = {
     {"tap", WALK_TAP, 2, 2},
     {"press", WALK_PRESS, 2, 2},
     {"release", WALK_RELEASE, 0, 0},
-    {"settle", WALK_SETTLE, 0, 0},
+    {"settle", WALK_SETTLE, 0, 1},
     {"expect screen", WALK_EXPECT_SCREEN, 1, 2},
     {"expect popup", WALK_EXPECT_POPUP, 1, 2},
     {"expect dialog", WALK_EXPECT_DIALOG, 1, 2},
     {"expect system", WALK_EXPECT_SYSTEM, 1, 1},
     {"expect var", WALK_EXPECT_VAR, 4, 5},
+    {"expect text", WALK_EXPECT_TEXT, 2, 3},
     {"set", WALK_SET, 4, 4},
     {"code", WALK_CODE, 1, 1},
     {"shot", WALK_SHOT, 1, 1},
+    {"language", WALK_LANGUAGE, 0, 0},
 };
 
 struct Named {
@@ -92,6 +94,7 @@ bool numbersWhereNeeded(eWalkOp op, const std::vector<std::string>& args) {
     switch (op) {
     case WALK_TAP:
     case WALK_PRESS:
+    case WALK_SETTLE:
     case WALK_EXPECT_SCREEN:
     case WALK_EXPECT_POPUP:
     case WALK_CODE:
@@ -99,6 +102,8 @@ bool numbersWhereNeeded(eWalkOp op, const std::vector<std::string>& args) {
     case WALK_EXPECT_VAR:
         return isNumber(args[0]) && isNumber(args[1]) && isNumber(args[2]) &&
                (args.size() < 5 || isNumber(args[4]));
+    case WALK_EXPECT_TEXT:
+        return isNumber(args[0]) && (args.size() < 3 || isNumber(args[2]));
     case WALK_SET:
         return isNumber(args[0]) && isNumber(args[1]) && isNumber(args[2]);
     case WALK_EXPECT_DIALOG:

@@ -1,10 +1,13 @@
 #pragma once
 // Walk scripts of the scripted operator: one command per line, "#" starts a
-// comment. Commands: tap X Y, press X Y, release, settle, expect screen N [S],
+// comment. Commands: tap X Y, press X Y, release, settle [MS] (MS: how long
+// the picture stands still, for controls that load later), expect screen N [S],
 // expect popup N [S], expect dialog NAME [VARIANT], expect system NAME,
 // expect var FG FN VAR VALUE [S] (S: within S seconds, for values the
-// controller still has to send), set FG FN VAR VALUE, code LEVEL, shot NAME,
-// include FILE (relative to the including script).
+// controller still has to send), expect text ID TEXT [S] (a control of the
+// shown screen, for contents a helper task fills later), set FG FN VAR
+// VALUE, code LEVEL, shot NAME, include FILE (relative to the including
+// script), language (where panel_walk plays the language switch).
 
 #include <string>
 #include <vector>
@@ -19,9 +22,11 @@ enum eWalkOp {
     WALK_EXPECT_DIALOG,
     WALK_EXPECT_SYSTEM,
     WALK_EXPECT_VAR,
+    WALK_EXPECT_TEXT,
     WALK_SET,
     WALK_CODE,
     WALK_SHOT,
+    WALK_LANGUAGE, // where the part switches language (panel_walk puts it there)
 };
 
 struct sWalkCommand {

@@ -6,7 +6,7 @@ from controller import (CO2_SETPOINT, COOL_ITIME, COOL_PBAND, EXTRACT_AIR, EXTRA
                         SUPPLY_MAX, SUPPLY_MIN, SUPPLY_SETPOINT)
 from displays import SHOWN, value_display
 from parts import OUT_TO, SCREEN_CONTROL_BASE, screen
-from uisource import Action, ButtonInfo, Calc, DapArray, Screen, VmVal, Widget
+from uisource import Action, ButtonInfo, Calc, DapArray, Screen, StaticText, VmVal, Widget
 from value_rows import (GAP, HIDDEN, ROW_HEIGHT, entry, icon_button, source, stepper,
                         text_button)
 
@@ -31,10 +31,18 @@ def service_menu():
 
 
 def actual_values():
-    rows = [(SUPPLY_AIR, "tpl.supply_air"), (EXTRACT_AIR, "tpl.extract_air"),
-            (ROOM_AIR, "tpl.room_air")]
-    return [value_display(8, 8 + 56 * n, 300, 48, CONTENT + n, dap, template)
-            for n, (dap, template) in enumerate(rows)]
+    """The actual values, each leading to its setpoint when tapped, and keys
+    to the setpoints without one: the navigation bar's edit icons look alike."""
+    rows = [(SUPPLY_AIR, "tpl.supply_air", 2), (EXTRACT_AIR, "tpl.extract_air", 3),
+            (ROOM_AIR, "tpl.room_air", 4)]
+    values = []
+    for n, (dap, template, target) in enumerate(rows):
+        values.append(value_display(8, 8 + 56 * n, 300, 48, CONTENT + n, dap, template))
+        values[-1].actions = [Action("CA_SHOWSCREEN", target)]
+    keys = [("account.supply_min", 8), ("account.supply_max", 10), ("account.co2_setpoint", 11)]
+    return values + [text_button(8 + 156 * n, 176, 148, 48, CONTENT + 3 + n, text,
+                                 [Action("CA_SHOWSCREEN", target)])
+                     for n, (text, target) in enumerate(keys)]
 
 
 # The setpoint edit screens: the setpoint between "-" and "+", the
@@ -50,21 +58,25 @@ MODE_BUTTONS = [CONTENT + 10 + n for n in range(len(MODE_TEXTS))]
 FROST_PROTECTION = (0, 2, 0, 120)
 
 
-def setpoint_rows(setpoint, actual=None, actual_template=None, step=HALF_KELVIN,
+def setpoint_rows(heading, setpoint, actual=None, actual_template=None, step=HALF_KELVIN,
                   keys=("edit.minus_half_k", "edit.plus_half_k")):
-    rows = stepper(8, 16, 464, CONTENT, setpoint, SETPOINT_TEMPLATE)
+    """The heading (which setpoint this is; the screens share their title)
+    above the rows."""
+    rows = [Widget("OBJ_TEXT", 8, 4, 464, 32, CONTENT + 8, font="LATO_18", color="TEXT",
+                   wflags=SHOWN, cflags=12, options=StaticText(heading))]
+    rows += stepper(8, 44, 464, CONTENT, setpoint, SETPOINT_TEMPLATE)
     for n, (operation, text) in enumerate(zip(("SUB", "ADD"), keys)):
-        rows.append(text_button(8 + 316 * n, 76, 148, ROW_HEIGHT, CONTENT + 3 + n, text,
+        rows.append(text_button(8 + 316 * n, 104, 148, ROW_HEIGHT, CONTENT + 3 + n, text,
                                 [Action("CA_CALCVMVAL",
                                         Calc(operation, source(setpoint), constant=step))]))
     # The setpoint's help (range, step, default) between the calculation keys.
-    rows.append(icon_button(216, 76, 48, ROW_HEIGHT, CONTENT + 7, "HELP",
+    rows.append(icon_button(216, 104, 48, ROW_HEIGHT, CONTENT + 7, "HELP",
                             [Action("CA_VMHELP", DapArray([setpoint]))]))
     if actual is not None:
         rows += [
-            text_button(8, 136, 200, ROW_HEIGHT, CONTENT + 5, "edit.take_actual",
+            text_button(8, 164, 200, ROW_HEIGHT, CONTENT + 5, "edit.take_actual",
                         [Action("CA_COPYVMVAL", VmVal(source(setpoint), source(actual)))]),
-            value_display(216, 136, 256, ROW_HEIGHT, CONTENT + 6, actual, actual_template),
+            value_display(216, 164, 256, ROW_HEIGHT, CONTENT + 6, actual, actual_template),
         ]
     return rows
 
@@ -98,28 +110,31 @@ def _with(screen_row, widgets):
     return screen_row
 
 
+def setpoint_screen(id, description, *rows, **kwargs):
+    """A setpoint edit screen headed by its description."""
+    return _with(screen(Screen, id, EDIT, description),
+                 setpoint_rows(description, *rows, **kwargs))
+
+
 SCREENS = [
     _with(screen(Screen, 0, "ui.title.account", "ui.desc.account"), service_menu()),
     _with(screen(Screen, 1, "ui.title.actual_setpoint", "ui.desc.actual_setpoint"),
           actual_values()),
-    _with(screen(Screen, 2, EDIT, "ui.desc.setpoint_supply"),
-          setpoint_rows(SUPPLY_SETPOINT, SUPPLY_AIR, "tpl.supply_air")),
-    _with(screen(Screen, 3, EDIT, "ui.desc.setpoint_extract"),
-          setpoint_rows(EXTRACT_SETPOINT, EXTRACT_AIR, "tpl.extract_air")),
-    _with(screen(Screen, 4, EDIT, "ui.desc.setpoint_room"),
-          setpoint_rows(ROOM_SETPOINT, ROOM_AIR, "tpl.room_air")),
+    setpoint_screen(2, "ui.desc.setpoint_supply", SUPPLY_SETPOINT, SUPPLY_AIR, "tpl.supply_air"),
+    setpoint_screen(3, "ui.desc.setpoint_extract", EXTRACT_SETPOINT, EXTRACT_AIR,
+                    "tpl.extract_air"),
+    setpoint_screen(4, "ui.desc.setpoint_room", ROOM_SETPOINT, ROOM_AIR, "tpl.room_air"),
     _with(screen(Screen, 5, "ui.title.pid_controller", "ui.desc.pid_heating"),
           parameter_rows([(HEAT_PBAND, "tpl.pband"), (HEAT_ITIME, "tpl.itime")])),
     _with(screen(Screen, 6, "ui.title.pid_controller", "ui.desc.pid_cooling"),
           parameter_rows([(COOL_PBAND, "tpl.pband"), (COOL_ITIME, "tpl.itime")])),
     _with(screen(Screen, ACCOUNT_SETTINGS, "ui.title.account_settings",
                  "ui.desc.account_settings"), account_settings_rows()),
-    _with(screen(Screen, 8, EDIT, "ui.desc.setpoint_supply_min"), setpoint_rows(SUPPLY_MIN)),
+    setpoint_screen(8, "ui.desc.setpoint_supply_min", SUPPLY_MIN),
     _with(screen(Screen, 9, "ui.title.temp_fan", "ui.desc.temp_fan"),
           parameter_rows([(FANCOMP_START, "tpl.fancomp_start"), (FANCOMP_END, "tpl.fancomp_end"),
                           (FANCOMP_REDUCTION, "tpl.fancomp_reduction")])),
-    _with(screen(Screen, 10, EDIT, "ui.desc.setpoint_supply_max"), setpoint_rows(SUPPLY_MAX)),
-    _with(screen(Screen, 11, EDIT, "ui.desc.setpoint_co2"),
-          setpoint_rows(CO2_SETPOINT, step=FIFTY_PPM,
-                        keys=("edit.minus_50_ppm", "edit.plus_50_ppm"))),
+    setpoint_screen(10, "ui.desc.setpoint_supply_max", SUPPLY_MAX),
+    setpoint_screen(11, "ui.desc.setpoint_co2", CO2_SETPOINT, step=FIFTY_PPM,
+                    keys=("edit.minus_50_ppm", "edit.plus_50_ppm")),
 ]

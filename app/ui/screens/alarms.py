@@ -18,7 +18,7 @@ SCREENS = [
 HISTORY = DapArray([(0, 0, 0, 29040)])
 OVERVIEW_BUTTONS = [  # x, id, caption, action
     (320, SCREEN_CONTROL_BASE + 24, "alarms.history", Action("CA_INPUTVMVAL", HISTORY)),
-    (376, SCREEN_CONTROL_BASE + 25, "alarms.active", Action("CA_SHOWALARMS")),
+    (376, SCREEN_CONTROL_BASE + 25, "alarms.active_short", Action("CA_SHOWALARMS")),
 ]
 for _x, _id, _caption, _action in OVERVIEW_BUTTONS:
     SCREENS[0].widgets.append(Widget(

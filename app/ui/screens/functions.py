@@ -9,6 +9,8 @@ LISTS = SCREEN_CONTROL_BASE + 40  # the list controls and their buttons: 8232...
 ROWS = SCREEN_CONTROL_BASE + 80  # the paged list's row controls: 8272...
 LIST_Y, LIST_SIZE = 30, 150
 STEPS_Y = 184  # under the browser lists, above the navigation bar
+# Four variables a page, each row tall enough for a name of two lines.
+VARIABLE_ROWS, VARIABLE_ROW_HEIGHT = 4, 38
 
 
 def browser_column(n, list_type, source):
@@ -38,8 +40,9 @@ def variables_content():
     return [
         browser_list(5, LIST_Y, 130, 160, groups, "LIST_DG",
                      DgList(FUNCTION_SV, GROUP_SV, all_text="dglist.all")),
-        var_list(140, LIST_Y, 335, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,
-                 sv=FUNCTION_SV, group_sv=GROUP_SV),
+        var_list(140, LIST_Y, 335, 160, paged, VARIABLE_ROWS, ROWS, next=paged + 2,
+                 previous=paged + 1, sv=FUNCTION_SV, group_sv=GROUP_SV,
+                 row_height=VARIABLE_ROW_HEIGHT),
         step_button(140, 192, 48, 36, paged + 1, "CA_DECPOS", paged, "PAGE_UP"),
         step_button(427, 192, 48, 36, paged + 2, "CA_INCPOS", paged, "PAGE_DOWN"),
     ]

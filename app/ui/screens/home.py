@@ -13,17 +13,19 @@ from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, Control
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
+REMINDER_POPUPS = [0, 1, 2]  # the non-modal alarm popups a closed modal one leaves
 
 
 def alarm_summary_events():
-    """Open the alarm summary while an alarm is raised, close it once acknowledged."""
+    """Open the alarm summary while an alarm is raised; close it and the
+    reminders once acknowledged."""
     summary = DapArray([ALARM_SUMMARY])
     return [
         VmEvent([Condition(summary, [Cmp("VMCMP_GT", 0)])],
                 actions=[Action("CA_SHOWPOPUP", ALARM_SUMMARY_POPUP)]),
-        VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])],
-                actions=[Action("CA_ENDPOPUP", ALARM_SUMMARY_POPUP)]),
-    ]
+    ] + [VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])],
+                 actions=[Action("CA_ENDPOPUP", popup)])  # one each: a closed one fails
+         for popup in [ALARM_SUMMARY_POPUP] + REMINDER_POPUPS]
 
 
 # Home's values: the air temperatures and the next service on the left;
@@ -55,12 +57,17 @@ def fan(y, id, label, running, fault):
     ]
 
 
+NEXT_SERVICE_LABEL = 128  # the longest label ("Volgend onderhoud") and a gap
+
+
 def next_service(y, id):
     """The next service's label and date side by side in one row."""
+    value_x = 16 + NEXT_SERVICE_LABEL
     return [
-        Widget("OBJ_TEXT", 12, y, 104, ROW_HEIGHT - 8, id, font="LATO_14", color="TEXT",
-               wflags=SHOWN, cflags=12, options=StaticText("ui.next_service")),
-        value_display(116, y, 128, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE, "tpl.date", flags=0),
+        Widget("OBJ_TEXT", 12, y, NEXT_SERVICE_LABEL, ROW_HEIGHT - 8, id, font="LATO_14",
+               color="TEXT", wflags=SHOWN, cflags=12, options=StaticText("ui.next_service")),
+        value_display(value_x, y, 244 - value_x, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE, "tpl.date",
+                      flags=0),
     ]
 
 
@@ -216,7 +223,10 @@ AUTOMATIC_CHOICE = (0, 80, 0, 53)
 
 def home_value(id):
     chosen = setting_row(8, 8, id, SUPPLY_AIR, width=300)
+    # Named as the setting, not as the register of the value it shows.
+    chosen[0].options = StaticText("var.home_value")
     chosen[1].options.source = HOME_CHOICES
+    chosen[1].options.title = 0
     chosen[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
         HOME_VALUE_SV, source=HOME_CHOICES, mode=1, text="home.shown_text"))]
     automatic = setting_row(8, 72, id + 2, AUTOMATIC_CHOICE, width=300)

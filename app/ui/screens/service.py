@@ -6,15 +6,18 @@ from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_
                    nav_button, screen, switch_events)
 from ribbons import ribbon
 from uisource import (Action, ButtonInfo, Cmp, DapArray, DayCell, Drawing, DsList, InputScreenVar,
-                      Screen, UserLevelPw, VmProp, VmVal, Widget)
+                      Screen, StaticText, UserLevelPw, VmProp, VmVal, Widget)
 from value_rows import ROW_HEIGHT, entry, icon_button, shown_value, source, stepper, text_button
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
 CONTENT = SCREEN_CONTROL_BASE + 32
 HEADER_HEIGHT = 28
-# The panel's sensors: temperature, humidity and two further temperatures.
+RULE_HEIGHT = 3  # the accent strip under the sensors screen's name
+# The panel's sensors: temperature, humidity and two further temperatures,
+# each named in the strip under the list.
 SENSORS = [ROOM_AIR, (PANEL, 201, 1, 35605), (PANEL, 201, 8, 35601), (PANEL, 201, 9, 35601)]
+SENSOR_TEMPLATES = ["tpl.sensor_room", "tpl.sensor_humidity", "tpl.sensor_8", "tpl.sensor_9"]
 STRIP_Y = 196  # above the navigation bar
 STRIP_HEIGHT = 36
 LISTS = SCREEN_CONTROL_BASE + 40  # list rows: 8232...
@@ -24,13 +27,18 @@ MODBUS_SETTINGS = DapArray([(PANEL, 251, 0, 65535)])
 
 
 def sensors_content():
-    header = Widget("OBJ_DRAWING", 0, 0, DISPLAY_WIDTH, HEADER_HEIGHT, CONTENT, wflags=SHOWN,
-                    options=Drawing(3, "ACCENT", "BACKGROUND"))
+    """The screen's name over an accent strip, the sensors' list and the
+    chosen sensor, and the strip of all four values above the navigation bar."""
+    title = Widget("OBJ_TEXT", 8, 0, DISPLAY_WIDTH - 16, HEADER_HEIGHT - RULE_HEIGHT, CONTENT + 5,
+                   font="LATO_18", color="TEXT", wflags=SHOWN, cflags=LEFT_MIDDLE,
+                   options=StaticText("ui.title.sensors"))
+    rule = Widget("OBJ_DRAWING", 0, HEADER_HEIGHT - RULE_HEIGHT, DISPLAY_WIDTH, RULE_HEIGHT,
+                  CONTENT, wflags=SHOWN, options=Drawing(3, "ACCENT", "BACKGROUND"))
     width = DISPLAY_WIDTH // len(SENSORS)
     strip = [value_display(width * n + 2, STRIP_Y, width - 4, STRIP_HEIGHT, CONTENT + 1 + n, dap,
-                           font="LATO_14")
+                           SENSOR_TEMPLATES[n], font="LATO_14")
              for n, dap in enumerate(SENSORS)]
-    return [header] + strip + sensor_choice() + sensor_steps()
+    return [title, rule] + strip + sensor_choice() + sensor_steps()
 
 
 def sensor_choice():
@@ -48,7 +56,9 @@ def sensor_choice():
 
 # Modbus: the settings (a paged list in a sub-window, its page buttons right
 # of it) are locked while the bus task runs, so they change only with the bus
-# off. Saving the bus configuration needs the level of its variable.
+# off. Saving the bus configuration needs the level of its variable. The
+# list's width leaves room for the settings' names on one line.
+SETTING_NAME_WIDTH = 212
 BUS_TASK = (PANEL, 251, 0, 0)
 BUS_RUNS = 1
 BUS_SETTINGS = CONTENT
@@ -66,7 +76,7 @@ def modbus_content():
     return [
         window,
         var_list(0, 2, 432, 160, paged, 5, ROWS, next=paged + 2, previous=paged + 1,
-                 function=MODBUS_SETTINGS, sv=None, group_sv=None),
+                 function=MODBUS_SETTINGS, sv=None, group_sv=None, name_width=SETTING_NAME_WIDTH),
         window,
         step_button(436, 60, 44, 40, paged + 1, "CA_DECPOS", paged, "PAGE_UP"),
         step_button(436, 180, 44, 40, paged + 2, "CA_INCPOS", paged, "PAGE_DOWN"),

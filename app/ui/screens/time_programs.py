@@ -93,7 +93,8 @@ def copy_channels_screen():
 
 # The holiday periods (added): 24 periods of a start and an end date
 # (holding 448 + 2i and 449 + 2i), 8 to a page in two columns; the page is
-# the screen variable 0/80/5/33.
+# the screen variable 0/80/5/33. The dates show day and month only: the
+# registers hold no year.
 HOLIDAY_FIRST = 30448  # the controller's holding register 448
 HOLIDAY_PERIODS = 24
 PERIODS_PER_PAGE = 8
@@ -109,7 +110,7 @@ def holiday_page(page):
         for end in (0, 1):
             dap = (0, 1, 0, HOLIDAY_FIRST + 2 * period + end)
             display = value_display(x + 116 * end, y, 108, 44,
-                                    HOLIDAYS + 8 + 16 * page + 2 * n + end, dap, "tpl.date",
+                                    HOLIDAYS + 8 + 16 * page + 2 * n + end, dap, "tpl.holiday_date",
                                     flags=0)
             display.actions = [Action("CA_INPUTVMVAL", DapArray([dap]))]
             rows.append(display)

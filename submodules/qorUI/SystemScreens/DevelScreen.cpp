@@ -20,6 +20,7 @@ namespace {
 constexpr U32 kWindowFlags = WM_CF_SHOW | WM_CF_STAYONTOP;
 constexpr GUI_COLOR kClientColor = 0xFFFFFF;
 constexpr GUI_COLOR kMessageColor = 0xFFFFFF;
+constexpr GUI_COLOR kCanTextColor = 0x000000;
 constexpr int kCanFirstPeriodMs = 500;
 constexpr int kCanPeriodMs = 1000;
 constexpr int kCanTextX = 200;
@@ -91,6 +92,11 @@ void canDebugText(WM_MESSAGE* pMsg) {
     constexpr int kExtY = 200, kIncY = 220;
     switch (pMsg->MsgId) {
     case WM_PAINT:
+        // Its own colours and font: the context keeps what the last painted
+        // window left set.
+        GUI_SetBkColor(kClientColor);
+        GUI_SetColor(kCanTextColor);
+        (void)GUI_SetFont(&GUI_Font6x8);
         GUI_Clear();
         dispString("hext", kExtY);
         dispString("hinc", kIncY);

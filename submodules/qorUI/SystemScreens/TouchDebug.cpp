@@ -58,6 +58,11 @@ void TouchDebug(void) {
 }
 
 void openTouchDebug(void) {
+    // The measurement takes the whole display: with the window manager
+    // resting, direct drawing is not clipped to the desktop's free area
+    // beside the developer windows, and no window paints over it.
+    WM_Deactivate();
+    (void)GUI_SetFont(&GUI_Font6x8);
     GUI_SetBkColor(GUI_WHITE);
     GUI_SetColor(kTitleColor);
     GUI_Clear();
@@ -67,6 +72,7 @@ void openTouchDebug(void) {
         GUI_Delay(kPeriodMs);
         measure();
         if (loopHook != nullptr && loopHook() != 0) {
+            WM_Activate();
             uiProbe_leaveSystem(previous);
             return;
         }

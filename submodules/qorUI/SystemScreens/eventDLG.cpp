@@ -10,6 +10,8 @@
 #include "systemscreens.h"
 #include "uiutils.h"
 #include "vmHelper.h"
+#include "vmHelperTask.h"
+#include "vmProperties.h"
 #include "vmevents.h"
 #include "vmlang.h"
 
@@ -24,6 +26,10 @@ constexpr int ID_NAME = DLG_BASE_EVENT + 21;
 constexpr int ID_SECOND_DETAILS = DLG_BASE_EVENT + 23;
 constexpr uint8_t kEmptyEntry = 0xFF;
 const tDAP kNoDap = {0xFFFF, 0xFF, 0xFF, 0xFFFF};
+// The user level: a login or logout while the dialog is open decides anew
+// whether the acknowledge key may be used.
+const tDAP kUserLevelDap = {0, USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR};
+const sDataSourceInfo kUserLevelSrc = {0, 1, 0xFFFF, &kUserLevelDap};
 
 struct EventDialog {
     const sDialog* data = nullptr;
@@ -71,15 +77,29 @@ void showDetails(int id) {
 void unregister() {
     if (dlg.registered) {
         vmh_unregisterManagedDS(&dlg.quitSrc);
+        vmh_unregisterManagedDS(&kUserLevelSrc);
         dlg.registered = false;
     }
 }
 
+void enableAcknowledge(const DataInfo* info) {
+    const bool writable =
+        info != nullptr && vmh_hasPermission(info->Active, info->AccessLevelWrite) != 0;
+    setDialogItemEnabled(dlg.hWin, ID_ACKNOWLEDGE, writable);
+}
+
 void quitValsCb(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN, const void*, void*,
                 const sDataSourceInfo*) {
-    const bool writable = dap != nullptr && info != nullptr &&
-                          vmh_hasPermission(info->Active, info->AccessLevelWrite) != 0;
-    setDialogItemEnabled(dlg.hWin, ID_ACKNOWLEDGE, writable);
+    enableAcknowledge(dap != nullptr ? info : nullptr);
+}
+
+// The level changed: the target's access is judged again from its properties.
+void userLevelCb(uint8_t, tDAP*, DataInfo*, GUI_HWIN, const void*, void*, const sDataSourceInfo*) {
+    const tDAP& d = dlg.quitDap;
+    DataInfo info{};
+    const bool known =
+        getVMInfo(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, AllProperties, &info) == 0;
+    enableAcknowledge(known ? &info : nullptr);
 }
 
 // A number, list or alarm of at most 8 bytes takes the acknowledge value.
@@ -162,6 +182,7 @@ void bindAcknowledge(const sEventDlgConfig& row) {
     dlg.quitDap = {dlg.entry.Source, dlg.entry.FctGroup, dlg.entry.FctNumber, row.quitEventVarId};
     dlg.quitSrc = {0, 1, 0xFFFF, &dlg.quitDap};
     (void)vmh_registerManagedCallback(&dlg.quitSrc, quitValsCb, nullptr, dlg.hWin, nullptr);
+    (void)vmh_registerManagedCallback(&kUserLevelSrc, userLevelCb, nullptr, dlg.hWin, nullptr);
     dlg.registered = true;
 }
 

@@ -416,6 +416,20 @@ TEST_F(ListTaskTest, RemoteUnitComesAndGoes) {
     EXPECT_EQ("0/0:7 0/1:7 0/2:7 0/3:7", contentOf(L_PLAIN));
 }
 
+// A filter variable changes a filter list without any function-status
+// report: the registered listener hears of it all the same.
+TEST_F(ListTaskTest, FilterChangesTellTheListCallback) {
+    g_listCallbacks = 0;
+    start();
+    registerListCallback([] { ++g_listCallbacks; });
+    std::thread writer([] { writeByte(G_ITEMS, 3, V_FILTER, 3); });
+    writer.join();
+    serveAll();
+    EXPECT_EQ(1, getListLength(L_DIFFERENT, LIST_TYPE_ACTIVE));
+    EXPECT_EQ(1, g_listCallbacks);
+    registerListCallback(nullptr);
+}
+
 TEST_F(ListTaskTest, EmptyReportsSendNothing) {
     start();
     uint8_t bitmap = 0xFF;

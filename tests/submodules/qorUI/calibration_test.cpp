@@ -14,6 +14,7 @@
 #include "calibration.h"
 #include "swWatchdog.h"
 #include "touch.h"
+#include "uiProbe.h"
 #include "vmFunctionStatus.h"
 #include "z7kt-port.h"
 
@@ -165,6 +166,20 @@ TEST_F(CalibrationTest, ScreenTwoHundredFiftyCalibratesAndFallsBack) {
     calibrationTimeline(100, 200, 3900, 3800);
     EXPECT_EQ(-1, openCalibrateScreen());
     EXPECT_EQ((std::vector<uint16_t>{100, 3900, 200, 3800}), storedWords());
+}
+
+// The end-to-end harnesses touch the calibration only once the probe shows
+// it: after the read pause, never during it; what was shown before comes back.
+TEST_F(CalibrationTest, ProbeShowsTheCalibrationOnceItTakesTouches) {
+    std::vector<uint8_t> seen;
+    const portTickType from = ui.ticks().now();
+    for (portTickType at : {500, 1050, 1450}) {
+        ui.at(from + at, [&seen] { seen.push_back(uiProbe.system.load()); });
+    }
+    calibrationTimeline(100, 200, 3900, 3800);
+    calibrateScreen("");
+    EXPECT_EQ((std::vector<uint8_t>{UIPROBE_NONE, UIPROBE_CALIBRATION, UIPROBE_CALIBRATION}), seen);
+    EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load());
 }
 
 // ---------------------------------------------------------------------------

@@ -104,6 +104,8 @@ class GoodSources(GeneratorCase):
                      "  function MMI/80/9\n", "  variable MMI/80/0/53\n",
                      "  variable MMI/80/5/33\n", "  variable MMI/80/5/34\n",
                      "MMI/80/6/12 VMT_INT: 100; limits -1200..1400; levels 0/2",
+                     "Changes:\n  variable MMI/80/6/12: minutes (-720..840, unit \" min\") "
+                     "become hundredths of an hour",
                      "MMI/1/0/30448 VMT_DATE: 2147483648 (invalid marker: no value yet); "
                      "limits 946684800..978220800; levels 0/3"):
             self.assertIn(line, report)
@@ -148,7 +150,20 @@ class GoodSources(GeneratorCase):
                 # targets are pinned.
                 "enforced: False", "screen 13: widgets 28/",
                 "screen 14: widgets 38/", "screen 15: widgets 46/",
-                "popup 3: widgets 9/", "click actions 455/"):
+                "popup 3: widgets 9/", "click actions 455/",
+                # The system dialogs' authored layouts; the event dialog's
+                # acknowledging categories 2 and 3 are additions.
+                "Dialog timeDlgInfo (authored): rect (0, 0, 480, 272), 3 variants, 1 data rows",
+                "Dialog selectionDlgInfo (authored): rect (75, 10, 375, 256), 3 variants",
+                "Dialog geoDlgInfo (authored): rect (0, 0, 480, 272), 1 variants",
+                "Dialog helpDlgInfo (authored): rect (0, 0, 480, 272), 1 variants",
+                "Dialog errorCollDlgInfo (authored): rect (0, 0, 480, 272), 1 variants",
+                "Dialog eventDlgInfo (authored): rect (75, 10, 375, 256), 4 variants, 4 data rows",
+                "    variant 1: 4800 drawing", "    variant 2 (added): 4800 drawing",
+                "    variant 3 (added): 4800 drawing",
+                "    data row 2 (added): EventDlgConfig (var 0, value 2)",
+                "    data row 3 (added): EventDlgConfig (var 0, value 2)",
+                "4997 text 20,46 440x180"):
             self.assertIn(line, ui)
         # The fixed parts of the light skin are not listed as authored.
         light = ui[ui.index("Skin 0"):ui.index("Skin 1")]
@@ -179,7 +194,7 @@ class GoodSources(GeneratorCase):
                 "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 150x150; LIST_UNIT",
                 "OBJ_LIST 8238 at (325, 30) 150x150; LIST_FUNC",
                 "Screen 47 list controls (added):\n    OBJ_LIST 8242 at (5, 30) 130x160; LIST_DG",
-                "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 5 rows, screen variable 20"):
+                "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 4 rows, screen variable 20"):
             self.assertIn(line, ui)
 
     def test_sources_without_ui_get_the_empty_definition(self):

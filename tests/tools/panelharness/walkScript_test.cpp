@@ -39,6 +39,7 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"press 10.5 20", WALK_PRESS, 2},
         {"release", WALK_RELEASE, 0},
         {"settle   # comment", WALK_SETTLE, 0},
+        {"settle 2000", WALK_SETTLE, 1},
         {"expect screen 13", WALK_EXPECT_SCREEN, 1},
         {"expect screen 32 20", WALK_EXPECT_SCREEN, 2},
         {"expect popup 7 5", WALK_EXPECT_POPUP, 2},
@@ -47,9 +48,11 @@ TEST_F(WalkScript, ReadsEachCommandWithItsArguments) {
         {"expect system messagebox", WALK_EXPECT_SYSTEM, 1},
         {"expect var 80 0 0 1", WALK_EXPECT_VAR, 4},
         {"expect var 1 0 40290 21.5 30", WALK_EXPECT_VAR, 5},
+        {"expect text 8273 00-000 10", WALK_EXPECT_TEXT, 3},
         {"set 80 0 51 22", WALK_SET, 4},
         {"code 3", WALK_CODE, 1},
         {"shot home", WALK_SHOT, 1},
+        {"language", WALK_LANGUAGE, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -65,6 +68,7 @@ TEST_F(WalkScript, NamesTheLineOfAFault) {
     const char* faults[] = {
         "tap 240",                // too few
         "tap x 1",                // not a number
+        "settle long",            // not a number
         "expect screen 1 2 3",    // too many
         "expect dialog keyboard", // no such dialog
         "expect system desktop",  // no such system screen

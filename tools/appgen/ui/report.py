@@ -75,14 +75,16 @@ def dialog_lines(ui):
     for name, dialog in sorted(getattr(ui, "dialogs", {}).items()):
         out.append("  Dialog %s (authored): rect %s, %d variants, %d data rows" % (
             name, tuple(dialog.rect), len(dialog.variants), len(dialog.data)))
+        added = lambda index: " (added)" if index in dialog.added else ""  # noqa: E731
         for index, rows in enumerate(dialog.variants):
-            out.append("    variant %d: %s" % (index, "; ".join(
+            out.append("    variant %d%s: %s" % (index, added(index), "; ".join(
                 "%s %s %d,%d %dx%d" % (w.id, w.kind[4:].lower(), w.x, w.y, w.w, w.h)
                 for w in rows) or "empty"))
         for index, row in enumerate(dialog.data):
             fields = ", ".join("%s %s" % (key, _plain(value)) for key, value in vars(row).items()
                                if key != "file")
-            out.append("    data row %d: %s (%s)" % (index, type(row).__name__, fields))
+            out.append("    data row %d%s: %s (%s)" % (index, added(index), type(row).__name__,
+                                                       fields))
     return out
 
 

@@ -94,19 +94,29 @@ void markInvalid(WM_Obj* w, const GUI_RECT& absRect) {
     w->Status |= WM_SF_INVALID;
 }
 
-// Marks transparent windows overlapping the area that are painted after hStart.
-void markTransparentAfter(WM_HWIN hWin, WM_HWIN hStart, const GUI_RECT& r, bool& started) {
+// Marks transparent windows overlapping the area that are painted after
+// hStart. hBackground is the nearest opaque ancestor painted after hStart (0:
+// none): what shows through a marked window is painted again before it, or
+// its transparent parts would blend over their own last picture.
+void markTransparentAfter(WM_HWIN hWin, WM_HWIN hStart, const GUI_RECT& r, bool& started,
+                          WM_HWIN hBackground = 0) {
     WM_Obj* w = obj(hWin);
     if (!(w->Status & WM_SF_ISVIS)) {
         return;
     }
+    const bool after = started && hWin != hStart;
+    const bool transparent = (w->Status & WM_SF_HASTRANS) != 0;
     if (hWin == hStart) {
         started = true;
-    } else if (started && (w->Status & WM_SF_HASTRANS) && overlaps(w->Rect, r)) {
+    } else if (after && transparent && overlaps(w->Rect, r)) {
         markInvalid(w, r);
+        if (hBackground != 0) {
+            markInvalid(obj(hBackground), r);
+        }
     }
+    const WM_HWIN hChildBackground = !after ? 0 : transparent ? hBackground : hWin;
     for (WM_HWIN h = w->hFirstChild; h != 0; h = obj(h)->hNext) {
-        markTransparentAfter(h, hStart, r, started);
+        markTransparentAfter(h, hStart, r, started, hChildBackground);
     }
 }
 

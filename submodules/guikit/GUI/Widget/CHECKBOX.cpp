@@ -82,9 +82,10 @@ WM_HWIN CHECKBOX_CreateUser(int x0, int y0, int xSize, int ySize, WM_HWIN hParen
                             int ExFlags, int Id, int NumExtraBytes) {
     GUI_LockGuard lock;
     (void)ExFlags;
-    return WIDGET__Create(x0, y0, xSize, ySize, hParent, WinFlags, CHECKBOX_Callback,
-                          static_cast<int>(sizeof(CHECKBOX_Obj)), NumExtraBytes, Id,
-                          WIDGET_STATE_FOCUSSABLE);
+    // It draws its box and text only: the parent paints the rest beneath it.
+    return WIDGET__Create(x0, y0, xSize, ySize, hParent, WinFlags | WM_CF_HASTRANS,
+                          CHECKBOX_Callback, static_cast<int>(sizeof(CHECKBOX_Obj)), NumExtraBytes,
+                          Id, WIDGET_STATE_FOCUSSABLE);
 }
 
 WM_HWIN CHECKBOX_CreateEx(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U32 WinFlags,

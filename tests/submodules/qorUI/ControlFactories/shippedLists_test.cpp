@@ -30,6 +30,8 @@ constexpr int kModbusList = 8232;
 constexpr uint16_t kFunctionSv = 20;
 constexpr uint32_t kModbusFunction = 0x0000FB00; // unit 0, group 251, function 0
 constexpr uint8_t kBusLevel = 2;
+constexpr size_t kVariablesRows = 4; // the variables screen's page
+constexpr size_t kModbusRows = 5;
 
 struct Row {
     std::string id, name;
@@ -100,9 +102,10 @@ class ShippedListsTest : public ::testing::Test {
         }
         return priv;
     }
-    static void expectFirstPage(const sVMVarListPrivate* priv) {
-        ASSERT_EQ(kFirstPage.size(), priv->numElements);
-        for (size_t i = 0; i < kFirstPage.size(); ++i) {
+    // The first page: the first rows of the Modbus settings, in order.
+    static void expectFirstPage(const sVMVarListPrivate* priv, size_t rows) {
+        ASSERT_EQ(rows, priv->numElements);
+        for (size_t i = 0; i < rows; ++i) {
             SCOPED_TRACE(kFirstPage[i].name);
             const sVMVarListHandles& h = priv->handles[i];
             EXPECT_EQ(251, priv->shownDAPs[i].FunctionGroup);
@@ -125,7 +128,7 @@ TEST_F(ShippedListsTest, TheVariableBrowserListsTheSelectedFunction) {
     buildList();
     const sVMVarListPrivate* priv = paged(kVariablesList);
     ASSERT_NE(nullptr, priv);
-    expectFirstPage(priv);
+    expectFirstPage(priv, kVariablesRows);
 }
 
 TEST_F(ShippedListsTest, TheModbusScreenListsTheSettingsReadOnlyBelowTheirLevel) {
@@ -136,7 +139,7 @@ TEST_F(ShippedListsTest, TheModbusScreenListsTheSettingsReadOnlyBelowTheirLevel)
     buildList();
     const sVMVarListPrivate* priv = paged(kModbusList);
     ASSERT_NE(nullptr, priv);
-    expectFirstPage(priv);
+    expectFirstPage(priv, kModbusRows);
     const sVMVarListHandles* h = priv->handles;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);

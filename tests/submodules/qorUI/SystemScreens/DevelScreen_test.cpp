@@ -207,7 +207,10 @@ TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
     ASSERT_NE(0, can);
     expectRect(can, 105, 0, 300, 272);
     EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
-    // "hext: 0" and "hinc: 0" at x 200, y 200 and 220 of its client.
+    // "hext: 0" and "hinc: 0" at x 200, y 200 and 220 of its client, black
+    // on white whatever colours the last painted window left set.
+    GUI_SetColor(GUI_WHITE);
+    GUI_SetBkColor(GUI_BLUE);
     GUITestPort_Advance(500);
     GUI_Exec();
     GUI_RECT client{};
@@ -219,7 +222,7 @@ TEST_F(DevelScreenTest, CommandThreeOpensAndClosesTheCanWindow) {
                 colours.insert(GUI_GetPixelColor(client.x0 + 200 + dx, client.y0 + y + dy));
             }
         }
-        EXPECT_GE(colours.size(), 2u) << y;
+        EXPECT_EQ((std::set<GUI_COLOR>{GUI_BLACK, GUI_WHITE}), colours) << y;
     }
     command({digit(3), tap(ID_OK)});
     EXPECT_EQ(0, window(DEVEL_ID_CAN_WINDOW));
@@ -447,3 +450,35 @@ TEST_F(DevelScreenTest, TouchMeasurementShowsRawValuesAndPosition) {
 }
 
 } // namespace
+
+// Opened from the command dialog, the Debug window lies minimised on the
+// desktop: the measurement still fills the whole display, its title at the
+// top, no developer window painted over it.
+TEST_F(DevelScreenTest, TouchMeasurementFillsTheDisplayBesideTheDebugWindow) {
+    activeScreen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
+    FRAMEWIN_Minimize(m_debug);
+    GUI_Exec();
+    GUI_RECT bar{};
+    WM_GetWindowRectEx(m_debug, &bar);
+    g_rounds = 0;
+    touchDebug_setLoopHookForTest(threeRounds);
+    TouchDebug();
+    touchDebug_setLoopHookForTest(nullptr);
+    const auto pixels = [](int x0, int y0, int x1, int y1, GUI_COLOR colour) {
+        int n = 0;
+        for (int y = y0; y <= y1; y++) {
+            for (int x = x0; x <= x1; x++) {
+                n += (GUI_GetPixelColor(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    constexpr int kLine = 8; // the 6x8 font
+    EXPECT_GT(pixels(0, 0, 479, kLine - 1, GUI_BLACK), 0) << "the title";
+    EXPECT_GT(pixels(0, 20, 479, 20 + 2 * kLine + 2, 0xFF0000), 0) << "the raw values";
+    EXPECT_GT(pixels(0, 46, 479, 46 + 2 * kLine + 2, 0x0000FF), 0) << "the position";
+    // Where the Debug window's title bar lay, the measurement's white.
+    const int middle = (bar.x0 + bar.x1) / 2;
+    EXPECT_EQ(pixels(middle - 20, bar.y0, middle + 20, bar.y1, GUI_WHITE),
+              41 * (bar.y1 - bar.y0 + 1));
+}

@@ -19,10 +19,13 @@ constexpr int kXSize = 480, kYSize = 272;
 // Passes a dialog may go on after the script's last touch.
 constexpr int kMaxIdleAfterScript = 200;
 int g_clicks = 0;
+int g_screams = 0;
 
 int countClicks(uint8_t cmd, uint32_t) {
     if (cmd == PIEZO_MODE_CLICK) {
         g_clicks++;
+    } else if (cmd == PIEZO_MODE_TONE) {
+        g_screams++;
     }
     return 1;
 }
@@ -128,6 +131,7 @@ void KeypadTest::SetUp() {
     activeScreen = 0; // the desktop
     uiutils_piezoIoctl = countClicks;
     g_clicks = 0;
+    g_screams = 0;
     GUITestPort_SetIdleHook([this] { onIdle(); });
 }
 
@@ -158,6 +162,7 @@ void KeypadTest::snap(WM_HWIN dialog) {
 }
 
 int KeypadTest::clicks() { return g_clicks; }
+int KeypadTest::screams() { return g_screams; }
 
 void KeypadTest::onIdle() {
     const WM_HWIN dialog = WM_GetModal();
@@ -205,7 +210,10 @@ extern "C" void __wrap__Z21createWidgetsInWindowPK10sQorWidgetiii(const sQorWidg
     for (int i = 0; i < count; ++i) {
         const sQorWidget& w = widgets[i];
         if (w.type == OBJ_TEXT) {
-            TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, "");
+            // Wrapped at words, as the text factory does.
+            TEXT_SetWrapMode(
+                TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, ""),
+                GUI_WRAPMODE_WORD);
         } else if (w.type == OBJ_LIST) {
             (void)createVMList(&w, parent); // the selection dialog's list control
         } else if (w.type == OBJ_EVENTDISPLAY) {

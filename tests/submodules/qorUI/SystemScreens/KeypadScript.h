@@ -76,6 +76,8 @@ class KeypadTest : public ::testing::Test {
     // The keyboard's state after each touch.
     const std::vector<Snapshot>& states() const { return m_states; }
     static int clicks();
+    // Error tones (piezoScream) since the start.
+    static int screams();
     // One pass of the script; a test that looks into the dialogs as they
     // run installs its own idle hook and calls this from it.
     void onIdle();

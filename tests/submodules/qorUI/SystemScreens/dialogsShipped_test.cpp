@@ -207,4 +207,27 @@ TEST_F(ShippedDialogs, KeyboardRowsGiveKeysToGermanAndEnglishOnly) {
     }
 }
 
+// The skin's own button text is transparent: a key that shows a text (its
+// own, or one the dialog puts there, as on titles and value displays) must
+// name its text colour, or the operator sees an empty key. Icon keys carry a
+// bitmap instead.
+TEST_F(ShippedDialogs, EveryTextKeyOfTheSystemDialogsNamesItsColour) {
+    const sQorDialogs& d = uidef.dialogs;
+    const sDialog* const dialogs[] = {d.numDlgInfo,       d.textDlgInfo,      d.timeDlgInfo,
+                                      d.selectionDlgInfo, d.errorCollDlgInfo, d.eventDlgInfo,
+                                      d.geoDlgInfo,       d.helpDlgInfo};
+    for (const sDialog* dialog : dialogs) {
+        ASSERT_NE(nullptr, dialog);
+        for (int variant = 0; variant < dialog->numDialogs; variant++) {
+            for (int i = 0; i < dialog->numControls[variant]; i++) {
+                const sQorWidget& w = dialog->dialogControls[variant][i];
+                if (w.type == OBJ_BUTTON && w.bitmap == 0) {
+                    EXPECT_NE(0, w.FontColorID)
+                        << "key " << w.ID << " (" << buttonText(w) << ") of variant " << variant;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

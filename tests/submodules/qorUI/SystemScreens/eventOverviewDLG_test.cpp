@@ -6,11 +6,15 @@
 #include "UIres/qorUIDef.h"
 #include "SCROLLBAR.h"
 #include "eventDisplayFactory.h"
+#include "GUITestPort.h"
+#include "LISTBOX.h"
 #include "eventOverviewDLG.h"
+#include "selectionDLG.h"
 #include "hotlinkHelper.h"
 #include "vmHelper.h"
 #include "vmInterface.h"
 #include "vmProperties.h"
+#include "vmevents.h"
 #include "vmlang.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +34,11 @@ enum : int32_t {
     ID_NEXT = 4619,
     ID_DISPLAY_0 = 4624,
     ID_DETAILS_0 = 4640,
+    // The filter choice's selection dialog.
+    ID_SEL_BACK = 4481,
+    ID_SEL_OK = 4483,
+    ID_SEL_NEXT = 4497,
+    ID_SEL_LIST = 4498,
 };
 
 // The fixture's event history (10/0/9).
@@ -117,6 +126,23 @@ class EventOverviewTest : public DialogTest {
         p.view = eventOverview_testView();
         return p;
     }
+    // The history changed, as the helper reports it.
+    static void historyChanged() {
+        tDAP dap = kHistory;
+        DataInfo info{};
+        ASSERT_EQ(0, getVMInfo(0, 10, 0, 9, AllProperties, &info));
+        vmh_managedCallback(0, &dap, &info);
+    }
+    // The DAPs the registered sources resolve to.
+    static int registeredDaps() {
+        vmh_startResync();
+        tDAP daps[16];
+        int total = 0;
+        for (int n = vmh_nextResyncDaps(daps, 16); n > 0; n = vmh_nextResyncDaps(daps, 16)) {
+            total += n;
+        }
+        return total;
+    }
     static void alarm(uint16_t unit, uint8_t slot, uint8_t typ, uint32_t time) {
         const AlarmData a = {unit, slot, 10, 0, typ, time};
         processAlarmInfo(&a);
@@ -161,24 +187,30 @@ TEST_F(EventOverviewTest, FewEntriesHideTheScrollBar) {
     }
 }
 
-TEST_F(EventOverviewTest, HistoryChangesReloadAfterAQuarterSecond) {
+// Two changes 200 ms apart: the reload comes once, 250 ms after the second
+// (the first one's timer is restarted), and keeps the page.
+TEST_F(EventOverviewTest, HistoryChangesReloadOnceAQuarterSecondAfterTheLast) {
     writeHistory(5);
-    Page armed, reloaded;
-    script({dlgscript::tap(ID_NEXT), dlgscript::at([&](WM_HWIN) {
-                writeHistory(6);
-                tDAP dap = kHistory;
-                DataInfo info{};
-                ASSERT_EQ(0, getVMInfo(0, 10, 0, 9, AllProperties, &info));
-                vmh_managedCallback(0, &dap, &info);
-            }),
-            dlgscript::at([&](WM_HWIN d) { armed = page(d); }), dlgscript::wait(40),
+    Page armed, afterFirst, reloaded;
+    auto change = [](int count) {
+        return dlgscript::at([count](WM_HWIN) {
+            writeHistory(count);
+            historyChanged();
+        });
+    };
+    auto advance = [](int ms) { return dlgscript::at([ms](WM_HWIN) { GUITestPort_Advance(ms); }); };
+    script({dlgscript::tap(ID_NEXT), change(6), dlgscript::at([&](WM_HWIN d) { armed = page(d); }),
+            advance(200), change(7), advance(100),
+            dlgscript::at([&](WM_HWIN d) { afterFirst = page(d); }), advance(200),
             dlgscript::at([&](WM_HWIN d) { reloaded = page(d); }), dlgscript::tap(ID_BACK)});
     EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
     EXPECT_TRUE(armed.view.timerRunning);
     EXPECT_EQ(5, armed.view.numEntries);
-    EXPECT_EQ(6, reloaded.view.numEntries);
+    EXPECT_EQ(5, afterFirst.view.numEntries) << "300 ms after the first change, 100 after the last";
+    EXPECT_TRUE(afterFirst.view.timerRunning);
+    EXPECT_EQ(7, reloaded.view.numEntries);
     EXPECT_EQ(4, reloaded.view.currentIndex) << "the page is kept";
-    EXPECT_EQ(2, reloaded.shown);
+    EXPECT_EQ(3, reloaded.shown);
 }
 
 TEST_F(EventOverviewTest, OneAlarmShowsOneDisplay) {
@@ -233,6 +265,93 @@ TEST_F(EventOverviewTest, ValueInputOpensTheHistoryOfAReport) {
             dlgscript::tap(ID_BACK)});
     EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &source, &widget));
     EXPECT_TRUE(open);
+}
+
+// Every entry of the history is of level 2 (category 1): the filter offers
+// all entries and level 2; level 2 shows the same entries; cancel keeps it.
+TEST_F(EventOverviewTest, FilterOffersTheLevelsPresent) {
+    m_app.dialogs.selectionDlgInfo = uidef.dialogs.selectionDlgInfo;
+    selectionDlg_testReset();
+    writeHistory(5);
+    int offered = 0;
+    Page chosen, cancelled;
+    script({dlgscript::tap(ID_FILTER), dlgscript::at([&](WM_HWIN d) {
+                offered = LISTBOX_GetNumItems(WM_GetDialogItem(d, ID_SEL_LIST));
+            }),
+            dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK),
+            dlgscript::at([&](WM_HWIN d) { chosen = page(d); }), dlgscript::tap(ID_FILTER),
+            dlgscript::tap(ID_SEL_BACK), dlgscript::at([&](WM_HWIN d) { cancelled = page(d); }),
+            dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
+    EXPECT_EQ(2, offered);
+    EXPECT_EQ(2, chosen.view.currentFilter);
+    EXPECT_EQ(5, chosen.view.numEntries);
+    EXPECT_EQ(4, chosen.shown);
+    EXPECT_EQ(2, cancelled.view.currentFilter);
+    EXPECT_EQ(5, cancelled.view.numEntries);
+}
+
+// Back and deletion, with the reload timer armed, leave no registration and
+// no timer behind (the history copy's release is checked by ASan).
+TEST_F(EventOverviewTest, BackAndDeletionRemoveEveryRegistration) {
+    writeHistory(5);
+    const int before = registeredDaps();
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "back");
+        int open = 0;
+        bool armed = false;
+        script({dlgscript::at([&](WM_HWIN) {
+                    open = registeredDaps();
+                    historyChanged();
+                    armed = eventOverview_testView().timerRunning;
+                }),
+                deleted ? dlgscript::deleteWindow() : dlgscript::tap(ID_BACK)});
+        EXPECT_EQ(0, CreateEventOverviewDialog(&kHistory));
+        EXPECT_GT(open, before);
+        EXPECT_TRUE(armed);
+        EXPECT_EQ(before, registeredDaps());
+        EXPECT_FALSE(eventOverview_testView().timerRunning);
+    }
+}
+
+// From the details key to the event dialog of an alarm of function 20/0
+// (class 2) at user level 1: "Acknowledge" writes 2 to the function's
+// summary, which clears its alarm, and the overview shows its page again
+// from the alarm list, which the helper emptied meanwhile.
+TEST_F(EventOverviewTest, AcknowledgedAlarmLeavesThePageShownAgain) {
+    constexpr uint8_t kAlarmGroup = 20, kClass2 = 2;
+    constexpr int32_t kAcknowledge = 4739;
+    vmEvents_installHooks(); // alarm variables raise events
+    m_app.dialogs.eventDlgInfo = uidef.dialogs.eventDlgInfo;
+    const uint8_t on = 1, level = 1;
+    ASSERT_EQ(0, setVMValueSized(0, kAlarmGroup, 0, kClass2, &on, sizeof(on), nullptr));
+    ASSERT_EQ(0, setVMValueSized(0, 89, 0, 0, &level, sizeof(level), nullptr));
+    const tDAP userLevel = {0, 89, 0, 0};
+    vmh_updatePermissions(&userLevel);
+    const AlarmData raised = {0, 0, kAlarmGroup, 0, kClass2, 1615125909};
+    processAlarmInfo(&raised);
+    Page before, after;
+    bool acknowledge = false;
+    script({dlgscript::at([&](WM_HWIN d) { before = page(d); }), dlgscript::tap(ID_DETAILS_0),
+            dlgscript::at([&](WM_HWIN d) {
+                tDAP summary = {getMyUnitId(), kAlarmGroup, 0, 0};
+                DataInfo info{};
+                ASSERT_EQ(0, getVMInfo(0, kAlarmGroup, 0, 0, AllProperties, &info));
+                vmh_managedCallback(0, &summary, &info);
+                acknowledge = WM_IsEnabled(WM_GetDialogItem(d, kAcknowledge)) != 0;
+                const AlarmData gone = {0, 0, kAlarmGroup, 0, ALARM_TYPE_EMPTY, 0};
+                processAlarmInfo(&gone);
+            }),
+            dlgscript::tap(kAcknowledge), dlgscript::at([&](WM_HWIN d) { after = page(d); }),
+            dlgscript::tap(ID_BACK)});
+    EXPECT_EQ(0, CreateEventOverviewDialog(nullptr));
+    EXPECT_EQ(1, before.shown);
+    EXPECT_TRUE(acknowledge);
+    EXPECT_EQ(0, after.view.numEntries);
+    EXPECT_EQ(0, after.shown);
+    uint8_t alarm = 0xFF;
+    ASSERT_EQ(0, getVMValueSized(0, kAlarmGroup, 0, kClass2, &alarm, sizeof(alarm)));
+    EXPECT_EQ(0, alarm);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "DialogScript.h"
 #include "UIres/qorUIDef.h"
 #include "geoDLG.h"
+#include "selectionDLG.h"
 #include "vmFunctionStatus.h"
 #include "vmInterface.h"
 #include "vmlang.h"
@@ -30,18 +31,23 @@ enum : int32_t {
     ID_TZ_UP = 4890,
     ID_TZ = 4891,
     ID_TZ_DOWN = 4892,
+    ID_SEL_OK = 4483,
+    ID_SEL_NEXT = 4497,
 };
 
-// Fixture variables of group 41: two 2-decimal numbers (-100.00..100.00 in
-// steps of 0.01, and the other unlimited); a number of function 10/0, which
-// the tests block.
-constexpr uint8_t kGroup = 41;
-const tDAP kLatitude = {0, kGroup, 0, 2};
-const tDAP kLongitude = {0, kGroup, 0, 13};
-const tDAP kBlocked = {0, 10, 0, 5};
+// The dialogs fixture's location variables (40/0/30..32: 2 decimals, steps
+// 0.25, 0.50 and 0.25, +-90.00, +-180.00 and -12.00..14.00) and the number of
+// function 40/1, which the tests block; 40/0/99 does not exist.
+constexpr uint8_t kGroup = 40;
+const tDAP kLatitude = {0, kGroup, 0, 30};
+const tDAP kLongitude = {0, kGroup, 0, 31};
+const tDAP kTimezone = {0, kGroup, 0, 32};
+const tDAP kBlocked = {0, kGroup, 1, 0};
+const tDAP kMissing = {0, kGroup, 0, 99};
 constexpr uint16_t kBlockingUnit = 321;
 
-const sGeoLocation kPlaces[] = {{5, 4750, 830, 100}, {17, 5252, 1340, 100}};
+// Two places; the second is chosen in the tests.
+const sGeoLocation kPlaces[] = {{5, 5252, 1340, 100}, {17, 4750, 830, 100}};
 const sGeoArea kPresets = {5, 2, kPlaces};
 const sGeoArea kCustom = {17, 0, nullptr};
 
@@ -67,6 +73,8 @@ class GeoDialogTest : public DialogTest {
         m_layout.variants = {rows};
         m_layout.build({0, 0, 480, 272}, 0, nullptr);
         m_app.dialogs.geoDlgInfo = &m_layout.dialog;
+        m_app.dialogs.selectionDlgInfo = uidef.dialogs.selectionDlgInfo;
+        selectionDlg_testReset();
     }
     void TearDown() override {
         geoDlg_testReset();
@@ -79,11 +87,17 @@ class GeoDialogTest : public DialogTest {
                   getVMValueAsString(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, text));
         return text;
     }
+    static void set(const tDAP& d, const char* text) {
+        ASSERT_EQ(0, setVMValueAsString(d.UnitId, d.FunctionGroup, d.FunctionNr, d.VariableId, text,
+                                        nullptr));
+    }
 
     dlgscript::Layout m_layout;
 };
 
-// On the hand-made layout and on the dialogs fixture's generated one.
+// On the hand-made layout and on the dialogs fixture's generated one: the
+// values of an area with places are locked; choosing the second place copies
+// its three values, which OK writes.
 TEST_F(GeoDialogTest, PresetAreaLocksTheValuesAndWritesThemOnOk) {
     const sGeoArea areas[] = {kPresets, kCustom};
     const sDialog* const layouts[] = {&m_layout.dialog, uidef.dialogs.geoDlgInfo};
@@ -94,40 +108,89 @@ TEST_F(GeoDialogTest, PresetAreaLocksTheValuesAndWritesThemOnOk) {
         std::string shown;
         script({dlgscript::at([&](WM_HWIN d) {
                     displays = enabled(d, ID_LAT) || enabled(d, ID_LON) || enabled(d, ID_TZ);
-                    keys = enabled(d, ID_LAT_UP) || enabled(d, ID_TZ_DOWN);
+                    keys = enabled(d, ID_LAT_UP) || enabled(d, ID_LAT_DOWN) ||
+                           enabled(d, ID_TZ_UP) || enabled(d, ID_TZ_DOWN);
                     location = enabled(d, ID_LOCATION);
                     shown = text(d, ID_LOCATION);
                 }),
+                dlgscript::tap(ID_LOCATION), dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK),
                 dlgscript::tap(ID_OK)});
-        ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 2, "47.5", nullptr));
-        ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 13, "8.3", nullptr));
-        EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, nullptr, 2, areas, nullptr));
+        set(kLatitude, "0");
+        set(kLongitude, "0");
+        set(kTimezone, "0");
+        EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, &kTimezone, 2, areas, nullptr));
         EXPECT_FALSE(displays);
         EXPECT_FALSE(keys);
         EXPECT_TRUE(location);
         EXPECT_EQ("Mar", shown);
         EXPECT_EQ("47.50", value(kLatitude));
         EXPECT_EQ("8.30", value(kLongitude));
+        EXPECT_EQ("1.00", value(kTimezone));
     }
 }
 
+// "Custom": the values step by their variables' steps and stop at the
+// dialog's limits.
+struct StopCase {
+    const char* name;
+    const char* latitude;
+    const char* timezone;
+    int32_t tapped;   // 0: none
+    int32_t disabled; // the key the limit disables
+    int32_t shown;    // display checked
+    const char* text;
+};
+
 TEST_F(GeoDialogTest, ManualValuesStopAtTheirLimits) {
     const sGeoArea areas[] = {kCustom, kPresets};
-    bool latUp = true, tzUp = true;
-    std::string tz;
-    ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 13, "13.98", nullptr));
-    script({dlgscript::tap(ID_TZ_UP), dlgscript::tap(ID_TZ_UP), dlgscript::at([&](WM_HWIN d) {
-                tzUp = enabled(d, ID_TZ_UP);
-                tz = text(d, ID_TZ);
-                latUp = enabled(d, ID_LAT_UP);
+    const StopCase cases[] = {
+        {"latitude at 90", "90", "0", 0, ID_LAT_UP, ID_LAT, "90,00\u00b0"},
+        {"latitude at -90", "-90", "0", 0, ID_LAT_DOWN, ID_LAT, "-90,00\u00b0"},
+        {"time zone up from 13.90 by 0.25", "0", "13.9", ID_TZ_UP, ID_TZ_UP, ID_TZ, "14,00h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(kLatitude, c.latitude);
+        set(kTimezone, c.timezone);
+        bool stopped = true, otherWay = false;
+        std::string shown;
+        const int32_t opposite = c.disabled == ID_LAT_UP     ? ID_LAT_DOWN
+                                 : c.disabled == ID_LAT_DOWN ? ID_LAT_UP
+                                                             : ID_TZ_DOWN;
+        std::vector<dlgscript::Step> steps;
+        if (c.tapped != 0) {
+            steps.push_back(dlgscript::tap(c.tapped));
+        }
+        steps.push_back(dlgscript::at([&](WM_HWIN d) {
+            stopped = !enabled(d, c.disabled);
+            otherWay = enabled(d, opposite);
+            shown = text(d, c.shown);
+        }));
+        steps.push_back(dlgscript::tap(ID_BACK));
+        script(steps);
+        EXPECT_EQ(1, CreateGeoDialog("t", &kLatitude, nullptr, &kTimezone, 2, areas, nullptr));
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(otherWay);
+        EXPECT_EQ(c.text, shown);
+    }
+}
+
+// Without a variable, or with one that cannot be read, a value starts at 0
+// and steps by 0.01; a missing DAP is not written.
+TEST_F(GeoDialogTest, MissingOrUnreadableVariablesStartAtZero) {
+    const sGeoArea areas[] = {kCustom, kPresets};
+    set(kTimezone, "2");
+    std::string unreadable, none;
+    script({dlgscript::tap(ID_LAT_UP), dlgscript::tap(ID_LON_UP), dlgscript::at([&](WM_HWIN d) {
+                unreadable = text(d, ID_LAT);
+                none = text(d, ID_LON);
             }),
             dlgscript::tap(ID_OK)});
-    // The time zone steps by the variable's step of 0.01 from 13.98 to 14.00.
-    EXPECT_EQ(0, CreateGeoDialog("t", nullptr, nullptr, &kLongitude, 2, areas, nullptr));
-    EXPECT_EQ("14,00", tz);
-    EXPECT_FALSE(tzUp);
-    EXPECT_TRUE(latUp) << "a value of 0 without a variable";
-    EXPECT_EQ("14.00", value(kLongitude));
+    EXPECT_EQ(-1, CreateGeoDialog("t", &kMissing, nullptr, &kTimezone, 2, areas, nullptr))
+        << "the unreadable variable cannot be written either";
+    EXPECT_EQ("0,01", unreadable);
+    EXPECT_EQ("0,01", none);
+    EXPECT_EQ("2.00", value(kTimezone));
 }
 
 TEST_F(GeoDialogTest, TypedHundredthsAreExact) {
@@ -149,14 +212,20 @@ TEST_F(GeoDialogTest, TypedHundredthsAreExact) {
     EXPECT_EQ(-9000, v);
 }
 
+// A refused write (function 40/1 blocked: -2) fails the dialog, but the
+// longitude and the time zone after it are still written.
 TEST_F(GeoDialogTest, RefusedWriteFailsButTheOthersAreWritten) {
     const sGeoArea areas[] = {kCustom, kPresets};
-    ASSERT_EQ(0, setVMValueAsString(0, kGroup, 0, 2, "1.25", nullptr));
-    ASSERT_EQ(0, blockVMFunction(0, 10, 0, kBlockingUnit));
-    script({dlgscript::tap(ID_LON_UP), dlgscript::tap(ID_OK)});
-    EXPECT_EQ(-1, CreateGeoDialog("t", &kBlocked, &kLatitude, nullptr, 2, areas, nullptr));
-    ASSERT_EQ(0, unblockVMFunction(0, 10, 0, kBlockingUnit));
-    EXPECT_EQ("1.26", value(kLatitude)) << "the write after the refused one";
+    set(kLongitude, "1.5");
+    set(kTimezone, "1");
+    ASSERT_EQ(0, blockVMFunction(0, kGroup, 1, kBlockingUnit));
+    script({dlgscript::tap(ID_LAT_UP), dlgscript::tap(ID_LON_UP), dlgscript::tap(ID_TZ_UP),
+            dlgscript::tap(ID_OK)});
+    EXPECT_EQ(-1, CreateGeoDialog("t", &kBlocked, &kLongitude, &kTimezone, 2, areas, nullptr));
+    ASSERT_EQ(0, unblockVMFunction(0, kGroup, 1, kBlockingUnit));
+    EXPECT_EQ("0.00", value(kBlocked));
+    EXPECT_EQ("2.00", value(kLongitude));
+    EXPECT_EQ("1.25", value(kTimezone));
 }
 
 TEST_F(GeoDialogTest, BackDeletionAndRefusals) {

@@ -2,6 +2,7 @@
 // refusals of the screen, popup and variable help.
 #include "DialogScript.h"
 #include "SCROLLBAR.h"
+#include "TEXT.h"
 #include "UIres/qorUIDef.h"
 #include "helpDLG.h"
 #include "vmInterface.h"
@@ -30,14 +31,6 @@ constexpr uint16_t kShortMarch = 5;
 constexpr uint16_t kLongMarch = 17;
 // The labels of a variable's help are fixture texts too: "Jan" .. "Apr".
 const sHelpDlgConfig kConfig = {kShortMarch, 0, kShortMarch, 3, 4, 5, 6};
-
-std::string lines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += (i == 0 ? "" : "\n") + std::string("line ") + std::to_string(i);
-    }
-    return text;
-}
 
 struct View {
     bool up = true;
@@ -92,42 +85,6 @@ class HelpDialogTest : public DialogTest {
     sQorScreen m_screens[2]{};
 };
 
-TEST_F(HelpDialogTest, ShortTextHasNoScrollBarAndNoKeys) {
-    View v;
-    script({dlgscript::at([&](WM_HWIN d) { v = view(d); }), dlgscript::tap(ID_CLOSE)});
-    EXPECT_EQ(0, CreateHelpDialog(lines(2).c_str(), "Help: #name", "Fan"));
-    EXPECT_FALSE(v.bar);
-    EXPECT_FALSE(v.up);
-    EXPECT_FALSE(v.down);
-    EXPECT_EQ("Help: Fan", v.title);
-}
-
-TEST_F(HelpDialogTest, LongTextScrollsByLinesAndByTheBar) {
-    View start, down, barMoved;
-    script({dlgscript::at([&](WM_HWIN d) { start = view(d); }), dlgscript::tap(ID_DOWN),
-            dlgscript::at([&](WM_HWIN d) {
-                down = view(d);
-                SCROLLBAR_SetValue(WM_GetScrollbarV(d), 5);
-                WM_NotifyParent(WM_GetScrollbarV(d), WM_NOTIFICATION_VALUE_CHANGED);
-            }),
-            dlgscript::at([&](WM_HWIN d) { barMoved = view(d); }), dlgscript::tap(ID_CLOSE)});
-    EXPECT_EQ(0, CreateHelpDialog(lines(30).c_str(), nullptr, nullptr));
-    const sHelpDlgView v = helpDlg_testView();
-    ASSERT_GT(v.yFontSize, 0);
-    EXPECT_EQ(30, v.numLines);
-    ASSERT_TRUE(start.bar);
-    EXPECT_EQ(30, start.state.NumItems);
-    EXPECT_EQ(0, start.state.v);
-    EXPECT_EQ(180 / v.yFontSize, start.state.PageSize);
-    EXPECT_FALSE(start.up);
-    EXPECT_TRUE(start.down);
-    EXPECT_EQ(start.textY - v.yFontSize, down.textY);
-    EXPECT_TRUE(down.up);
-    EXPECT_EQ(1, down.state.v);
-    EXPECT_EQ(start.textY - 5 * v.yFontSize, barMoved.textY);
-    EXPECT_EQ(5, v.currentLine);
-}
-
 TEST_F(HelpDialogTest, DeletionEndsWithZero) {
     script({dlgscript::deleteWindow()});
     EXPECT_EQ(0, CreateHelpDialog("x", nullptr, nullptr));
@@ -147,24 +104,65 @@ TEST_F(HelpDialogTest, ScreenHelpTakesDescriptionAndTitleTemplate) {
 }
 
 // The dialogs fixture's generated help layout and screens: the title comes
-// from its "Help: #name" template, the text from the screen's description.
+// from its "Help: #name" template, the text from the screen's description,
+// of 2 lines on screen 1 and of 30 lines on screen 2.
+struct DescriptionCase {
+    uint8_t screen;
+    const char* title;
+    int lines;
+    bool bar;
+};
+
 TEST_F(HelpDialogTest, GeneratedLayoutShowsTheScreensDescription) {
     m_app.dialogs.helpDlgInfo = uidef.dialogs.helpDlgInfo;
     m_app.screens = uidef.screens;
     m_app.numOfScreens = uidef.numOfScreens;
-    std::string body;
-    View v;
-    script({dlgscript::at([&](WM_HWIN d) {
-                v = view(d);
-                body = text(d, ID_TEXT);
+    const DescriptionCase cases[] = {{1, "Help: Home", 2, false}, {2, "Help: Values", 30, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << int{c.screen});
+        View v;
+        int lines = 0;
+        script({dlgscript::at([&](WM_HWIN d) {
+                    v = view(d);
+                    lines = TEXT_GetNumLines(WM_GetDialogItem(d, ID_TEXT));
+                }),
+                dlgscript::tap(ID_CLOSE)});
+        EXPECT_EQ(0, CreateScreenHelpDialog(c.screen));
+        const sHelpDlgView shown = helpDlg_testView();
+        EXPECT_EQ(c.title, v.title);
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(c.bar, v.bar);
+        EXPECT_FALSE(v.up);
+        EXPECT_EQ(c.bar, v.down);
+        if (c.bar) {
+            EXPECT_EQ(c.lines, v.state.NumItems);
+            EXPECT_EQ(0, v.state.v);
+            EXPECT_EQ(180 / shown.yFontSize, v.state.PageSize);
+        }
+    }
+}
+
+// The 30 lines of screen 2 scroll by the keys and by the scroll bar.
+TEST_F(HelpDialogTest, LongDescriptionScrollsByLinesAndByTheBar) {
+    m_app.dialogs.helpDlgInfo = uidef.dialogs.helpDlgInfo;
+    m_app.screens = uidef.screens;
+    m_app.numOfScreens = uidef.numOfScreens;
+    View start, down, barMoved;
+    script({dlgscript::at([&](WM_HWIN d) { start = view(d); }), dlgscript::tap(ID_DOWN),
+            dlgscript::at([&](WM_HWIN d) {
+                down = view(d);
+                SCROLLBAR_SetValue(WM_GetScrollbarV(d), 5);
+                WM_NotifyParent(WM_GetScrollbarV(d), WM_NOTIFICATION_VALUE_CHANGED);
             }),
-            dlgscript::tap(ID_CLOSE)});
-    EXPECT_EQ(0, CreateScreenHelpDialog(1));
-    EXPECT_EQ("Help: Home", v.title);
-    EXPECT_EQ("Start screen of the tests.", body);
-    EXPECT_FALSE(v.bar);
-    EXPECT_FALSE(v.up);
-    EXPECT_FALSE(v.down);
+            dlgscript::at([&](WM_HWIN d) { barMoved = view(d); }), dlgscript::tap(ID_CLOSE)});
+    EXPECT_EQ(0, CreateScreenHelpDialog(2));
+    const sHelpDlgView v = helpDlg_testView();
+    ASSERT_GT(v.yFontSize, 0);
+    EXPECT_EQ(start.textY - v.yFontSize, down.textY);
+    EXPECT_TRUE(down.up);
+    EXPECT_EQ(1, down.state.v);
+    EXPECT_EQ(start.textY - 5 * v.yFontSize, barMoved.textY);
+    EXPECT_EQ(5, v.currentLine);
 }
 
 // What a variable's help shows: range, step and default of a number, the

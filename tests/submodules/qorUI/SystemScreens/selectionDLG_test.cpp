@@ -178,8 +178,8 @@ TEST_F(SelectionDialogTest, ToggleShowsItsStateAndLocksTheList) {
 }
 
 TEST_F(SelectionDialogTest, ListVariableOffersItsAllowedChoices) {
-    // Fixture variable 42/0/1: choices 0, 3 and 5 (mask 0b101001).
-    const tDAP dap = {0, 42, 0, 1};
+    // Fixture variable 40/0/20: choices 0, 3 and 5 (mask 0b101001).
+    const tDAP dap = {0, 40, 0, 20};
     unsigned count = 0;
     vmListPrivate priv{};
     int size = 0;
@@ -205,12 +205,12 @@ TEST_F(SelectionDialogTest, ListVariableOffersItsAllowedChoices) {
 // entries is picked and written back as the entry it stands for.
 TEST_F(SelectionDialogTest, ValueInputWritesThePickedListEntry) {
     const sQorWidget widget{};
-    tDAP masked = {0, 42, 0, 1}; // entries 0, 3 and 5
+    tDAP masked = {0, 40, 0, 20}; // entries 0, 3 and 5
     const sDataSourceInfo maskedSource = {0, 1, 65535, &masked};
     script({dlgscript::tap(ID_NEXT), dlgscript::tap(ID_NEXT), dlgscript::tap(ID_OK)});
     EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &maskedSource, &widget));
     uint8_t value = 0;
-    ASSERT_EQ(0, getVMValueSized(0, 42, 0, 1, &value, sizeof(value)));
+    ASSERT_EQ(0, getVMValueSized(0, 40, 0, 20, &value, sizeof(value)));
     EXPECT_EQ(5, value);
 
     // It opens at the current entry (5 is the third); back writes nothing.
@@ -219,14 +219,14 @@ TEST_F(SelectionDialogTest, ValueInputWritesThePickedListEntry) {
             dlgscript::tap(ID_PREVIOUS), dlgscript::tap(ID_BACK)});
     EXPECT_EQ(-1, runValueAction(CA_INPUTVMVAL, &maskedSource, &widget));
     EXPECT_EQ(2, shown);
-    ASSERT_EQ(0, getVMValueSized(0, 42, 0, 1, &value, sizeof(value)));
+    ASSERT_EQ(0, getVMValueSized(0, 40, 0, 20, &value, sizeof(value)));
     EXPECT_EQ(5, value);
 
-    tDAP counted = {0, 42, 0, 2}; // VMT_LIST255 of 0..4
+    tDAP counted = {0, 40, 0, 21}; // VMT_LIST255 of 0..4
     const sDataSourceInfo countedSource = {0, 1, 65535, &counted};
     script({dlgscript::tap(ID_PREVIOUS), dlgscript::tap(ID_OK)});
     EXPECT_EQ(1, runValueAction(CA_INPUTVMVAL, &countedSource, &widget));
-    ASSERT_EQ(0, getVMValueSized(0, 42, 0, 2, &value, sizeof(value)));
+    ASSERT_EQ(0, getVMValueSized(0, 40, 0, 21, &value, sizeof(value)));
     EXPECT_EQ(4, value);
     EXPECT_EQ(1, selectionDlg_testFinished());
 }

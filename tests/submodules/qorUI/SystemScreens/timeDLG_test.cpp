@@ -377,4 +377,32 @@ TEST_F(TimeDialogTest, ValueInputPicksTimesOfVariables) {
     EXPECT_EQ(451, value);
 }
 
+// The dialogs fixture's VMT_DT whose Min (2030-01-01) lies above its Max
+// (2020-01-01): the picker takes the Min as the Max, so it opens at the Min
+// with every key disabled, and OK writes the Min.
+TEST_F(TimeDialogTest, VariableWithMinAboveMaxLocksEveryKey) {
+    m_app.dialogs.timeDlgInfo = uidef.dialogs.timeDlgInfo;
+    const sQorWidget widget{};
+    tDAP dap = {0, 40, 0, 16};
+    const sDataSourceInfo source = {0, 1, 65535, &dap};
+    int enabledKeys = -1;
+    std::string year;
+    script({dlgscript::at([&](WM_HWIN d) {
+                enabledKeys = 0;
+                for (int32_t display : {ID_MIN, ID_HOU, ID_DAY, ID_MON, ID_YEA}) {
+                    enabledKeys +=
+                        (enabled(d, display + 1) ? 1 : 0) + (enabled(d, display + 2) ? 1 : 0);
+                }
+                year = text(d, ID_YEA);
+            }),
+            dlgscript::tap(ID_OK)});
+    const int answer = runValueAction(CA_INPUTVMVAL, &source, &widget);
+    EXPECT_EQ(0, enabledKeys);
+    EXPECT_EQ("2030", year);
+    uint32_t value = 0;
+    ASSERT_EQ(0, getVMValueSized(0, 40, 0, 16, &value, sizeof(value)));
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ(at(2030, 1, 1), value);
+}
+
 } // namespace

@@ -21,6 +21,7 @@ QORKERNEL = os.environ.get("QORKERNEL", "")
 QOR_FBSHOT = os.environ.get("QOR_FBSHOT", "")
 POLL_INTERVAL = 0.25
 HOLD_SECONDS = 1.0  # longer than every hold the dialogs react to (600 ms)
+RETAP_AFTER = 5.0  # a touch without effect by then was lost
 
 # app/ui/parts.py: the welcome screen's start button in the middle, its fan
 # logo left of it in the accent colour as the 16-bit display shows it; the
@@ -164,6 +165,21 @@ class PanelSession:
             if image is not None and predicate(image):
                 return image
             time.sleep(POLL_INTERVAL)
+        raise AssertionError("timed out waiting for " + what)
+
+    def tap_until(self, x, y, done, what, retap_after=RETAP_AFTER):
+        """Taps until a screen the predicate done accepts shows (a touch the
+        busy panel lost is repeated after retap_after seconds); returns it."""
+        while self.in_time():
+            self.tap(x, y)
+            retap = min(self.end, time.monotonic() + retap_after)
+            while time.monotonic() < retap:
+                if not self.running():
+                    raise AssertionError("qorkernel ended while waiting for " + what)
+                image = self.screen()
+                if image is not None and done(image):
+                    return image
+                time.sleep(POLL_INTERVAL)
         raise AssertionError("timed out waiting for " + what)
 
     def tap_and_wait(self, before, x, y, box, what):

@@ -3,6 +3,7 @@
 
 #include "WMRecorder.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -119,6 +120,31 @@ TEST_F(WMPaint, TransparentChildInsideAUnitedInvalidAreaIsRepainted) {
     EXPECT_EQ(GUI_BLUE, px(90, 90));
     EXPECT_EQ(GUI_GREEN, px(10, 10));
     EXPECT_EQ(GUI_GREEN, px(170, 170));
+}
+
+// A window below is painted again: a transparent child of the opaque window
+// above it that overlaps the area is painted again on top, and so is what
+// shows through that child, first; else the child's see-through parts (the
+// anti-aliased corners of a button) blend over their own last picture.
+TEST_F(WMPaint, TransparentChildAboveARepaintedWindowGetsItsBackgroundFirst) {
+    WM_HWIN hBelow = paintWin(0, 0, 100, 100, 0, GUI_RED);
+    WM_HWIN hCover = paintWin(20, 20, 60, 60, 0, GUI_GREEN);
+    WM_HWIN hTrans = paintWin(10, 10, 20, 20, hCover, GUI_BLUE, WM_CF_HASTRANS); // at 30, 30
+    GUI_Exec();
+    WMRecorder_Log().clear();
+    WM_InvalidateWindow(hBelow);
+    GUI_Exec();
+    auto paints = WMRecorder_Filter(WM_PAINT);
+    auto first = [&paints](WM_HWIN hWin) {
+        return std::find_if(paints.begin(), paints.end(),
+                            [hWin](const WMRecord& r) { return r.hWin == hWin; });
+    };
+    ASSERT_NE(paints.end(), first(hTrans));
+    ASSERT_NE(paints.end(), first(hCover));
+    EXPECT_LT(first(hCover), first(hTrans));
+    EXPECT_EQ(GUI_BLUE, px(30, 30));
+    EXPECT_EQ(GUI_GREEN, px(40, 40));
+    EXPECT_EQ(GUI_RED, px(10, 10));
 }
 
 std::vector<U8> sceneWithFlags(U32 flags) {

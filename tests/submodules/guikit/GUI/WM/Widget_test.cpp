@@ -186,6 +186,23 @@ TEST_F(WidgetTest, CheckboxNotifiesAndToggles) {
     EXPECT_EQ(1, CHECKBOX_GetState(h));
 }
 
+// The check box draws its mark and text only: beside them its parent's
+// background shows, not what lay there before (a closed window).
+TEST_F(WidgetTest, CheckboxShowsItsParentBesideItsText) {
+    WM_HWIN hParent = WINDOW_CreateEx(0, 0, 200, 100, 0, WM_CF_SHOW, 0, 1, nullptr);
+    WINDOW_SetBkColor(hParent, GUI_GREEN);
+    WM_HWIN h = CHECKBOX_CreateEx(10, 10, 100, 20, hParent, WM_CF_SHOW, 0, 3);
+    CHECKBOX_SetText(h, "a");
+    WM_HWIN cover = WINDOW_CreateEx(0, 0, 200, 100, 0, WM_CF_SHOW, 0, 2, nullptr);
+    WINDOW_SetBkColor(cover, GUI_RED);
+    GUI_Exec();
+    ASSERT_EQ(GUI_RED, GUI_GetPixelColor(100, 20) & 0xFFFFFF);
+    WM_DeleteWindow(cover);
+    GUI_Exec();
+    EXPECT_EQ(GUI_GREEN, GUI_GetPixelColor(100, 20) & 0xFFFFFF);
+    EXPECT_EQ(GUI_GREEN, GUI_GetPixelColor(5, 5) & 0xFFFFFF);
+}
+
 TEST_F(WidgetTest, ScrollbarClampsStepsAndNotifies) {
     WM_HWIN hWin = WMRecorder_Create(0, 0, 100, 100, 0);
     EXPECT_EQ(0, WM_SetScrollbarV(hWin, 1));
