@@ -178,8 +178,8 @@ class Runner {
             }
             const bool loopStands = standsStill(uiProbe.system.load());
             const bool passesQuiet = quietPasses >= kQuietPassesToSettle || loopStands;
-            const bool pictureStill = (m_run->movingValues && !loopStands) ||
-                                      Clock::now() - pictureSince >= still;
+            const bool pictureStill =
+                (m_run->movingValues && !loopStands) || Clock::now() - pictureSince >= still;
             if (passesQuiet && pictureStill) {
                 return;
             }
