@@ -75,9 +75,10 @@ NUM_DLG = Dialog(rect=(75, 10, 375, 256), variants=[[
            button_type=KEY_TYPE),
     button(70, 180, 55, 55, BACKSPACE, bitmap=BACKSPACE_FACE, button_type=KEY_TYPE),
     Widget("OBJ_TEXT", 25, 88, 64, 25, ENTRY, font=MEDIUM, wflags=SHOWN, cflags=CENTRED),
-    # Between cancel and OK; created disabled, the code enables it when the
-    # caller gives a help text (the Debug window's command dialog does).
-    Widget("OBJ_BUTTON", 320, 60, 44, 41, HELP, bitmap="HELP", wflags=SHOWN | 0x10,
+    # Between cancel and OK; created hidden and disabled, the code shows and
+    # enables it when the caller gives a help text (the Debug window's
+    # command dialog does), so no other keypad shows a dead key.
+    Widget("OBJ_BUTTON", 320, 60, 44, 41, HELP, bitmap="HELP", wflags=0x10,
            cflags=CENTRED, options=ButtonInfo(button_type=ICON_KEY_TYPE)),
 ]])
 

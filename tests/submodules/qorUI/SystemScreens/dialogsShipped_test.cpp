@@ -23,7 +23,7 @@ struct Row {
     int id;
     eWidgetType type;
     int x, y, w, h;
-    int wFlags = 0x2; // shown; 0x12 shown and disabled
+    int wFlags = 0x2; // shown; 0x10 hidden and disabled
 };
 
 // The controls of one variant by id; a duplicate id fails the test.
@@ -114,7 +114,7 @@ TEST_F(ShippedDialogs, KeypadHoldsItsTwentyControlsInPlace) {
         {4116, OBJ_BUTTON, 310, 178, 60, 60},      {4109, OBJ_BUTTON, 70, 180, 55, 55},
         {4110, OBJ_TEXT, 25, 88, 64, 25},          {4107, OBJ_BUTTON, 130, 180, 55, 55},
         {4097, OBJ_BUTTON, 190, 180, 55, 55},      {4108, OBJ_BUTTON, 250, 180, 55, 55},
-        {4115, OBJ_BUTTON, 320, 60, 44, 41, 0x12},
+        {4115, OBJ_BUTTON, 320, 60, 44, 41, 0x10},
     };
     for (int n = 1; n <= 9; n++) {
         rows.push_back(
