@@ -591,18 +591,16 @@ int qorUI_start(void) {
     return 0;
 }
 
-// Items lost to a full queue may have been alarm changes, values on screen
-// or changes a VM event of the screen waits for: the alarm status reads its
-// slots again, the screen's events are evaluated over the current values,
-// and every pass resends the current values of a few of the shown sources,
-// straight to the dispatch (the queue may still be full) as a queued update
-// would go, until all are current again. True when it resent any.
+// Items lost to a full queue may have been alarm changes or values on
+// screen: the alarm status reads its slots again, and every pass resends the
+// current values of a few of the shown sources, straight to the dispatch
+// (the queue may still be full), until all are current again.
+// True when it resent any.
 bool resyncAfterOverflow() {
     const uint32_t overflow = uiQueueOverflow.load();
     if (overflow != seenQueueOverflow) {
         seenQueueOverflow = overflow;
         alarmStat_resync();
-        processScreenEvents(nullptr);
         vmh_startResync();
     }
     tDAP daps[RESYNC_DAPS_PER_PASS];
@@ -611,7 +609,7 @@ bool resyncAfterOverflow() {
         updateCommand command{};
         command.commandType = UPDATE_VALUE;
         command.arguments.dap = daps[i];
-        processVMUpdate(&command);
+        vmh_processVMUpdate(&command);
     }
     return count > 0;
 }

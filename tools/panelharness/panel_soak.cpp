@@ -78,6 +78,7 @@ constexpr const char* kHeldSupplyAirShown = "77";
 // The time programmes' channel screens.
 constexpr int32_t kFirstChannelScreen = 16;
 constexpr int32_t kLastChannelScreen = 23;
+constexpr int kMaxPopups = 4;
 
 struct Options {
     std::string source, build, out, schedule;
@@ -227,6 +228,23 @@ bool playWalk(Soak* s, const std::string& name) {
     return true;
 }
 
+// Closes the alarm popups over Home (their close key in the top right
+// corner), as many as there are.
+void closePopups(Soak* s) {
+    sWalkRun run;
+    run.root = s->board.root;
+    run.build = s->options.build;
+    run.movingValues = true;
+    const std::vector<sWalkCommand> close = {{WALK_TAP, {"434", "26"}, "closing a popup"},
+                                             {WALK_SETTLE, {}, "closing a popup"}};
+    for (int left = kMaxPopups; left > 0 && uiProbe.popup.load() != UIPROBE_NO_ID; --left) {
+        if (walkRunner_play(&run, close) != 0) {
+            fail(s, "cannot close the popups over Home");
+            return;
+        }
+    }
+}
+
 // The box stops the UI task's loop, so updates pile up in its queue until
 // it refuses them. A value on Home and an alarm change meanwhile; once the
 // box is closed, both must show again (the overflow resync).
@@ -269,6 +287,7 @@ void holdBox(Soak* s, int alarmClass) {
                     "\" after the box, not " + kHeldSupplyAirText);
     }
     checkAlarms(s, "the held box");
+    closePopups(s);
     (void)playWalk(s, "held-box-leave.walk");
 }
 

@@ -479,18 +479,13 @@ TEST_F(UiTask, ResendsTheShownValuesAfterTheQueueOverflowed) {
     EXPECT_TRUE(uiFakes().valueUpdates.empty());
 
     uiQueueOverflow.fetch_add(1);
-    const int eventRuns = uiFakesCount("processVMEvents all");
     EXPECT_EQ(0, qorUI_loopPass());
-    // The screen's events see the current values too (their variables need
-    // not be shown), and each resent value goes the way of a queued one.
-    EXPECT_EQ(eventRuns + 1, uiFakesCount("processVMEvents all"));
     ui.pump();
     std::set<uint16_t> resent;
     for (const tDAP& dap : uiFakes().valueUpdates) {
         resent.insert(dap.VariableId);
     }
     EXPECT_EQ(expected, resent);
-    EXPECT_EQ(1, uiFakesCount("updatePermissions 10/15"));
     // Once through, nothing more is resent.
     uiFakes().valueUpdates.clear();
     ui.pump();
