@@ -46,6 +46,7 @@ SIGN = NUM_BASE + 12
 BACKSPACE = NUM_BASE + 13
 ENTRY = NUM_BASE + 14
 CANCEL = NUM_BASE + 18
+HELP = NUM_BASE + 19
 OK = NUM_BASE + 20
 TITLE = NUM_BASE + 21
 BACKGROUND = NUM_BASE + 0x40
@@ -74,6 +75,11 @@ NUM_DLG = Dialog(rect=(75, 10, 375, 256), variants=[[
            button_type=KEY_TYPE),
     button(70, 180, 55, 55, BACKSPACE, bitmap=BACKSPACE_FACE, button_type=KEY_TYPE),
     Widget("OBJ_TEXT", 25, 88, 64, 25, ENTRY, font=MEDIUM, wflags=SHOWN, cflags=CENTRED),
+    # Between cancel and OK; created hidden and disabled, the code shows and
+    # enables it when the caller gives a help text (the Debug window's
+    # command dialog does), so no other keypad shows a dead key.
+    Widget("OBJ_BUTTON", 320, 60, 44, 41, HELP, bitmap="HELP", wflags=0x10,
+           cflags=CENTRED, options=ButtonInfo(button_type=ICON_KEY_TYPE)),
 ]])
 
 # -- on-screen keyboard ----------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "uiProbe.h"
 
+#include "AlarmStatSync.h"
 #include "DevelScreen.h"
 #include "FRAMEWIN.h"
 #include "MESSAGEBOX.h"
@@ -87,6 +88,7 @@ void uiProbe_publishPass(bool idle) {
     uiProbe.queueLength.store(length > 0 ? static_cast<uint32_t>(length) : 0, kRelaxed);
     uiProbe.queueOverflow.store(uiQueueOverflow.load(kRelaxed), kRelaxed);
     uiProbe.idle.store(idle, kRelaxed);
+    uiProbe.alarms.store(alarmStat_getAlarm(0, 0, nullptr), kRelaxed);
     if (modalSystem == UIPROBE_NONE) {
         uiProbe.system.store(desktopSystem(), kRelaxed);
     }
@@ -131,5 +133,6 @@ void uiProbe_testReset(void) {
     uiProbe.queueLength.store(0);
     uiProbe.queueOverflow.store(0);
     uiProbe.idle.store(false);
+    uiProbe.alarms.store(0);
 }
 #endif

@@ -1,8 +1,9 @@
 #pragma once
 // A read-only snapshot of the UI task after each pass of its loop, for the
 // end-to-end harnesses that drive the panel from outside: what is shown, how
-// full the update queue is and whether the kit had nothing left to do. The
-// UI task writes it with a few relaxed stores; anyone may read it.
+// full the update queue is, whether the kit had nothing left to do and how
+// many alarms the alarm status holds. The UI task writes it with a few
+// relaxed stores; anyone may read it.
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,7 @@ struct sUiProbe {
     std::atomic<uint32_t> queueLength{0};
     std::atomic<uint32_t> queueOverflow{0}; // uiQueueOverflow
     std::atomic<bool> idle{false};          // the last pass found nothing to do
+    std::atomic<int32_t> alarms{0};         // the alarm status's active alarms, every level
 };
 
 extern sUiProbe uiProbe;

@@ -16,11 +16,23 @@
 //   set FG FN VAR VALUE    a setting written as a bus client would
 //   pause                  the controller stops answering until State (1,0,1)
 //                          reads 0, then answers again
-// At half past every virtual hour soak-ops.walk (beside the schedule) is
-// played; at every full virtual hour VmRSS is sampled.
+//   holdbox N              the Debug window's command dialog with its help box
+//                          (held-box-open.walk) held open until the full UI
+//                          queue refuses updates; meanwhile Home's supply air
+//                          and alarm class N change; then closed again
+// The panel first plays soak-start.walk (welcome, Home, channel screen 16);
+// at half past every virtual hour soak-ops.walk (beside the schedule) is
+// played, ending on that channel screen; at every full virtual hour VmRSS
+// and the master's answered requests are sampled. Entries whose time came
+// while an earlier one ran are played late, also after the last hour.
 
 #include "panelBoard.h"
+#include "qorGraphFactory.h"
+#include "qorUIMain.h"
 #include "qorkernelStart.h"
+#include "soakAlarms.h"
+#include "soakScreen.h"
+#include "uiProbe.h"
 #include "vmInterface.h"
 #include "walkRunner.h"
 #include "walkScript.h"
@@ -51,12 +63,22 @@ constexpr auto kCheckWithin = std::chrono::seconds(5);
 constexpr auto kPauseLimit = std::chrono::seconds(30);
 constexpr auto kResumeLimit = std::chrono::seconds(15);
 constexpr auto kDayChangeLimit = std::chrono::seconds(31);
+constexpr auto kHoldLimit = std::chrono::seconds(30);
+constexpr auto kGraphReloadsSettle = std::chrono::seconds(1);
 constexpr auto kStep = std::chrono::milliseconds(50);
-constexpr int kAlarmSlots = 5;
-constexpr int kFirstSlot = 29042;
-constexpr const char* kEmptySlot = "(255,65535,65535,255,255)";
 constexpr long kRssGrowthLimitKib = 1024;
 constexpr size_t kTextSize = 64;
+constexpr int kRequestsPerPass = 42;
+// Home's supply-air display: input register 290 of the controller, in tenths.
+constexpr tDAP kSupplyAir = {0, 1, 0, 40290};
+constexpr const char* kHeldSupplyAir = "777";
+constexpr const char* kHeldSupplyAirText = "77.7";
+// What the display shows of it (the tenths are drawn apart, lowered).
+constexpr const char* kHeldSupplyAirShown = "77";
+// The time programmes' channel screens.
+constexpr int32_t kFirstChannelScreen = 16;
+constexpr int32_t kLastChannelScreen = 23;
+constexpr int kMaxPopups = 4;
 
 struct Options {
     std::string source, build, out, schedule;
@@ -74,13 +96,16 @@ struct Soak {
     sPanelBoard board;
     std::string control;
     Clock::time_point began;
-    std::map<int, bool> active; // alarm class -> its variable is active
-    int events = 0;             // events raised since the last acknowledgement
+    sSoakAlarms alarms;
     std::vector<std::string> failures;
     std::vector<std::pair<long, long>> rss; // virtual time, KiB
     std::vector<std::string> alarmLog;
     std::vector<std::pair<long, unsigned long>> sent; // virtual time, NumberOfMsgSent
     std::map<std::string, std::string> saved;         // board files changed
+    std::vector<std::pair<long, long>> answered;      // virtual time, requests answered so far
+    std::streamoff logRead = 0;                       // of the simulator's log
+    int historyFound = 0;
+    int graphLoads = -1; // the graph controls' loads after the last walk (test builds)
 };
 
 long virtualNow(const Soak& s) {
@@ -118,21 +143,11 @@ void fail(Soak* s, const std::string& what) {
     s->failures.push_back(what);
 }
 
-int occupiedSlots() {
-    int n = 0;
-    for (int slot = 0; slot < kAlarmSlots; ++slot) {
-        n += readVar(0, 0, kFirstSlot + slot) != kEmptySlot ? 1 : 0;
-    }
-    return n;
-}
-
-// The active slots hold the events raised since the last acknowledgement
-// (a reset alone ends no event; the acknowledgement clears them all).
-void checkAlarms(Soak* s) {
-    const int wanted = std::min(s->events, kAlarmSlots);
-    if (!within(kCheckWithin, [&] { return occupiedSlots() == wanted; })) {
-        fail(s, "active slots: " + std::to_string(occupiedSlots()) +
-                    ", raised alarms: " + std::to_string(wanted));
+// Within 5 s the slots, the alarm status, the LEDs and the published alarm
+// match the schedule.
+void checkAlarms(Soak* s, const std::string& after) {
+    if (!within(kCheckWithin, [&] { return soakAlarms_compare(s->alarms).empty(); })) {
+        fail(s, "after " + after + ": " + soakAlarms_compare(s->alarms));
     }
 }
 
@@ -178,44 +193,120 @@ void pauseController(Soak* s) {
     }
 }
 
-void playOps(Soak* s) {
+// The graph controls' loads so far; -1 where the build does not count them.
+int graphLoads() {
+#ifdef QOR_TEST_BUILD
+    return qorGraph_testLoadCount();
+#else
+    return -1;
+#endif
+}
+
+// Plays a walk script beside the schedule (no shots); false when it failed.
+bool playWalk(Soak* s, const std::string& name) {
     std::vector<sWalkCommand> commands;
     const std::string script =
-        std::filesystem::path(s->options.schedule).parent_path().string() + "/soak-ops.walk";
+        std::filesystem::path(s->options.schedule).parent_path().string() + "/" + name;
     const std::string fault = walk_load(script, &commands);
     if (!fault.empty()) {
         fail(s, fault);
-        return;
+        return false;
     }
     sWalkRun run;
     run.root = s->board.root;
     run.source = s->options.source;
     run.build = s->options.build;
     run.lang = "soak";
-    run.outDir = s->options.out + "/ops";
+    run.outDir = s->options.out + "/walks";
+    run.movingValues = true;
     std::filesystem::create_directories(run.outDir);
     if (walkRunner_play(&run, commands) != 0) {
-        fail(s, "the operator walk failed");
+        fail(s, "the walk " + name + " failed");
+        return false;
     }
+    s->graphLoads = graphLoads();
+    return true;
+}
+
+// Closes the alarm popups over Home (their close key in the top right
+// corner), as many as there are.
+void closePopups(Soak* s) {
+    sWalkRun run;
+    run.root = s->board.root;
+    run.build = s->options.build;
+    run.movingValues = true;
+    const std::vector<sWalkCommand> close = {{WALK_TAP, {"434", "26"}, "closing a popup"},
+                                             {WALK_SETTLE, {}, "closing a popup"}};
+    for (int left = kMaxPopups; left > 0 && uiProbe.popup.load() != UIPROBE_NO_ID; --left) {
+        if (walkRunner_play(&run, close) != 0) {
+            fail(s, "cannot close the popups over Home");
+            return;
+        }
+    }
+}
+
+// The box stops the UI task's loop, so updates pile up in its queue until
+// it refuses them. A value on Home and an alarm change meanwhile; once the
+// box is closed, both must show again (the overflow resync).
+void holdBox(Soak* s, int alarmClass) {
+    if (!playWalk(s, "held-box-open.walk")) {
+        return;
+    }
+    // The kit stays locked while the box waits: the display is read after it.
+    const std::string before = readVar(1, 0, 40290);
+    const uint32_t overflow = uiQueueOverflow.load();
+    if (!within(kHoldLimit, [&] { return uiQueueOverflow.load() > overflow; })) {
+        fail(s, "the UI queue refused nothing while the help box stood open");
+    }
+    controlLine(s, std::string("set ir 290 ") + kHeldSupplyAir);
+    if (!within(kHoldLimit, [] { return readVar(1, 0, 40290) == kHeldSupplyAirText; })) {
+        fail(s, "the supply air (0,1,0,40290) does not read " + std::string(kHeldSupplyAirText));
+    }
+    const uint32_t refused = uiQueueOverflow.load();
+    if (!soakAlarms_set(&s->alarms, alarmClass, true)) {
+        fail(s, "cannot raise alarm class " + std::to_string(alarmClass));
+    }
+    // The queue still refuses: the alarm's updates are among the lost.
+    if (!within(kCheckWithin, [&] { return uiQueueOverflow.load() > refused; })) {
+        fail(s, "the UI queue took updates again while the help box stood open");
+    }
+    s->alarmLog.push_back(std::to_string(virtualNow(*s)) + " alarm " + std::to_string(alarmClass) +
+                          " 1 (box held)");
+    if (!playWalk(s, "held-box-close.walk")) {
+        return;
+    }
+    if (before.rfind(kHeldSupplyAirShown, 0) == 0) {
+        fail(s, "the supply air read " + before + " already before the box");
+    }
+    const auto current = [] {
+        return soakScreen_displayText(kSupplyAir).find(std::string(" ") + kHeldSupplyAirShown) !=
+               std::string::npos;
+    };
+    if (!within(kCheckWithin, current)) {
+        fail(s, "Home's supply air shows \"" + soakScreen_displayText(kSupplyAir) +
+                    "\" after the box, not " + kHeldSupplyAirText);
+    }
+    checkAlarms(s, "the held box");
+    closePopups(s);
+    (void)playWalk(s, "held-box-leave.walk");
 }
 
 void runEntry(Soak* s, const std::vector<std::string>& w) {
     const std::string& command = w[0];
+    const std::string line = std::to_string(virtualNow(*s)) + " " + command +
+                             (w.size() > 1 ? " " + w[1] : "") + (w.size() > 2 ? " " + w[2] : "");
     if (command == "alarm" && w.size() == 3) {
-        const int cls = std::atoi(w[1].c_str());
-        setVar(90, 0, cls, w[2]);
-        const bool raise = w[2] == "1";
-        // Only a change to the active value raises an event.
-        s->events += raise && !s->active[cls] ? 1 : 0;
-        s->active[cls] = raise;
-        s->alarmLog.push_back(std::to_string(virtualNow(*s)) + " alarm " + w[1] + " " + w[2]);
-        checkAlarms(s);
+        if (!soakAlarms_set(&s->alarms, std::atoi(w[1].c_str()), w[2] == "1")) {
+            fail(s, "cannot write alarm class " + w[1]);
+        }
+        s->alarmLog.push_back(line);
+        checkAlarms(s, line);
     } else if (command == "ack") {
-        setVar(90, 0, 0, "2");
-        s->active.clear();
-        s->events = 0;
-        s->alarmLog.push_back(std::to_string(virtualNow(*s)) + " ack");
-        checkAlarms(s);
+        if (!soakAlarms_acknowledge(&s->alarms)) {
+            fail(s, "cannot acknowledge");
+        }
+        s->alarmLog.push_back(line);
+        checkAlarms(s, line);
     } else if (command == "sensor" && w.size() == 3) {
         const std::string path = s->board.root + "/" + w[1];
         std::ifstream in(path);
@@ -230,6 +321,8 @@ void runEntry(Soak* s, const std::vector<std::string>& w) {
         }
     } else if (command == "pause") {
         pauseController(s);
+    } else if (command == "holdbox" && w.size() == 2) {
+        holdBox(s, std::atoi(w[1].c_str()));
     } else {
         fail(s, "unknown schedule command " + command);
     }
@@ -245,20 +338,82 @@ long rssKib() {
     return -1;
 }
 
-// The clock variables show the new day within one resynchronisation.
+// The real moment the virtual clock reaches a time.
+Clock::time_point realAt(const Soak& s, long virtualTime) {
+    const std::chrono::duration<double> after(static_cast<double>(virtualTime - s.options.start) /
+                                              static_cast<double>(s.options.rate));
+    return s.began + std::chrono::duration_cast<Clock::duration>(after);
+}
+
+// Each graph of the shown screen loads its datapoints once more for the new
+// day (counted in test builds only).
+void checkGraphReloads(Soak* s) {
+    if (s->graphLoads < 0) {
+        return;
+    }
+    const int graphs = soakScreen_graphCount();
+    const int wanted = s->graphLoads + graphs;
+    (void)within(kCheckWithin, [&] { return graphLoads() >= wanted; });
+    std::this_thread::sleep_for(kGraphReloadsSettle);
+    if (graphLoads() != wanted) {
+        fail(s, "the new day loaded the graphs " + std::to_string(graphLoads() - s->graphLoads) +
+                    " times; the screen has " + std::to_string(graphs));
+    }
+    s->graphLoads = graphLoads();
+}
+
+// With a channel screen open, the clock variables show the new date within
+// one resynchronisation (31 s) after virtual midnight, and its graphs reload.
 void checkDayChange(Soak* s, long midnight) {
-    const long day = midnight / kDay;
-    // Days since 1970 to the calendar date, UTC.
-    const time_t t = static_cast<time_t>(day * kDay);
+    const int32_t screen = uiProbe.screen.load();
+    if (screen < kFirstChannelScreen || screen > kLastChannelScreen) {
+        fail(s, "screen " + std::to_string(screen) + ", no channel screen, open at midnight");
+    }
+    const time_t t = static_cast<time_t>(midnight);
     struct tm date {};
     gmtime_r(&t, &date);
-    const std::string wanted = std::to_string(date.tm_mday);
-    if (!within(kDayChangeLimit, [&] { return readVar(80, 6, 7) == wanted; })) {
-        fail(s, "the day variable (0,80,6,7) reads " + readVar(80, 6, 7) + ", not " + wanted);
+    const std::string day = std::to_string(date.tm_mday);
+    const std::string month = std::to_string(date.tm_mon + 1);
+    const std::string year = std::to_string(date.tm_year - 100);
+    const auto shows = [&] {
+        return readVar(80, 6, 7) == day && readVar(80, 6, 8) == month && readVar(80, 6, 9) == year;
+    };
+    const auto deadline = realAt(*s, midnight) + kDayChangeLimit;
+    while (!shows() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(kStep);
     }
+    if (!shows()) {
+        fail(s, "the date (0,80,6,7..9) reads " + readVar(80, 6, 7) + "." + readVar(80, 6, 8) +
+                    "." + readVar(80, 6, 9) + ", not " + day + "." + month + "." + year);
+    }
+    checkGraphReloads(s);
+}
+
+// The requests the simulated controller answered so far, from its log
+// ("monotonic-ms fc address count ok"), read on from where it was left.
+long countAnswered(Soak* s) {
+    long answered = s->answered.empty() ? 0 : s->answered.back().second;
+    std::ifstream log(s->board.root + "/sim/simcontroller.log");
+    log.seekg(s->logRead);
+    std::string line;
+    while (std::getline(log, line) && !log.eof()) {
+        answered += line.size() > 3 && line.compare(line.size() - 3, 3, " ok") == 0 ? 1 : 0;
+        s->logRead = log.tellg();
+    }
+    return answered;
+}
+
+// The master goes on polling: answers every virtual hour.
+void samplePolling(Soak* s) {
+    const long answered = countAnswered(s);
+    if (!s->answered.empty() && answered == s->answered.back().second) {
+        fail(s, "the controller answered no request in the last virtual hour");
+    }
+    s->answered.push_back({virtualNow(*s), answered});
 }
 
 void sampleHour(Soak* s) {
+    samplePolling(s);
     const long kib = rssKib();
     s->rss.push_back({virtualNow(*s), kib});
     if (s->options.rss && s->rss.size() >= 3) {
@@ -293,7 +448,15 @@ void writeJson(const Soak& s) {
     for (size_t i = 0; i < s.sent.size(); ++i) {
         out << (i ? ", " : "") << "[" << s.sent[i].first << ", " << s.sent[i].second << "]";
     }
-    out << "],\n  \"failures\": " << s.failures.size() << "\n}\n";
+    out << "],\n  \"requests_answered\": [";
+    for (size_t i = 0; i < s.answered.size(); ++i) {
+        out << (i ? ", " : "") << "[" << s.answered[i].first << ", " << s.answered[i].second << "]";
+    }
+    out << "],\n  \"passes\": "
+        << (s.answered.empty() ? 0 : s.answered.back().second / kRequestsPerPass)
+        << ",\n  \"events_raised\": " << s.alarms.events.size()
+        << ", \"events_found\": " << s.historyFound << ",\n  \"failures\": " << s.failures.size()
+        << "\n}\n";
 }
 
 void runDay(Soak* s, const std::vector<Entry>& entries) {
@@ -305,23 +468,31 @@ void runDay(Soak* s, const std::vector<Entry>& entries) {
         nextOps += kHour;
     }
     sampleHour(s);
-    while (virtualNow(*s) < end && s->failures.empty()) {
+    while ((virtualNow(*s) < end || next < entries.size()) && s->failures.empty()) {
         const long now = virtualNow(*s);
         if (next < entries.size() && entries[next].at <= now) {
             runEntry(s, entries[next++].words);
-        } else if (nextHour <= now) {
+        } else if (nextHour <= now && nextHour <= end) {
             if (nextHour % kDay == 0) {
                 checkDayChange(s, nextHour);
             }
             sampleHour(s);
             nextHour += kHour;
-        } else if (nextOps <= now) {
-            playOps(s);
+        } else if (nextOps <= now && nextOps < end) {
+            (void)playWalk(s, "soak-ops.walk");
             nextOps += kHour;
         } else {
             checkPolling(s);
             std::this_thread::sleep_for(kStep * 10);
         }
+    }
+}
+
+// At the end the history holds the last 50 events with their times.
+void checkHistory(Soak* s) {
+    const std::string difference = soakAlarms_compareHistory(s->alarms, &s->historyFound);
+    if (!difference.empty()) {
+        fail(s, difference);
     }
 }
 
@@ -387,8 +558,9 @@ int main(int argc, char** argv) {
     s.began = Clock::now();
     if (qorkernel_start(1, args) != QORKERNEL_RUNNING) {
         fail(&s, "the panel did not start");
-    } else {
+    } else if (playWalk(&s, "soak-start.walk")) {
         runDay(&s, entries);
+        checkHistory(&s);
     }
     if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check() != 0) {
         fail(&s, "LeakSanitizer found leaks");
@@ -399,8 +571,10 @@ int main(int argc, char** argv) {
     if (!s.failures.empty()) {
         std::printf("panel_soak: board tree kept in %s\n", s.board.root.c_str());
     }
-    std::printf("panel_soak: %zu scheduled entries, %zu RSS samples, %zu failures; %s/soak.json\n",
-                entries.size(), s.rss.size(), s.failures.size(), s.options.out.c_str());
+    std::printf("panel_soak: %zu scheduled entries, %zu RSS samples, %zu events raised, %d found "
+                "in the history, %zu failures; %s/soak.json\n",
+                entries.size(), s.rss.size(), s.alarms.events.size(), s.historyFound,
+                s.failures.size(), s.options.out.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(s.failures.empty() ? 0 : 1);

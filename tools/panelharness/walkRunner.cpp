@@ -153,7 +153,8 @@ class Runner {
 
     // Two passes with an empty queue and an idle kit (or a system loop that
     // stands still), and a picture unchanged for still (100 ms by default;
-    // longer for controls that load on a kit timer, which the probe does not see).
+    // longer for controls that load on a kit timer, which the probe does not
+    // see; with moving values only while a system loop stands).
     void settle(std::chrono::milliseconds still = kStillFramebuffer) {
         const auto end = Clock::now() + kSettleLimit;
         uint32_t lastPass = uiProbe.passes.load(std::memory_order_acquire);
@@ -166,7 +167,8 @@ class Runner {
             const uint32_t pass = uiProbe.passes.load(std::memory_order_acquire);
             if (pass != lastPass) {
                 lastPass = pass;
-                const bool quiet = uiProbe.queueLength.load() == 0 && uiProbe.idle.load();
+                const bool quiet =
+                    uiProbe.queueLength.load() == 0 && (uiProbe.idle.load() || m_run->movingValues);
                 quietPasses = quiet ? quietPasses + 1 : 0;
             }
             std::string now = framebuffer();
@@ -174,19 +176,22 @@ class Runner {
                 picture.swap(now);
                 pictureSince = Clock::now();
             }
-            const bool passesQuiet =
-                quietPasses >= kQuietPassesToSettle || standsStill(uiProbe.system.load());
-            if (passesQuiet && Clock::now() - pictureSince >= still) {
+            const bool loopStands = standsStill(uiProbe.system.load());
+            const bool passesQuiet = quietPasses >= kQuietPassesToSettle || loopStands;
+            const bool pictureStill =
+                (m_run->movingValues && !loopStands) || Clock::now() - pictureSince >= still;
+            if (passesQuiet && pictureStill) {
                 return;
             }
         }
         // Say which condition held out, so a failing walk tells why.
         const auto stillFor =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pictureSince);
-        throw Failure{"the panel did not settle within 10 s (quiet passes " +
-                      std::to_string(quietPasses) + ", queue " +
-                      std::to_string(uiProbe.queueLength.load()) + ", kit idle " +
-                      std::to_string(uiProbe.idle.load()) + ", picture still for " +
+        throw Failure{"the panel did not settle within 10 s (system " +
+                      walk_systemName(uiProbe.system.load()) + ", queue " +
+                      std::to_string(uiProbe.queueLength.load()) +
+                      (uiProbe.idle.load() ? ", idle" : ", busy") + ", quiet passes " +
+                      std::to_string(quietPasses) + ", picture still for " +
                       std::to_string(stillFor.count()) + " ms)"};
     }
 

@@ -14,8 +14,12 @@ struct sWalkRun {
     std::string source; // the source tree
     std::string build;  // the build tree (appgen-settings.txt)
     std::string lang;
-    std::string outDir;         // shots of this language
-    std::string goldenDir;      // goldens of this language
+    std::string outDir;    // shots of this language
+    std::string goldenDir; // goldens of this language
+    // The controller's values keep moving (the soak, which takes no shots):
+    // settle then takes a pass that left the queue empty as quiet even when
+    // it handled updates, and does not wait for dev/fb0 to stand still.
+    bool movingValues = false;
     std::set<std::string> seen; // "screen N", "popup N", "dialog NAME V", "system NAME"
     // Texts wider or taller than their window at a shot: "screen N id ID: why".
     std::set<std::string> textOverflows;

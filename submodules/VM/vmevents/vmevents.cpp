@@ -70,6 +70,10 @@ bool sameEvent(const tREPORT_ENTRY& a, uint8_t typ, uint16_t code, uint8_t fg, u
     return a.ErrorTyp == typ && a.ErrorCode == code && a.FctGroup == fg && a.FctNumber == fn;
 }
 
+bool stillPresent(const tREPORT_ENTRY& e) {
+    return e.Disappear.Time == kStillPresent && e.Disappear.Date == kStillPresent;
+}
+
 bool readSlot(uint16_t unitId, uint8_t slot, tREPORT_ENTRY* e) {
     const int8_t r = getVMValueSized(unitId, 0, 0, VM_ACTIVE_ALARM_FIRST + slot, e, sizeof *e);
     return r == 0 || r == 10; // "not yet received" still holds an entry
@@ -248,9 +252,12 @@ int8_t insertRBEntryVM(uint16_t unitId, uint8_t functionGroup, uint8_t functionN
     if ((Entry->ErrorTyp & VM_EVENT_GOING) != 0) {
         const uint8_t category = Entry->ErrorTyp & VM_EVENT_CATEGORY_MASK;
         result = 1;
+        // Only an entry still present goes: an acknowledgement ends every
+        // alarm of its function, and must not move the time an event that
+        // went before it went.
         for (tREPORT_ENTRY& h : history) {
             if (sameEvent(h, category, Entry->ErrorCode, Entry->FctGroup, Entry->FctNumber) &&
-                h.Source == Entry->Source) {
+                h.Source == Entry->Source && stillPresent(h)) {
                 h.Disappear = Entry->Appearance;
                 result = 0;
                 break;

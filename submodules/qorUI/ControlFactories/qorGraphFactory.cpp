@@ -15,6 +15,7 @@
 #include "vmProperties.h"
 #include "vmtime.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,8 @@ constexpr int kUnitSize = 50;
 constexpr int kUnitUtf8Size = 2 * kUnitSize;
 
 #ifdef QOR_TEST_BUILD
-int g_loadCount = 0;
+// Read by the soak harness from its own thread.
+std::atomic<int> g_loadCount{0};
 #endif
 
 // Which variable of the control a DAP is.
@@ -468,5 +470,5 @@ void cbQorGraph(const sQorWidget* widget, const WM_MESSAGE* pMsg) {
 }
 
 #ifdef QOR_TEST_BUILD
-int qorGraph_testLoadCount(void) { return g_loadCount; }
+int qorGraph_testLoadCount(void) { return g_loadCount.load(); }
 #endif

@@ -402,7 +402,12 @@ void setUpControls(const char* title) {
     BUTTON_SetText(item(ID_POINT), face);
     BUTTON_SetText(item(ID_SIGN), "-");
     setTextEncoded(item(ID_TITLE), title);
-    setEnabled(ID_HELP, dlg.getHelpTextCb != nullptr);
+    const bool help = dlg.getHelpTextCb != nullptr;
+    setEnabled(ID_HELP, help);
+    // A layout may keep the help key hidden for callers without help.
+    if (help && item(ID_HELP) != 0) {
+        WM_ShowWindow(item(ID_HELP));
+    }
 }
 
 // The OK text of the entry for the caller's buffer.

@@ -19,6 +19,17 @@ REQUESTS_PER_PASS = 42
 SCREEN = (480, 272)
 GOLDEN = os.path.join(SOURCE, "tests", "e2e", "golden", "en")
 START_BUTTON = (240, 136)  # the middle of the welcome screen
+# Home's settings key, the settings' users key and the "Log in" key; back to
+# the settings and their display key; on Display the "+" key of the standby
+# time (0,80,0,50), written from level 2 on.
+TO_LOGIN = [(312, 252), (312, 252), (122, 82)]
+TO_DISPLAY = [(24, 252), (168, 252)]
+STANDBY_PLUS = (219, 26)
+# The numeric keypad (at 75,10): the centres of its digit keys and OK.
+KEYPAD_COLUMNS = (130, 190, 250)
+KEYPAD_ROWS = (15, 70, 125, 180)
+KEYPAD_OK = (75 + 340, 10 + 208)
+EEPROM = ("sys", "bus", "i2c", "devices", "0-0050", "eeprom")
 
 
 def wait_for(condition, seconds, step=0.1):
@@ -79,6 +90,22 @@ def complete_passes(entries):
         if first == second and len(set(first)) == REQUESTS_PER_PASS:
             return True
     return False
+
+
+def level_code(level):
+    """The code of a user level from the build's settings (never printed)."""
+    key = "QOR_LEVEL_CODE_%d=" % level
+    with open(os.path.join(BUILD, "appgen-settings.txt")) as settings:
+        for line in settings:
+            if line.startswith(key):
+                return line[len(key):].strip()
+    raise AssertionError("no code of level %d in appgen-settings.txt" % level)
+
+
+def keypad_key(digit):
+    """The screen position of a digit key: 1-9 in rows of three, 0 below 8."""
+    column, row = ((digit - 1) % 3, (digit - 1) // 3) if digit else (1, 3)
+    return 75 + KEYPAD_COLUMNS[column] + 27, 10 + KEYPAD_ROWS[row] + 27
 
 
 class RunPanel(unittest.TestCase):
@@ -169,6 +196,78 @@ class RunPanel(unittest.TestCase):
         self.assertEqual(0, subprocess.run(tap).returncode)
         self.assertTrue(wait_for(lambda: shown(home), 10),
                         "screen.png does not become the golden of Home")
+
+    def shot(self):
+        """The framebuffer's bytes now."""
+        return read(self.path("dev", "fb0"))
+
+    def settled(self, shots=2):
+        """Waits until that many shots in a row agree (at most 10 s); the pixels."""
+        agreeing = [None, 0]
+
+        def still():
+            now = self.shot()
+            agreeing[1] = agreeing[1] + 1 if now == agreeing[0] else 1
+            agreeing[0] = now
+            return agreeing[1] >= shots and now
+        shown = wait_for(still, 10, step=0.2)
+        self.assertTrue(shown, "the screen does not settle")
+        return shown
+
+    def tap_and_settle(self, x, y):
+        """Taps, then waits until the screen changed and settled; the pixels."""
+        before = self.shot()
+        tap = [os.path.join(SOURCE, "tools", "tap"), self.root, str(x), str(y)]
+        self.assertEqual(0, subprocess.run(tap).returncode)
+        changed = wait_for(lambda: self.shot() != before, 10, step=0.05)
+        self.assertTrue(changed, "the tap at %d,%d changed nothing" % (x, y))
+        return self.settled()
+
+    def touch_read(self):
+        """Whether the panel reads its touch FIFO yet."""
+        try:
+            os.close(os.open(self.path("sim", "touch"), os.O_WRONLY | os.O_NONBLOCK))
+            return True
+        except OSError:
+            return False
+
+    def open_display(self):
+        """From the welcome screen to Display; its pixels."""
+        self.assertTrue(wait_for(self.touch_read, 30), self.printed())
+        # The UI task sleeps before the boot text; the welcome screen follows
+        # the boot text within a moment and then stands still.
+        blank = self.shot()
+        self.assertTrue(wait_for(lambda: self.shot() != blank, 30), "no boot text")
+        self.settled(shots=6)
+        self.tap_and_settle(*START_BUTTON)
+        for key in TO_LOGIN:
+            self.tap_and_settle(*key)
+        for digit in level_code(2):
+            self.tap_and_settle(*keypad_key(int(digit)))
+        self.tap_and_settle(*KEYPAD_OK)
+        for key in TO_DISPLAY:
+            shown = self.tap_and_settle(*key)
+        return shown
+
+    def stop(self):
+        self.process.send_signal(signal.SIGINT)
+        self.process.wait(20)
+        self.process = None
+
+    def testSettingKeptAcrossRestart(self):
+        frozen = ("--static", "--clock", "start=1709720100,rate=0")
+        self.start("--fresh", *frozen)
+        before = self.open_display()
+        stored = read(self.path(*EEPROM))
+        changed = self.tap_and_settle(*STANDBY_PLUS)
+        self.assertNotEqual(before, changed)
+        self.assertTrue(wait_for(lambda: read(self.path(*EEPROM)) != stored, 10),
+                        "the standby time does not reach the EEPROM")
+        self.stop()
+        self.output.truncate(0)
+        self.start(*frozen)
+        self.assertEqual(changed, self.open_display(),
+                         "Display does not show the standby time set before the restart")
 
     def mentioning_root(self):
         result = subprocess.run(["pgrep", "-f", self.root], capture_output=True, text=True)

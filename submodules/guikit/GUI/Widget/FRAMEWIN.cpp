@@ -3,6 +3,8 @@
 #include "FRAMEWIN.h"
 #include "WINDOW.h"
 
+#include <algorithm>
+
 namespace {
 
 struct FRAMEWIN_Obj {
@@ -16,6 +18,7 @@ struct FRAMEWIN_Obj {
     int Align;
     int Moveable;
     int Minimized;
+    int RestoreYSize; // the height before minimising
     WM_HWIN hClient;
     int Dragging;
     int DragX, DragY; // press position in the frame
@@ -84,7 +87,8 @@ void layout(WM_HWIN h) {
     int b = f->BorderSize;
     int top = b + titleHeight(f);
     WM_MoveChildTo(f->hClient, b, top);
-    WM_SetSize(f->hClient, WM_GetWindowSizeX(h) - 2 * b, WM_GetWindowSizeY(h) - top - b);
+    WM_SetSize(f->hClient, WM_GetWindowSizeX(h) - 2 * b,
+               std::max(0, WM_GetWindowSizeY(h) - top - b));
     for (WM_HWIN c = WM_GetFirstChild(h); c != 0; c = WM_GetNextSibling(c)) {
         if (WM_GetCallback(c) == titleButtonCallback) {
             placeButton(c);
@@ -348,8 +352,12 @@ void FRAMEWIN_Minimize(WM_HWIN hObj) {
     GUI_LockGuard lock;
     FRAMEWIN_Obj* f = frame(hObj);
     if (f != nullptr && !f->Minimized) {
+        // Only the title bar stays, so that the windows below show and take
+        // touches again.
         f->Minimized = 1;
+        f->RestoreYSize = WM_GetWindowSizeY(hObj);
         WM_HideWindow(f->hClient);
+        WM_SetYSize(hObj, 2 * f->BorderSize + titleHeight(f));
     }
 }
 
@@ -358,7 +366,8 @@ void FRAMEWIN_Restore(WM_HWIN hObj) {
     FRAMEWIN_Obj* f = frame(hObj);
     if (f != nullptr && f->Minimized) {
         f->Minimized = 0;
-        WM_ShowWindow(f->hClient);
+        WM_SetYSize(hObj, f->RestoreYSize);
+        WM_ShowWindow(frame(hObj)->hClient);
     }
 }
 

@@ -34,6 +34,12 @@ bool frozenHost(uint32_t* now) {
     return true;
 }
 
+uint32_t g_hostTime = kFrozen;
+bool movingHost(uint32_t* now) {
+    *now = g_hostTime;
+    return true;
+}
+
 std::vector<std::pair<uint16_t, void*>> g_values;
 void recordValue(const tDAP* dap, uint8_t, void* sender) {
     if (dap->FunctionGroup == 0) {
@@ -189,6 +195,26 @@ TEST_F(EventTest, AlarmVariableRaisesAndAcknowledgementClearsOnlyAlarms) {
     EXPECT_EQ(1, std::count_if(h.begin(), h.end(), [](const tREPORT_ENTRY& e) {
                   return e.ErrorTyp != VM_EVENT_EMPTY;
               }));
+}
+
+// An acknowledgement ends every alarm variable of the function, also those
+// whose event went at an earlier acknowledgement: that event keeps its time.
+TEST_F(EventTest, ALaterAcknowledgementKeepsTheTimeAnEventWent) {
+    RTC_testSetHostTime(movingHost);
+    g_hostTime = kFrozen;
+    writeAlarm(V_CLASS2, 1);
+    g_hostTime = kFrozen + 60;
+    writeAlarm(V_SUMMARY, 2);
+    g_hostTime = kFrozen + 600;
+    writeAlarm(V_CLASS3, 1);
+    g_hostTime = kFrozen + 1200;
+    writeAlarm(V_SUMMARY, 2);
+    const std::vector<tREPORT_ENTRY> h = history();
+    EXPECT_EQ(V_CLASS3, h[0].ErrorCode);
+    EXPECT_EQ(kNow.Time + 20, h[0].Disappear.Time);
+    EXPECT_EQ(V_CLASS2, h[1].ErrorCode);
+    EXPECT_EQ(kNow.Time + 1, h[1].Disappear.Time);
+    EXPECT_EQ(kNow.Date, h[1].Disappear.Date);
 }
 
 TEST_F(EventTest, RepeatedAlarmWritesRaiseOnce) {

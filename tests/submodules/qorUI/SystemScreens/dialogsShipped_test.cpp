@@ -23,6 +23,7 @@ struct Row {
     int id;
     eWidgetType type;
     int x, y, w, h;
+    int wFlags = 0x2; // shown; 0x10 hidden and disabled
 };
 
 // The controls of one variant by id; a duplicate id fails the test.
@@ -49,7 +50,7 @@ void expectRows(const sDialog* dialog, const std::vector<Row>& expected) {
         EXPECT_EQ(row.y, w.yPos);
         EXPECT_EQ(row.w, w.xSize);
         EXPECT_EQ(row.h, w.ySize);
-        EXPECT_EQ(0x2, w.wFlags);
+        EXPECT_EQ(row.wFlags, w.wFlags);
     }
 }
 
@@ -99,7 +100,7 @@ TEST_F(ShippedDialogs, LookupFindsEveryDialogByItsBase) {
     EXPECT_EQ(nullptr, getDialogData(DLG_BASE_NUM + 1));
 }
 
-TEST_F(ShippedDialogs, KeypadHoldsItsNineteenControlsInPlace) {
+TEST_F(ShippedDialogs, KeypadHoldsItsTwentyControlsInPlace) {
     const sDialog* keypad = uidef.dialogs.numDlgInfo;
     ASSERT_NE(nullptr, keypad);
     EXPECT_EQ(75, keypad->rect.x0);
@@ -108,11 +109,12 @@ TEST_F(ShippedDialogs, KeypadHoldsItsNineteenControlsInPlace) {
     EXPECT_EQ(256, keypad->rect.y1);
     EXPECT_EQ(0, keypad->numData);
     std::vector<Row> rows = {
-        {4160, OBJ_BMP, 1, 0, 375, 256},      {4114, OBJ_BUTTON, 328, 1, 44, 41},
-        {4117, OBJ_BUTTON, 0, 10, 105, 60},   {4161, OBJ_BMP, 12, 80, 90, 40},
-        {4116, OBJ_BUTTON, 310, 178, 60, 60}, {4109, OBJ_BUTTON, 70, 180, 55, 55},
-        {4110, OBJ_TEXT, 25, 88, 64, 25},     {4107, OBJ_BUTTON, 130, 180, 55, 55},
-        {4097, OBJ_BUTTON, 190, 180, 55, 55}, {4108, OBJ_BUTTON, 250, 180, 55, 55},
+        {4160, OBJ_BMP, 1, 0, 375, 256},           {4114, OBJ_BUTTON, 328, 1, 44, 41},
+        {4117, OBJ_BUTTON, 0, 10, 105, 60},        {4161, OBJ_BMP, 12, 80, 90, 40},
+        {4116, OBJ_BUTTON, 310, 178, 60, 60},      {4109, OBJ_BUTTON, 70, 180, 55, 55},
+        {4110, OBJ_TEXT, 25, 88, 64, 25},          {4107, OBJ_BUTTON, 130, 180, 55, 55},
+        {4097, OBJ_BUTTON, 190, 180, 55, 55},      {4108, OBJ_BUTTON, 250, 180, 55, 55},
+        {4115, OBJ_BUTTON, 320, 60, 44, 41, 0x10},
     };
     for (int n = 1; n <= 9; n++) {
         rows.push_back(
@@ -125,6 +127,7 @@ TEST_F(ShippedDialogs, KeypadHoldsItsNineteenControlsInPlace) {
     EXPECT_EQ(BM_ENTRY_FRAME, controls.at(4161)->bitmap);
     EXPECT_EQ(BM_OK, controls.at(4116)->bitmap);
     EXPECT_EQ(BM_CLOSE, controls.at(4114)->bitmap);
+    EXPECT_EQ(BM_HELP, controls.at(4115)->bitmap);
     EXPECT_EQ(BM_BACK, controls.at(4109)->bitmap);
     EXPECT_EQ(FNT_LATO_18, controls.at(4117)->FontID);
     EXPECT_EQ(FNT_LATO_18, controls.at(4110)->FontID);

@@ -156,6 +156,13 @@ TEST_F(WidgetTest, FrameMinimisesAndDragsByItsTitle) {
     WMTest_Release();
     EXPECT_TRUE(FRAMEWIN_IsMinimized(h));
     EXPECT_FALSE(WM_IsVisible(WM_GetClientWindow(h)));
+    // Only the title bar stays, leaving the windows beneath free.
+    EXPECT_EQ(2 * FRAMEWIN_GetBorderSizeEx(h, FRAMEWIN_EDGE_TOP) + WM_GetWindowSizeY(hMin),
+              WM_GetWindowSizeY(h));
+    FRAMEWIN_Restore(h);
+    EXPECT_EQ(218, WM_GetWindowSizeY(h));
+    EXPECT_TRUE(WM_IsVisible(WM_GetClientWindow(h)));
+    FRAMEWIN_Minimize(h);
     WMTest_Press(110, 54);
     WMTest_Press(130, 64);
     WMTest_Release();

@@ -1,3 +1,0 @@
-// Stand-ins for services that are not built yet; each answers safely.
-
-#include "port_placeholders.h"
