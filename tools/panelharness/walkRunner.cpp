@@ -151,14 +151,18 @@ class Runner {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Two passes with an empty queue and an idle kit (or a system loop that
-    // stands still), and a picture unchanged for still (100 ms by default;
-    // longer for controls that load on a kit timer, which the probe does not
-    // see; with moving values only while a system loop stands).
+    // Two passes with an empty queue and an idle kit since the picture last
+    // changed, the latest of them quiet (or a system loop that stands still),
+    // and a picture unchanged for still (100 ms by default; longer for
+    // controls that load on a kit timer, which the probe does not see; with
+    // moving values only while a system loop stands). The quiet passes need
+    // not follow each other: inside a dialog the loop runs every 10 ms and
+    // the poller's unchanged values keep arriving between them.
     void settle(std::chrono::milliseconds still = kStillFramebuffer) {
         const auto end = Clock::now() + kSettleLimit;
         uint32_t lastPass = uiProbe.passes.load(std::memory_order_acquire);
         int quietPasses = 0;
+        bool lastQuiet = false;
         std::string picture = framebuffer();
         auto pictureSince = Clock::now();
         while (Clock::now() < end) {
@@ -167,17 +171,19 @@ class Runner {
             const uint32_t pass = uiProbe.passes.load(std::memory_order_acquire);
             if (pass != lastPass) {
                 lastPass = pass;
-                const bool quiet =
+                lastQuiet =
                     uiProbe.queueLength.load() == 0 && (uiProbe.idle.load() || m_run->movingValues);
-                quietPasses = quiet ? quietPasses + 1 : 0;
+                quietPasses += lastQuiet ? 1 : 0;
             }
             std::string now = framebuffer();
             if (now != picture) {
                 picture.swap(now);
                 pictureSince = Clock::now();
+                quietPasses = 0;
             }
             const bool loopStands = standsStill(uiProbe.system.load());
-            const bool passesQuiet = quietPasses >= kQuietPassesToSettle || loopStands;
+            const bool passesQuiet =
+                (lastQuiet && quietPasses >= kQuietPassesToSettle) || loopStands;
             const bool pictureStill =
                 (m_run->movingValues && !loopStands) || Clock::now() - pictureSince >= still;
             if (passesQuiet && pictureStill) {
