@@ -42,27 +42,11 @@ class ValueControls : public ::testing::Test {
     void SetUp() override {
         g_clicks = 0;
         g_screams = 0;
-        vmHelper_testReset();
-        vmHelperTask_testReset();
-        fakeHelperTimersClear();
-        vmHelper_setTimerOps(&fakeHelperTimers());
+        helperTestStart();
         ASSERT_EQ(0, ui.startUi());
         ASSERT_EQ(0, vmHelper_init());
     }
-    void TearDown() override {
-        drainHelper();
-        vmHelperTask_testReset();
-        vmHelper_testReset();
-        vmHelper_setTimerOps(nullptr);
-        fakeHelperTimersClear();
-    }
-    // The helper task's commands (the keys' first values) run here.
-    static void drainHelper() {
-        hlCommand cmd;
-        while (vmHelperCmds != nullptr && posixOs_queue_receive(vmHelperCmds, &cmd, 0, 0) == 1) {
-            processCommand(&cmd);
-        }
-    }
+    void TearDown() override { helperTestEnd(); }
     template <typename T> static void set(uint16_t var, T value) {
         ASSERT_LE(0, setVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value, nullptr));
     }
@@ -83,7 +67,7 @@ class ValueControls : public ::testing::Test {
     void show() {
         showScreen(kScreen);
         ui.pump();
-        drainHelper();
+        drainHelperCommands();
         ui.pump();
     }
     UiHarness ui;

@@ -22,18 +22,8 @@ constexpr uint8_t kListScreen = 1;
 constexpr uint16_t kFunctionSv = 20;
 constexpr uint32_t kTestValues = 30u << 8; // unit 0, group 30, function 0
 
-void drainHelper() {
-    hlCommand cmd;
-    while (vmHelperCmds != nullptr && posixOs_queue_receive(vmHelperCmds, &cmd, 0, 0) == 1) {
-        processCommand(&cmd);
-    }
-}
-
 TEST(ListsGolden, PagedListShowsEachRowLayout) {
-    vmHelper_testReset();
-    vmHelperTask_testReset();
-    fakeHelperTimersClear();
-    vmHelper_setTimerOps(&fakeHelperTimers());
+    helperTestStart();
     {
         UiHarness ui;
         vmLang_installHooks(); // names, units and set texts in the current language
@@ -42,22 +32,19 @@ TEST(ListsGolden, PagedListShowsEachRowLayout) {
         showScreen(kListScreen);
         writeScreenVar<uint32_t>(kFunctionSv, kTestValues);
         ui.pump();
-        drainHelper();
+        drainHelperCommands();
         fire(timerNamed("varTmr"));
-        drainHelper();
+        drainHelperCommands();
         fire(timerNamed("tmrVRefr"));
         ui.pump();
-        drainHelper();
+        drainHelperCommands();
         ui.pump();
         std::string message;
         EXPECT_TRUE(GUIImage_MatchGolden(std::string(UI_GOLDEN_DIR) + "/paged_list.png", &message))
             << message;
-        drainHelper();
+        drainHelperCommands(); // while the UI is still there
     }
-    vmHelperTask_testReset();
-    vmHelper_testReset();
-    vmHelper_setTimerOps(nullptr);
-    fakeHelperTimersClear();
+    helperTestEnd();
 }
 
 } // namespace

@@ -53,36 +53,21 @@ std::string text(GUI_HWIN h) {
 class ShippedListsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        vmHelper_testReset();
-        vmHelperTask_testReset();
-        fakeHelperTimersClear();
-        vmHelper_setTimerOps(&fakeHelperTimers());
+        helperTestStart();
         ASSERT_EQ(0, ui.startUi());
         vmLang_installHooks(); // the variables' names and set texts
         ASSERT_EQ(0, vmHelper_init());
         ui.pump();
     }
-    void TearDown() override {
-        drainHelper();
-        vmHelperTask_testReset();
-        vmHelper_testReset();
-        vmHelper_setTimerOps(nullptr);
-        fakeHelperTimersClear();
-    }
-    static void drainHelper() {
-        hlCommand cmd;
-        while (vmHelperCmds != nullptr && posixOs_queue_receive(vmHelperCmds, &cmd, 0, 0) == 1) {
-            processCommand(&cmd);
-        }
-    }
+    void TearDown() override { helperTestEnd(); }
     // The helper builds the requested list and announces it (message 1066).
     void buildList() {
-        drainHelper();
+        drainHelperCommands();
         fire(timerNamed("varTmr"));
-        drainHelper();
+        drainHelperCommands();
         fire(timerNamed("tmrVRefr"));
         ui.pump();
-        drainHelper(); // the frames' hotlinks
+        drainHelperCommands(); // the frames' hotlinks
         ui.pump();
     }
     void show(uint8_t screen) {

@@ -1,5 +1,7 @@
 #include "FakeHelperTimers.h"
 
+#include "vmHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,4 +53,26 @@ void fire(FakeTimer* timer) {
     ASSERT_TRUE(timer->active) << timer->name;
     timer->active = false;
     timer->callback(reinterpret_cast<xTimerHandle>(timer));
+}
+
+void helperTestStart() {
+    vmHelper_testReset();
+    vmHelperTask_testReset();
+    fakeHelperTimersClear();
+    vmHelper_setTimerOps(&fakeHelperTimers());
+}
+
+void drainHelperCommands() {
+    hlCommand cmd;
+    while (vmHelperCmds != nullptr && posixOs_queue_receive(vmHelperCmds, &cmd, 0, 0) == 1) {
+        processCommand(&cmd);
+    }
+}
+
+void helperTestEnd() {
+    drainHelperCommands();
+    vmHelperTask_testReset();
+    vmHelper_testReset();
+    vmHelper_setTimerOps(nullptr);
+    fakeHelperTimersClear();
 }

@@ -24,3 +24,11 @@ size_t fakeHelperTimerCount();
 FakeTimer* timerNamed(const std::string& name);
 // Expires an armed timer (a gtest failure when it is missing or not armed).
 void fire(FakeTimer* timer);
+
+// The helper on the fakes for a test: resets the helper and its task and
+// installs the fake timers (before the test starts the UI and the helper).
+void helperTestStart();
+// Runs every command queued for the helper task, here on the test thread.
+void drainHelperCommands();
+// Runs what is still queued, then resets the helper, its task and the fakes.
+void helperTestEnd();

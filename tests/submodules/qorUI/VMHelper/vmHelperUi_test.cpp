@@ -24,28 +24,13 @@ constexpr int kButtonToProtected = 8198; // on the home screen, to screen 3
 class HelperUiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        vmHelper_testReset();
-        vmHelperTask_testReset();
-        fakeHelperTimersClear();
-        vmHelper_setTimerOps(&fakeHelperTimers());
+        helperTestStart();
         ASSERT_EQ(0, ui.startUi());
         ASSERT_EQ(0, vmHelper_init());
         ui.pump();
     }
-    void TearDown() override {
-        drainHelper();
-        vmHelperTask_testReset();
-        vmHelper_testReset();
-        vmHelper_setTimerOps(nullptr);
-        fakeHelperTimersClear();
-    }
+    void TearDown() override { helperTestEnd(); }
 
-    static void drainHelper() {
-        hlCommand cmd;
-        while (vmHelperCmds != nullptr && posixOs_queue_receive(vmHelperCmds, &cmd, 0, 0) == 1) {
-            processCommand(&cmd);
-        }
-    }
     static void writeByte(uint8_t fg, uint8_t fn, uint16_t var, uint8_t value) {
         ASSERT_EQ(0, setVMValueSized(0, fg, fn, var, &value, 1, nullptr));
     }
@@ -66,7 +51,7 @@ TEST_F(HelperUiTest, ButtonsToProtectedScreensFollowTheUserLevel) {
     ui.pump();
     showScreen(kHomeScreen);
     ui.pump();
-    drainHelper(); // the hotlinks of the button's sources
+    drainHelperCommands(); // the hotlinks of the button's sources
     ui.pump();
     const GUI_HWIN button = WM_GetDialogItem(activeScreen, kButtonToProtected);
     ASSERT_NE(0, button);
@@ -86,13 +71,13 @@ TEST_F(HelperUiTest, LogoutLeavesTheProtectedScreenAtTheNextPass) {
     ui.pump();
     ASSERT_EQ(indexOf(kProtectedScreen), activeScreenIndex);
 
-    drainHelper(); // the activity of the new level starts the delay
+    drainHelperCommands(); // the activity of the new level starts the delay
     fire(timerNamed("logoutMinTmr"));
-    drainHelper();
+    drainHelperCommands();
     FakeTimer* seconds = timerNamed("logoutSecTimer");
     for (int second = 0; second <= 60; ++second) {
         fire(seconds);
-        drainHelper();
+        drainHelperCommands();
     }
     // The helper only wrote the level; the UI task applies it.
     EXPECT_EQ(indexOf(kProtectedScreen), activeScreenIndex);
