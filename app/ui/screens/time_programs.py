@@ -4,7 +4,7 @@
 # for channels 0-6, 31 copies channel 0 to the others).
 from graphs import (CHANNEL_TITLES, DAY_TYPE_SV, POINT_SV, editor_rows, overview_rows,
                     state_events, text_row)
-from controller import switching_time_dap
+from controller import comfort_setpoint_dap, switching_time_dap
 from displays import value_display
 from parts import BAR_HEIGHT, BAR_Y, NAV_WIDTH, SCREEN_CONTROL_BASE, nav_button, screen
 from uisource import (Action, Container, Content, DapArray, InputScreenVar, Screen, StaticText,
@@ -47,18 +47,30 @@ def channel_table(channel):
 
 
 # The copy keys of the edit screens: each copies the switching points of
-# Monday-Friday (day type 0) point by point.
+# Monday-Friday (day type 0) point by point, a point whole: its time and,
+# for the comfort setpoint's channel, its setpoint (the other channels switch
+# on and off by the point's position, which the copy keeps).
 COPY = SCREEN_CONTROL_BASE + 32
 WEEKEND = (1, 2)  # Saturday, Sunday
 ALL_DAYS = (1, 2, 3)  # and the holidays
 POINTS = 16
+COMFORT_CHANNEL = 0  # its points hold a setpoint each
+
+
+def _copy(target, source):
+    return Action("CA_COPYVMVAL", VmVal(DapArray([target]), DapArray([source])))
 
 
 def copies(targets):
-    """CA_COPYVMVAL of every point k from (channel, 0, k) to each target (channel, t)."""
-    return [Action("CA_COPYVMVAL", VmVal(DapArray([switching_time_dap(c, t, k)]),
-                                         DapArray([switching_time_dap(source, 0, k)])))
-            for c, t, source in targets for k in range(POINTS)]
+    """CA_COPYVMVAL of every point k from (source, 0, k) to each target (c, t):
+    its switching time, and its setpoint when both are the comfort channel."""
+    actions = []
+    for c, t, source in targets:
+        for k in range(POINTS):
+            actions.append(_copy(switching_time_dap(c, t, k), switching_time_dap(source, 0, k)))
+            if c == COMFORT_CHANNEL and source == COMFORT_CHANNEL:
+                actions.append(_copy(comfort_setpoint_dap(t, k), comfort_setpoint_dap(0, k)))
+    return actions
 
 
 def copy_key(y, id, text, actions):

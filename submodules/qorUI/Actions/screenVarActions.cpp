@@ -1,5 +1,6 @@
 #include "screenVarActions.h"
 
+#include "checkedWrite.h"
 #include "hotlinkHelper.h"
 #include "listhelper.h"
 #include "qorUIMain.h"
@@ -168,13 +169,15 @@ int readCheckbox(const sDataSourceInfo* target, tDAP* dap, uint8_t* state) {
     return 0;
 }
 
-int writeCheckbox(const tDAP& dap, uint8_t state) {
+// The check box's variable takes a changed state through the operator's
+// checked write; an unchanged one is not written.
+int writeCheckbox(const tDAP& dap, uint8_t before, uint8_t state) {
+    if (state == before) {
+        return 0;
+    }
     char text[kTextSize];
     std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(state));
-    return setVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text,
-                              nullptr) == 0
-               ? 0
-               : -1;
+    return ui_checkedWriteText(dap, text, true);
 }
 
 VariableType screenVarType(uint16_t svID) {
@@ -300,10 +303,11 @@ QOR_CLICK_ACTION(ca_inputscreenvar_exec) {
     if (readCheckbox(info->checkboxTarget, &checkbox, &state) != 0) {
         return -1;
     }
+    const uint8_t before = state;
     if (inputScreenVar(info->source, info->targetID, title, info->type, addText, &state) != 0) {
         return -1;
     }
-    return writeCheckbox(checkbox, state) == 0 ? 1 : -1;
+    return writeCheckbox(checkbox, before, state) == 0 ? 1 : -1;
 }
 
 QOR_CLICK_ACTION(ca_setsv_init) {

@@ -1,10 +1,12 @@
 #include "vmActions.h"
 
 #include "UIaction.h"
+#include "checkedWrite.h"
 #include "eventDLG.h"
 #include "helpDLG.h"
 #include "listhelper.h"
 #include "numDLG.h"
+#include "posixOs.h"
 #include "selectionDLG.h"
 #include "showScreen.h"
 #include "systemDialogs.h"
@@ -27,8 +29,9 @@ namespace {
 
 // Room for a value of any type these actions write (texts take 50 bytes).
 constexpr size_t kValueBytes = 64;
-// Entries of a VMT_LIST mask that stepping considers.
+// Entries of a VMT_LIST mask that stepping considers, and all of them.
 constexpr int kListEntries = 31;
+constexpr int kMaskEntries = 32;
 // Access levels and decimals step between 0 and 7.
 constexpr uint8_t kPropertyFloor = 0;
 constexpr uint8_t kPropertyCeiling = 7;
@@ -55,6 +58,7 @@ struct sActionPrivate {
     int numDAPs = 0;
     char text[UI_VALUE_TEXT_SIZE] = {};
     char name[kNameBytes] = {}; // CA_INPUTVMVAL: the dialog's title
+    bool checkLevel = true;     // the write needs the operator's level
 };
 
 sActionPrivate* newPrivate(void** stat) {
@@ -126,6 +130,19 @@ void applyDecision(GUI_HWIN handle, Decision decision) {
     }
 }
 
+// An operator's touch needs his write level, unless the control is meant to
+// write at any level (flag bit 0, e.g. "Log out"); lists no operator started
+// (VM events, timers) run at the level the screen was built for.
+bool needsLevel(const sVMValInfo* args, const sQorWidget* widget, int call) {
+    return (args == nullptr || (args->flags & VMVAL_KEEP_WITHOUT_PERMISSION) == 0) &&
+           ui_isOperatorCall(widget, call);
+}
+
+// 0 when the record's variable may take value, else -1.
+int judged(const sActionPrivate& record, const void* value) {
+    return ui_judgeWrite(record.info, value, record.checkLevel) == eWriteVerdict::Allowed ? 0 : -1;
+}
+
 // The control's window in the shown screen (its popups included); the
 // notifying window when the screen does not hold it.
 GUI_HWIN widgetWindow(const sQorWidget* widget, GUI_HWIN handle) {
@@ -134,13 +151,22 @@ GUI_HWIN widgetWindow(const sQorWidget* widget, GUI_HWIN handle) {
 }
 
 // Binds the control to source with an enable callback (null: source only).
+// A new control takes its look from the variable at once: a variable that is
+// shown already sends no first report to it.
 int bindWidget(int call, const sQorWidget* widget, GUI_HWIN handle, const sDataSourceInfo* ds,
                const void* args, managedCb cb) {
     if (ds == nullptr) {
         return 0;
     }
     const GUI_HWIN window = (widget != nullptr && cb != nullptr) ? widgetWindow(widget, handle) : 0;
-    return isHotlinkMgmtCallEx(call, ds, window, const_cast<void*>(args), cb);
+    const int result = isHotlinkMgmtCallEx(call, ds, window, const_cast<void*>(args), cb);
+    tDAP dap{};
+    DataInfo info{};
+    if (call == CA_CALL_CREATE && window != 0 && vmh_getResolvedDS(ds, &dap) == 0 &&
+        readInfo(dap, &info)) {
+        cb(VMH_CB_PROPERTY, &dap, &info, window, nullptr, const_cast<void*>(args), ds);
+    }
+    return result;
 }
 
 // -- enable rules ---------------------------------------------------------
@@ -240,6 +266,34 @@ void checkPermAndRangeSet(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, c
     }
 }
 
+// The rule of copies and defaults: the control follows the target's write
+// level (flag bit 0 keeps it enabled, bit 2 leaves it alone).
+Decision writeDecision(const sVMValInfo* args, const tDAP* dap, const DataInfo* info) {
+    const uint8_t flags = args != nullptr ? args->flags : 0;
+    if ((flags & VMVAL_UNMANAGED) != 0) {
+        return Decision::Keep;
+    }
+    if (dap == nullptr || info == nullptr) {
+        return Decision::Disable;
+    }
+    return mayWrite(*info) || (flags & VMVAL_KEEP_WITHOUT_PERMISSION) != 0 ? Decision::Enable
+                                                                           : Decision::Disable;
+}
+
+void checkPermCopy(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*, void* args,
+                   const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle, writeDecision(static_cast<const sVMValInfo*>(args), dap, info));
+    }
+}
+
+void checkPermDefault(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*, void*,
+                      const sDataSourceInfo*) {
+    if (handle != 0) {
+        applyDecision(handle, writeDecision(nullptr, dap, info));
+    }
+}
+
 // The input action's rule: reports need reading, other values reading and
 // writing.
 Decision inputDecision(const tDAP* dap, const DataInfo* info) {
@@ -262,7 +316,38 @@ void checkPerm(uint8_t, tDAP* dap, DataInfo* info, GUI_HWIN handle, const void*,
 
 // -- stepping -------------------------------------------------------------
 
-int incDecPrepare(const void* arg, const sQorWidget* widget, void** stat, int direction) {
+// The value a step or a choice writes: a list position becomes the allowed
+// entry at that position; other values are held within Min and Max.
+bool toWrittenValue(const DataInfo& info, uint8_t* value) {
+    const auto type = static_cast<VariableType>(info.Type);
+    if (type == VMT_LIST) {
+        uint32_t mask = 0;
+        if (info.Min != nullptr) {
+            std::memcpy(&mask, info.Min, sizeof(mask));
+        }
+        int position = value[0];
+        for (int entry = 0; entry < kMaskEntries; ++entry) {
+            if ((mask & (uint32_t{1} << entry)) != 0 && position-- == 0) {
+                value[0] = static_cast<uint8_t>(entry);
+                return true;
+            }
+        }
+        return false;
+    }
+    const size_t size = getSizeOfType(type, 1);
+    if (type == VMT_STRING || size == 0 || size > kValueBytes) {
+        return type == VMT_STRING;
+    }
+    if (info.Max != nullptr && compareValues(type, value, info.Max, VMCMP_GT, nullptr) == 1) {
+        std::memcpy(value, info.Max, size);
+    }
+    if (info.Min != nullptr && compareValues(type, value, info.Min, VMCMP_LT, nullptr) == 1) {
+        std::memcpy(value, info.Min, size);
+    }
+    return true;
+}
+
+int incDecPrepare(const void* arg, int call, const sQorWidget* widget, void** stat, int direction) {
     const auto* args = static_cast<const sVMValInfo*>(arg);
     sActionPrivate* record = args != nullptr ? newPrivate(stat) : nullptr;
     if (record == nullptr || !resolveWithInfo(args->target, &record->dap, &record->info)) {
@@ -276,10 +361,12 @@ int incDecPrepare(const void* arg, const sQorWidget* widget, void** stat, int di
     const auto type = static_cast<VariableType>(record->info.Type);
     if (!readValue(record->dap, type, record->value.bytes) ||
         modifyVMValue(record->value.bytes, type, record->info.Min, direction, record->info.Step) !=
-            0) {
+            0 ||
+        !toWrittenValue(record->info, record->value.bytes)) {
         return -1;
     }
-    return 0;
+    record->checkLevel = needsLevel(args, widget, call);
+    return judged(*record, record->value.bytes);
 }
 
 // -- properties -------------------------------------------------------------
@@ -410,14 +497,14 @@ void checkPermAndRangeCalc(uint8_t, tDAP*, DataInfo*, GUI_HWIN handle, const voi
 
 // -- CA_INCVMVAL, CA_DECVMVAL -------------------------------------------------
 
-int ca_incvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
-                        GUI_HWIN) {
-    return incDecPrepare(arg, widget, stat, kUp);
+int ca_incvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                        void** stat, GUI_HWIN) {
+    return incDecPrepare(arg, call, widget, stat, kUp);
 }
 
-int ca_decvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
-                        GUI_HWIN) {
-    return incDecPrepare(arg, widget, stat, kDown);
+int ca_decvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                        void** stat, GUI_HWIN) {
+    return incDecPrepare(arg, call, widget, stat, kDown);
 }
 
 int ca_incvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
@@ -425,9 +512,8 @@ int ca_incvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** st
     if (record == nullptr) {
         return -1;
     }
-    const tDAP& dap = record->dap;
-    return ui_setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
-                         record->value.bytes, &record->info) == 0
+    return ui_checkedWrite(record->dap, record->value.bytes, record->checkLevel,
+                           posixOs_task_getCurrentTaskHandle()) == 0
                ? 1
                : -1;
 }
@@ -463,8 +549,27 @@ int ca_decvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MES
 
 // -- CA_SETVMVAL ----------------------------------------------------------------
 
-int ca_setvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
-                        GUI_HWIN) {
+namespace {
+
+// Whether every target of the record may take its value: a list that would
+// be refused part way fails before it writes.
+bool judgedForAll(const sActionPrivate& record) {
+    const tDAP* daps = record.daps != nullptr ? record.daps : &record.dap;
+    const int count = record.daps != nullptr ? record.numDAPs : 1;
+    for (int i = 0; i < count; ++i) {
+        DataInfo info{};
+        if (!readInfo(daps[i], &info) ||
+            ui_judgeWrite(info, record.writeFrom, record.checkLevel) != eWriteVerdict::Allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int ca_setvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                        void** stat, GUI_HWIN) {
     const auto* args = static_cast<const sVMValInfo*>(arg);
     if (args == nullptr || args->target == nullptr || args->value == nullptr) {
         return -1;
@@ -490,7 +595,8 @@ int ca_setvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSA
         return -1;
     }
     record->writeFrom = args->value;
-    return 0;
+    record->checkLevel = needsLevel(args, widget, call);
+    return judgedForAll(*record) ? 0 : -1;
 }
 
 int ca_setvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
@@ -501,9 +607,7 @@ int ca_setvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** st
     const tDAP* daps = record->daps != nullptr ? record->daps : &record->dap;
     const int count = record->daps != nullptr ? record->numDAPs : 1;
     for (int i = 0; i < count; ++i) {
-        const tDAP& dap = daps[i];
-        if (setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
-                       record->writeFrom, nullptr) < 0) {
+        if (ui_checkedWrite(daps[i], record->writeFrom, record->checkLevel, nullptr) != 0) {
             return -1;
         }
     }
@@ -558,24 +662,17 @@ bool readVariableSource(const void* ds, CopySource* source) {
     return readValue(dap, source->type, source->value.bytes);
 }
 
-// An operator's control (a slider he moved) may change the target only at
-// his write level; lists run without a widget are not checked. A refused
-// control gets the target's value back, as after a change of it, so that a
-// slider does not stay where the operator left it.
-bool mayWriteFromControl(const sQorWidget* widget, const tDAP& target) {
-    DataInfo info{};
-    if (widget == nullptr || (readInfo(target, &info) && mayWrite(info))) {
-        return true;
-    }
+// A refused control (a slider the operator moved) gets the target's value
+// back, as after a change of it, so that it does not stay where he left it.
+void showTargetAgain(const tDAP& target) {
     updateCommand showAgain{};
     showAgain.commandType = UPDATE_VALUE;
     showAgain.arguments.dap = target;
     vmh_processVMUpdate(&showAgain);
-    return false;
 }
 
-int ca_copyvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
-                         GUI_HWIN) {
+int ca_copyvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                         void** stat, GUI_HWIN) {
     const auto* args = static_cast<const sVMValInfo*>(arg);
     if (args == nullptr || args->target == nullptr || args->value == nullptr) {
         return -1;
@@ -586,8 +683,7 @@ int ca_copyvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESS
     if (record == nullptr ||
         !(fromControl ? readControlSource(args->value, &source)
                       : readVariableSource(args->value, &source)) ||
-        resolveDap(args->target, &record->dap) != 0 ||
-        (fromControl && !mayWriteFromControl(widget, record->dap))) {
+        resolveDap(args->target, &record->dap) != 0) {
         return -1;
     }
     const tDAP& target = record->dap;
@@ -612,6 +708,13 @@ int ca_copyvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESS
         return -1;
     }
     record->writeFrom = record->value.bytes;
+    record->checkLevel = needsLevel(args, widget, call);
+    if (!readInfo(target, &record->info) || judged(*record, record->writeFrom) != 0) {
+        if (fromControl) {
+            showTargetAgain(target);
+        }
+        return -1;
+    }
     return 0;
 }
 
@@ -620,31 +723,29 @@ int ca_copyvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** s
     if (record == nullptr || record->writeFrom == nullptr) {
         return -1;
     }
-    const tDAP& dap = record->dap;
-    return setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
-                      record->writeFrom, nullptr) < 0
-               ? -1
-               : 1;
+    return ui_checkedWrite(record->dap, record->writeFrom, record->checkLevel, nullptr) == 0 ? 1
+                                                                                             : -1;
 }
 
 int ca_copyvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
     return endAction(stat);
 }
 
-int ca_copyvmval_init(const void* arg, int call, const sQorWidget*, WM_MESSAGE*, void**, GUI_HWIN) {
+int ca_copyvmval_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                      GUI_HWIN handle) {
     const auto* args = static_cast<const sVMValInfo*>(arg);
     if (args == nullptr) {
         return 0;
     }
-    int result = isHotlinkMgmtCall(call, args->target);
+    int result = bindWidget(call, widget, handle, args->target, args, checkPermCopy);
     if ((args->flags & VMVAL_CONTROL_SOURCE) == 0 && args->value != nullptr) {
         result |= isHotlinkMgmtCall(call, static_cast<const sDataSourceInfo*>(args->value));
     }
     return result;
 }
 
-int ca_setvmdefault_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
-                            GUI_HWIN) {
+int ca_setvmdefault_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                            void** stat, GUI_HWIN) {
     const auto* ds = static_cast<const sDataSourceInfo*>(arg);
     sActionPrivate* record = ds != nullptr ? newPrivate(stat) : nullptr;
     if (record == nullptr || getDAPFromSource(ds, &record->dap) != 0 ||
@@ -652,7 +753,8 @@ int ca_setvmdefault_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*
         return -1;
     }
     record->writeFrom = record->info.DefaultValue;
-    return 0;
+    record->checkLevel = ui_isOperatorCall(widget, call);
+    return judged(*record, record->writeFrom);
 }
 
 int ca_setvmdefault_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
@@ -664,9 +766,10 @@ int ca_setvmdefault_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void**
     return endAction(stat);
 }
 
-int ca_setvmdefault_init(const void* arg, int call, const sQorWidget*, WM_MESSAGE*, void**,
-                         GUI_HWIN) {
-    return isHotlinkMgmtCall(call, static_cast<const sDataSourceInfo*>(arg));
+int ca_setvmdefault_init(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*, void**,
+                         GUI_HWIN handle) {
+    return bindWidget(call, widget, handle, static_cast<const sDataSourceInfo*>(arg), nullptr,
+                      checkPermDefault);
 }
 
 // -- CA_INCVMINFO, CA_DECVMINFO, CA_SETVMINFO, CA_COPYVMINFO ---------------------------
@@ -738,8 +841,8 @@ int ca_setvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_ME
     return ca_decvminfo_init(arg, call, widget, pMsg, stat, handle);
 }
 
-int ca_copyvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
-                          GUI_HWIN) {
+int ca_copyvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                          void** stat, GUI_HWIN) {
     const auto* args = static_cast<const sVMPropInfo*>(arg);
     if (args == nullptr || args->value == nullptr) {
         return -1;
@@ -771,6 +874,12 @@ int ca_copyvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, 
         return -1;
     }
     record->writeFrom = record->value.bytes;
+    record->checkLevel = ui_isOperatorCall(widget, call);
+    // A copied value is a value write: the operator's level, limits and step.
+    if (prop == AllProperties &&
+        (!readInfo(target, &record->info) || judged(*record, record->writeFrom) != 0)) {
+        return -1;
+    }
     return 0;
 }
 
@@ -860,8 +969,8 @@ int calcVMValue(const sCalcVMInfo* data, const tDAP* targetDAP, const DataInfo* 
     return beyond ? 1 : 0;
 }
 
-int ca_calcvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESSAGE*, void** stat,
-                         GUI_HWIN) {
+int ca_calcvmval_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                         void** stat, GUI_HWIN) {
     const auto* args = static_cast<const sCalcVMInfo*>(arg);
     if (args == nullptr || args->target == nullptr || args->source.value == nullptr ||
         args->type > kCalcTypeLimit) {
@@ -881,7 +990,11 @@ int ca_calcvmval_prepare(const void* arg, int, const sQorWidget* widget, WM_MESS
     if (widget != nullptr && calcDecision(args) == Decision::Disable) {
         return -1;
     }
-    return calcVMValue(args, &record->dap, &record->info, &source, &sourceInfo, record->text) == 0
+    record->checkLevel = ui_isOperatorCall(widget, call);
+    return calcVMValue(args, &record->dap, &record->info, &source, &sourceInfo, record->text) ==
+                       0 &&
+                   ui_judgeWriteText(record->info, record->text, record->checkLevel) ==
+                       eWriteVerdict::Allowed
                ? 0
                : -1;
 }
@@ -891,11 +1004,7 @@ int ca_calcvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** s
     if (record == nullptr) {
         return -1;
     }
-    const tDAP& dap = record->dap;
-    return setVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
-                              record->text, nullptr) < 0
-               ? -1
-               : 0;
+    return ui_checkedWriteText(record->dap, record->text, record->checkLevel) == 0 ? 0 : -1;
 }
 
 int ca_calcvmval_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
@@ -940,11 +1049,7 @@ int writeEnteredText(const sActionPrivate& record, const char* text) {
     if (!readInfo(record.dap, &info) || inputDecision(&record.dap, &info) == Decision::Disable) {
         return -1;
     }
-    const tDAP& dap = record.dap;
-    return setVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text,
-                              nullptr) < 0
-               ? -1
-               : 1;
+    return ui_checkedWriteText(record.dap, text, true) == 0 ? 1 : -1;
 }
 
 int inputOnKeypad(sActionPrivate& record, VariableType type) {
@@ -1001,11 +1106,12 @@ int inputOnTimePicker(sActionPrivate& record, VariableType type) {
         std::strcmp(text, "---") == 0) {
         text[0] = '\0';
     }
-    // Any answer but OK (the picker's "back" is 1) leaves the value alone.
+    // Any answer but OK (the picker's "back" is 1) leaves the value alone; so
+    // does OK on an unused point that opened unset and got no time.
     if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) != 0) {
         return -1;
     }
-    return writeEnteredText(record, text);
+    return text[0] == '\0' ? 1 : writeEnteredText(record, text);
 }
 
 // Choices a VMT_LIST mask can allow (bits 0..31).
@@ -1041,11 +1147,12 @@ int inputOnSelection(sActionPrivate& record, VariableType type) {
         selected < 0 || selected > kLargestSelection) {
         return -1;
     }
-    // The position goes back onto the allowed choices in the write.
+    // The position goes back onto the allowed choices.
     uint8_t choice = static_cast<uint8_t>(selected);
-    const tDAP& dap = record.dap;
-    return ui_setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &choice,
-                         &record.info) == 0
+    if (!toWrittenValue(record.info, &choice)) {
+        return -1;
+    }
+    return ui_checkedWrite(record.dap, &choice, true, posixOs_task_getCurrentTaskHandle()) == 0
                ? 1
                : -1;
 }

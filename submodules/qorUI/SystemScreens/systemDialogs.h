@@ -27,7 +27,8 @@ typedef struct {
 typedef const char* (*dialogHelpCb)(void);
 
 // Entry of a date or time of varType, starting with result (at least 11
-// bytes, rewritten on OK); minVal and maxVal may be null.
+// bytes, rewritten on OK); minVal and maxVal may be null. An empty result
+// opens unset ("--:--") and stays empty on OK unless a time was chosen.
 int CreateTimeDialog(const char* title, VariableType varType, const void* minVal,
                      const void* maxVal, char* result, dialogHelpCb helpCb);
 // Latitude, longitude and time zone (each DAP may be null) from a list of places.

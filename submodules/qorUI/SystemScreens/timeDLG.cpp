@@ -197,10 +197,18 @@ sTimeEdit timeDlgStart(VariableType type, const char* text, const void* minVal,
     e.resultTime =
         clampsToRange(type) ? clampTo(t, TIMEDLG_FIRST, TIMEDLG_LAST) : clampTo(t, 0, UINT32_MAX);
     clampIntoLimits(&e);
+    e.unset = text == nullptr || text[0] == '\0';
     return e;
 }
 
 int timeDlgFormat(const sTimeEdit* e, char* out, int size) {
+    if (e->unset) {
+        if (size < 1) {
+            return -1;
+        }
+        out[0] = '\0';
+        return 0;
+    }
     const uint32_t sinceStart = e->resultTime - std::min(e->resultTime, TIMEDLG_FIRST);
     unsigned value = e->resultTime;
     if (isDayNumberType(e->type)) {
@@ -243,6 +251,7 @@ sTimeFieldRange timeDlgFieldRange(const sTimeEdit* e, eTimeField field) {
 }
 
 void timeDlgStep(sTimeEdit* e, eTimeField field, int diff) {
+    e->unset = false;
     const int64_t r = e->resultTime;
     ST_CLOCK c = clockOf(e->resultTime);
     switch (field) {
@@ -286,6 +295,7 @@ void timeDlgStep(sTimeEdit* e, eTimeField field, int diff) {
 }
 
 void timeDlgSet(sTimeEdit* e, eTimeField field, int value) {
+    e->unset = false;
     const sTimeFieldRange range = timeDlgFieldRange(e, field);
     if (field == TF_MIN && e->type == VMT_WPTIME) {
         value -= value % kQuarterMinutes;
@@ -430,7 +440,7 @@ bool showsErrorValue() {
 }
 
 void updateDisplays() {
-    const bool valid = !showsErrorValue();
+    const bool valid = !dlg.edit.unset && !showsErrorValue();
     for (int f = 0; f < TF_NUM; ++f) {
         const auto field = static_cast<eTimeField>(f);
         showField(field, valid);

@@ -38,6 +38,7 @@ typedef struct {
     uint32_t min;
     uint32_t max;
     VariableType type;
+    bool unset = false; // no time yet (an unused switching point) until a field changes
 } sTimeEdit;
 
 // First and last value a field may take (years as two digits).
@@ -52,9 +53,11 @@ int timeDlgVariant(VariableType type);
 // whole range except for quarter hours and minutes of the day.
 uint32_t timeDlgLimit(VariableType type, const void* limit, uint32_t fallback);
 // Starts an edit: the decimal text of the type read without wrapping and
-// clamped into the range and the limits (a max below min is taken as min).
+// clamped into the range and the limits (a max below min is taken as min);
+// an empty text starts unset.
 sTimeEdit timeDlgStart(VariableType type, const char* text, const void* minVal, const void* maxVal);
-// The edited value as decimal text of the type; -1 when size is too small.
+// The edited value as decimal text of the type (empty while unset); -1 when
+// size is too small.
 int timeDlgFormat(const sTimeEdit* edit, char* out, int size);
 // The range of a field at the current value (days and months of their own
 // month and year).

@@ -711,6 +711,29 @@ void vmh_managedCallback(uint8_t commandType, tDAP* dap, DataInfo* info) {
     }
 }
 
+void vmh_recheckManagedCallbacks() {
+    std::vector<tDAP> daps;
+    for (const auto& entry : manager().daps) {
+        if (!isScreenVarCb(&entry.second->dap)) {
+            daps.push_back(entry.second->dap);
+        }
+    }
+    // A callback may register or release sources: each DAP is looked up again.
+    for (tDAP& dap : daps) {
+        DataInfo info{};
+        auto found = manager().daps.find(dapKey(dap));
+        if (found == manager().daps.end() ||
+            getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, AllProperties,
+                      &info) != 0) {
+            continue;
+        }
+        const std::vector<sWidgetDSMap*> sources = found->second->sources;
+        for (sWidgetDSMap* element : sources) {
+            callCallbacks(element, VMH_CB_PROPERTY, &dap, &info);
+        }
+    }
+}
+
 void vmh_updateHotlinks() {
     const std::vector<sWidgetDSMap*> all = manager().all;
     for (sWidgetDSMap* element : all) {

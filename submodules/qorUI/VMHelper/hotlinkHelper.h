@@ -54,6 +54,10 @@ int vmh_getResolvedDS(const sDataSourceInfo* ds, tDAP* dap);
 int getDAPFromCallback(void* callback, tDAP* dap);
 // Dispatch of one value (0) or property (1) update; unit updates (2) are ignored.
 void vmh_managedCallback(uint8_t commandType, tDAP* dap, DataInfo* info);
+// Runs every managed callback of a variable (screen variables aside) as for
+// a property update, so that what depends on the user level (enabled looks,
+// readable values) follows a login or logout at once.
+void vmh_recheckManagedCallbacks();
 // Re-resolves every registered source (after list contents changed).
 void vmh_updateHotlinks();
 // Detaches the source from its DAP until the next resolution.

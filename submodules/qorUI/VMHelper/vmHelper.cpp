@@ -104,7 +104,10 @@ void vmh_updatePermissions(const tDAP* dap) {
         return;
     }
     (void)vm_setGUIUserLevel(uiContext, level);
-    vmh_currentPermission.store(level);
+    const uint8_t before = vmh_currentPermission.exchange(level);
+    if (before != level) {
+        vmh_recheckManagedCallbacks();
+    }
     if (level > 0) {
         vmh_userAction();
     }

@@ -1,7 +1,6 @@
 // The value actions' controls on fixture screen 63 through the UI task:
-// their enabled state follows permission, limits and choices, and a release
-// is checked again when it acts, also before the first update reached the
-// control.
+// their enabled state follows permission, limits and choices from their
+// creation on, and follows a login or logout at once.
 
 #include "../VMHelper/FakeHelperTimers.h"
 #include "UiHarness.h"
@@ -26,6 +25,9 @@ constexpr uint16_t V_TENTHS = 1;     // -100..1000
 constexpr uint16_t V_SPARSE = 6;     // choices 0, 2, 3, 5
 constexpr uint16_t V_PROTECTED = 11; // write level 3
 constexpr int kScreen = 63;
+// The UI's user level (0, 89, 0, 0).
+constexpr uint8_t kUserGroup = 89;
+constexpr uint16_t kUserLevelVar = 0;
 // Buttons of screen 63, 70 x 45, six to a row 80 apart, rows 50 apart.
 enum : int {
     PLUS_TENTHS = 8750,
@@ -107,13 +109,36 @@ TEST_F(ValueControls, WritePermissionDecidesUnlessTheFlagsSayOtherwise) {
     EXPECT_EQ(1, get<int16_t>(V_PROTECTED));
 }
 
-TEST_F(ValueControls, ReleaseBeforeTheFirstUpdateIsCheckedWhenItActs) {
+// A login or logout changes the look of the shown controls at once, without
+// opening the screen again.
+TEST_F(ValueControls, EnabledLookFollowsLoginAndLogout) {
     set<int16_t>(V_PROTECTED, 0);
-    showScreen(kScreen); // the enabled states are still to come from the queue
+    show();
+    ASSERT_FALSE(enabled(PLUS_PROTECTED));
+    const struct {
+        uint8_t level;
+        bool enabled;
+    } steps[] = {{3, true}, {0, false}, {7, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.level);
+        ASSERT_LE(0, setVMValueSized(0, kUserGroup, 0, kUserLevelVar, &step.level,
+                                     sizeof step.level, nullptr));
+        ui.pump();
+        drainHelperCommands();
+        ui.pump();
+        EXPECT_EQ(step.enabled, enabled(PLUS_PROTECTED));
+    }
+}
+
+// A control takes its look when it is created, before any update of its
+// variable reached it: a refused one is disabled and a touch does nothing.
+TEST_F(ValueControls, RefusedControlIsDisabledFromItsCreation) {
+    set<int16_t>(V_PROTECTED, 0);
+    showScreen(kScreen); // no update has come from the queue yet
+    EXPECT_FALSE(enabled(PLUS_PROTECTED));
     tap(PLUS_PROTECTED);
     ui.pump();
     EXPECT_EQ(0, get<int16_t>(V_PROTECTED));
-    EXPECT_EQ(1, g_screams);
     EXPECT_EQ(0, g_clicks);
 }
 

@@ -90,6 +90,46 @@ TEST(ShippedValueScreens, ChannelScreensCopyMondayToFridayToTheOtherDays) {
     EXPECT_EQ(30144, allDays.front().first); // (1, 0, 30128 + k) to 30144 + k ...
 }
 
+// Channel 0's comfort setpoint of (day type t, point k): holding register
+// kComfortSetpoints[16t + k].
+uint16_t setpoint(int dayType, int k) {
+    static const std::vector<uint16_t> kComfortSetpoints = [] {
+        std::vector<uint16_t> registers;
+        const std::pair<int, int> spans[] = {{850, 852}, {890, 933}, {967, 967},   {970, 973},
+                                             {976, 976}, {980, 980}, {986, 988},   {990, 991},
+                                             {993, 994}, {996, 996}, {1011, 1011}, {1036, 1036}};
+        for (const auto& [first, last] : spans) {
+            for (int r = first; r <= last; r++) {
+                registers.push_back(static_cast<uint16_t>(r));
+            }
+        }
+        return registers;
+    }();
+    return static_cast<uint16_t>(kHoldingOffset + kComfortSetpoints.at(kPoints * dayType + k));
+}
+
+// A switching point is copied whole: the comfort channel's keys carry every
+// point's setpoint with its time.
+TEST(ShippedValueScreens, ComfortChannelCopiesTimesWithTheirSetpoints) {
+    const std::vector<Copies> keys = copyKeys(24); // channel 0
+    ASSERT_EQ(2u, keys.size());
+    Copies weekend;
+    Copies allDays;
+    for (int dayType : {1, 2, 3}) {
+        for (int k = 0; k < kPoints; k++) {
+            for (Copies* key : {&weekend, &allDays}) {
+                if (key == &weekend && dayType == 3) {
+                    continue;
+                }
+                key->emplace_back(point(0, dayType, k), point(0, 0, k));
+                key->emplace_back(setpoint(dayType, k), setpoint(0, k));
+            }
+        }
+    }
+    EXPECT_EQ(weekend, keys[0]);
+    EXPECT_EQ(allDays, keys[1]);
+}
+
 TEST(ShippedValueScreens, CopyScreenTakesChannelZeroToEveryOtherChannel) {
     const std::vector<Copies> keys = copyKeys(31);
     ASSERT_EQ(1u, keys.size());

@@ -3,6 +3,7 @@
 #include "../VMHelper/EnglishVmTest.h"
 #include "RunValueAction.h"
 #include "UIaction.h"
+#include "checkedWrite.h"
 #include "eventDLG.h"
 #include "helpDLG.h"
 #include "rtc.h"
@@ -40,6 +41,8 @@ enum : uint16_t {
     V_ADJUSTABLE = 16, // every property adjustable
     V_FIXED = 17,      // nothing adjustable
     V_TEXT = 20,       // VMT_STRING without limits
+    V_SETPOINT = 21,   // VMT_INT 1 decimal, step 5, 150..300, write level 3
+    V_READING = 22,    // VMT_INT 1 decimal, no limits, write level 0
 };
 
 sDataSourceInfo makeSource(const tDAP* dap) { return {0, 1, 65535, dap}; }
@@ -111,8 +114,8 @@ TEST_F(ValueActionTest, WritePermissionIsCheckedAgainWhenAControlActs) {
     } cases[] = {
         {0, &kWidget, -1},
         {VMVAL_KEEP_WITHOUT_PERMISSION, &kWidget, 1},
-        {VMVAL_UNMANAGED, &kWidget, 1},
-        {0, nullptr, 1}, // a list without control (VM event, timer) is not checked
+        {VMVAL_UNMANAGED, &kWidget, -1}, // leaves the look alone, not the level
+        {0, nullptr, 1},                 // a list without control (VM event, timer) is not checked
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -134,9 +137,10 @@ TEST_F(ValueActionTest, SetCopyAndDefaultWriteTheirValues) {
     const sVMValInfo setBeyond{src[V_TENTHS], &beyondMax, 0};
     EXPECT_EQ(-1, run(CA_SETVMVAL, &setBeyond, &kWidget));
 
+    set<int16_t>(V_TWO, 20);
     const sVMValInfo copy{src[V_TENTHS], src[V_TWO], 0};
     EXPECT_EQ(1, run(CA_COPYVMVAL, &copy));
-    EXPECT_EQ(2, get<int16_t>(V_TENTHS)) << "copied raw, decimals aside";
+    EXPECT_EQ(20, get<int16_t>(V_TENTHS)) << "copied raw, decimals aside";
 
     set<uint8_t>(V_LIST, 0);
     const sVMValInfo listToText{src[V_TEXT], src[V_LIST], 0};
@@ -299,6 +303,7 @@ namespace {
 constexpr GUI_HWIN kControlWindow = 77;
 constexpr int kControlId = 8192;
 int g_controlValueAnswer = 0;
+int g_controlValue = 40;
 } // namespace
 
 GUI_HWIN findScreenControl(int id) { return id == kControlId ? kControlWindow : 0; }
@@ -307,7 +312,7 @@ int getWidgetValue(GUI_HWIN handle, int* value) {
     if (handle != kControlWindow) {
         return -1;
     }
-    *value = 42;
+    *value = g_controlValue;
     return g_controlValueAnswer;
 }
 
@@ -392,7 +397,7 @@ TEST_F(ValueActionTest, SetOverAListWritesEveryDapInOrderUntilOneFails) {
 // A control the operator moved (a row's widget) writes only at his level;
 // lists run without a widget copy whatever the level.
 TEST_F(ValueActionTest, CopyFromAControlChecksTheTargetsWriteLevel) {
-    g_controlValueAnswer = 0; // the control's value: 42
+    g_controlValueAnswer = 0; // the control's value: 40
     const struct {
         const char* name;
         uint8_t permission;
@@ -410,7 +415,7 @@ TEST_F(ValueActionTest, CopyFromAControlChecksTheTargetsWriteLevel) {
         set<int16_t>(V_PROTECTED, 7);
         vmh_currentPermission = c.permission;
         EXPECT_EQ(c.result, run(CA_COPYVMVAL, &copy, c.widget));
-        EXPECT_EQ(c.result == 1 ? 42 : 7, get<int16_t>(V_PROTECTED));
+        EXPECT_EQ(c.result == 1 ? 40 : 7, get<int16_t>(V_PROTECTED));
     }
 }
 
@@ -419,7 +424,7 @@ TEST_F(ValueActionTest, CopyTakesAControlsValueOrElseItsText) {
                               VMVAL_CONTROL_SOURCE};
     g_controlValueAnswer = 0;
     EXPECT_EQ(1, run(CA_COPYVMVAL, &toTenths));
-    EXPECT_EQ(42, get<int16_t>(V_TENTHS));
+    EXPECT_EQ(40, get<int16_t>(V_TENTHS));
 
     g_controlValueAnswer = -2; // a kind without value: its text
     const sVMValInfo toText{src[V_TEXT], reinterpret_cast<const void*>(uintptr_t{kControlId}),
@@ -432,6 +437,122 @@ TEST_F(ValueActionTest, CopyTakesAControlsValueOrElseItsText) {
     const sVMValInfo missing{src[V_TEXT], reinterpret_cast<const void*>(uintptr_t{1}),
                              VMVAL_CONTROL_SOURCE};
     EXPECT_EQ(-1, run(CA_COPYVMVAL, &missing));
+}
+
+// Every action that writes a value goes through one check: the operator's
+// level against the write level, then the limits, then the step. A refused
+// write leaves the variable as it was.
+TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
+    const uint16_t kSetpointControl = kControlId;
+    enum Kind { Set, CopyVariable, CopyControl, CopyInfo, Calculate, StepUp, StepDown };
+    const struct {
+        const char* name;
+        Kind kind;
+    } actions[] = {
+        {"set", Set},
+        {"take actual (copy of a variable)", CopyVariable},
+        {"slider (copy of a control)", CopyControl},
+        {"copy of a value through its properties", CopyInfo},
+        {"calculation", Calculate},
+        {"step up", StepUp},
+        {"step down", StepDown},
+    };
+    const struct {
+        const char* name;
+        uint8_t level;
+        int16_t value; // what the action would write
+        bool written;
+    } cases[] = {
+        {"permitted", 3, 225, true},
+        {"level too low", 2, 225, false},
+        {"outside the limits", 3, 527, false},
+        {"off the step", 3, 217, false},
+    };
+    constexpr int16_t kBefore = 200;
+    constexpr int16_t kStep = 5;
+    for (const auto& action : actions) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(action.name) + ", " + c.name);
+            vmh_currentPermission = c.level;
+            set<int16_t>(V_SETPOINT, kBefore);
+            set<int16_t>(V_READING, c.value);
+            g_controlValue = c.value;
+            g_controlValueAnswer = 0;
+            int16_t before = kBefore;
+            int result = 0;
+            const int16_t delta = static_cast<int16_t>(c.value - kBefore);
+            const sVMValInfo setValue{src[V_SETPOINT], &c.value, 0};
+            const sVMValInfo copy{src[V_SETPOINT], src[V_READING], 0};
+            const sVMValInfo slider{src[V_SETPOINT],
+                                    reinterpret_cast<const void*>(uintptr_t{kSetpointControl}),
+                                    VMVAL_CONTROL_SOURCE};
+            const sVMPropInfo copyInfo{src[V_SETPOINT], src[V_READING], AllProperties,
+                                       AllProperties};
+            const sCalcVMInfo add{
+                CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_SETPOINT], {.value = &delta}};
+            const sVMValInfo step{src[V_SETPOINT], nullptr, 0};
+            switch (action.kind) {
+            case Set:
+                result = run(CA_SETVMVAL, &setValue, &kWidget);
+                break;
+            case CopyVariable:
+                result = run(CA_COPYVMVAL, &copy, &kWidget);
+                break;
+            case CopyControl:
+                result = run(CA_COPYVMVAL, &slider, &kWidget);
+                break;
+            case CopyInfo:
+                result = run(CA_COPYVMINFO, &copyInfo, &kWidget);
+                break;
+            case Calculate:
+                result = run(CA_CALCVMVAL, &add, &kWidget);
+                break;
+            case StepUp:
+            case StepDown:
+                // A step reaches the value from one step away; beyond the
+                // limits a step starts at the limit and may not pass it.
+                before = c.value > 300 ? 300 : c.value - (action.kind == StepUp ? kStep : -kStep);
+                if (action.kind == StepDown && c.value > 300) {
+                    continue; // stepping down from above Max comes back within the limits
+                }
+                set<int16_t>(V_SETPOINT, before);
+                result = run(action.kind == StepUp ? CA_INCVMVAL : CA_DECVMVAL, &step, &kWidget);
+                break;
+            }
+            EXPECT_EQ(c.written ? 1 : -1, result == 0 ? 1 : result);
+            EXPECT_EQ(c.written ? c.value : before, get<int16_t>(V_SETPOINT));
+        }
+    }
+    // The default is the definition's own value: only the level can refuse it.
+    for (uint8_t level : {2, 3}) {
+        vmh_currentPermission = level;
+        set<int16_t>(V_SETPOINT, kBefore);
+        EXPECT_EQ(level == 3 ? 1 : -1, run(CA_SETVMDEFAULT, src[V_SETPOINT], &kWidget));
+        EXPECT_EQ(level == 3 ? 215 : kBefore, get<int16_t>(V_SETPOINT));
+    }
+}
+
+// A time of day past the end of the day marks an unused switching point: a
+// copy of a programme carries it over although it lies beyond Max.
+TEST(CheckedWrite, UnusedSwitchingPointPassesTheLimitsButNotTheLevel) {
+    const uint16_t min = 0;
+    const uint16_t max = 1440;
+    const uint16_t step = 1;
+    DataInfo info{};
+    info.Type = VMT_TEMTIME;
+    info.Active = 1;
+    info.AccessLevelWrite = 3;
+    info.Min = &min;
+    info.Max = &max;
+    info.Step = &step;
+    const uint16_t unused = 1500;
+    const uint16_t noon = 720;
+    vmh_currentPermission = 3;
+    EXPECT_EQ(eWriteVerdict::Allowed, ui_judgeWrite(info, &unused, true));
+    EXPECT_EQ(eWriteVerdict::Allowed, ui_judgeWrite(info, &noon, true));
+    vmh_currentPermission = 0;
+    EXPECT_EQ(eWriteVerdict::NoPermission, ui_judgeWrite(info, &unused, true));
+    EXPECT_EQ(eWriteVerdict::Allowed, ui_judgeWrite(info, &unused, false));
 }
 
 TEST_F(ValueActionTest, CalculationRefusesWhatItCannotComputeOrStore) {

@@ -307,6 +307,38 @@ TEST_F(TimeDialogTest, OpensAtTheValueAndStepsWithinTheLimits) {
     EXPECT_STREQ("451", result);
 }
 
+// An unused switching point has no time: the picker opens unset, and OK
+// without a chosen time gives no time back; a stepped field is a choice.
+TEST_F(TimeDialogTest, UnsetPointOpensEmptyAndStaysEmptyUnlessATimeIsChosen) {
+    const uint16_t min = 0, max = 1440;
+    const struct {
+        const char* name;
+        bool step;
+        const char* result;
+    } cases[] = {
+        {"OK at once", false, ""},
+        {"a minute chosen", true, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char result[TIMEDLG_RESULT_SIZE] = "";
+        std::string hour, minute;
+        std::vector<Step> steps = {dlgscript::at([&](WM_HWIN d) {
+            hour = text(d, ID_HOU);
+            minute = text(d, ID_MIN);
+        })};
+        if (c.step) {
+            steps.push_back(dlgscript::tap(ID_MIN_UP));
+        }
+        steps.push_back(dlgscript::tap(ID_OK));
+        script(steps);
+        EXPECT_EQ(0, CreateTimeDialog("t", VMT_TEMTIME, &min, &max, result, nullptr));
+        EXPECT_EQ("--", hour);
+        EXPECT_EQ("--", minute);
+        EXPECT_STREQ(c.result, result);
+    }
+}
+
 TEST_F(TimeDialogTest, DateShowsDayMonthNameAndYear) {
     char result[TIMEDLG_RESULT_SIZE] = "44261";
     std::string day, month, year;
