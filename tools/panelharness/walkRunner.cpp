@@ -89,6 +89,10 @@ class Runner {
         case WALK_EXPECT_TEXT:
             expectText(c.args);
             break;
+        case WALK_EXPECT_WRITES:
+            settle();
+            expectWrites(c.args[0]);
+            break;
         case WALK_SET:
             setVar(c.args);
             break;
@@ -301,6 +305,28 @@ class Runner {
         }
         if (text != a[1]) {
             throw Failure{"control " + a[0] + " reads \"" + text + "\", expected \"" + a[1] + "\""};
+        }
+    }
+
+    // The write requests (function codes 5, 6, 15, 16) in the simulated
+    // controller's log: "<ms> <fc> <address> <count> <result>" a request.
+    void expectWrites(const std::string& expected) const {
+        std::ifstream log(m_run->root + "/sim/simcontroller.log");
+        long writes = 0;
+        std::string last;
+        for (std::string line; std::getline(log, line);) {
+            long ms = 0;
+            int fc = 0;
+            if (std::sscanf(line.c_str(), "%ld %d", &ms, &fc) == 2 &&
+                (fc == 5 || fc == 6 || fc == 15 || fc == 16)) {
+                ++writes;
+                last = line;
+            }
+        }
+        if (writes != number(expected)) {
+            throw Failure{"the controller served " + std::to_string(writes) +
+                          " write requests, expected " + expected +
+                          (last.empty() ? "" : " (last: " + last + ")")};
         }
     }
 

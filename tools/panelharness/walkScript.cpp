@@ -29,6 +29,7 @@ const OpSyntax kOps[] = {
     {"expect system", WALK_EXPECT_SYSTEM, 1, 1},
     {"expect var", WALK_EXPECT_VAR, 4, 5},
     {"expect text", WALK_EXPECT_TEXT, 2, 3},
+    {"expect writes", WALK_EXPECT_WRITES, 1, 1},
     {"set", WALK_SET, 4, 4},
     {"code", WALK_CODE, 1, 1},
     {"shot", WALK_SHOT, 1, 1},

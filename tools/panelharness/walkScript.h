@@ -7,7 +7,8 @@
 // controller still has to send), expect text ID TEXT [S] (a control of the
 // shown screen, for contents a helper task fills later), set FG FN VAR
 // VALUE, code LEVEL, shot NAME, include FILE (relative to the including
-// script), language (where panel_walk plays the language switch).
+// script), language (where panel_walk plays the language switch), expect
+// writes N (the write requests the simulated controller has served so far).
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ enum eWalkOp {
     WALK_EXPECT_SYSTEM,
     WALK_EXPECT_VAR,
     WALK_EXPECT_TEXT,
+    WALK_EXPECT_WRITES,
     WALK_SET,
     WALK_CODE,
     WALK_SHOT,
