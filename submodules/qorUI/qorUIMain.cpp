@@ -620,6 +620,7 @@ namespace {
 int loopPassBody(void) {
     const bool resent = resyncAfterOverflow();
     showPendingScreen();
+    screenSaver_showHeld();
     consumeRefreshRequest();
     applyFlags();
     bool kitWorked = false;
