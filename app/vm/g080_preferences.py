@@ -107,7 +107,10 @@ GROUPS = [
                 added=True),
             Var(34, "VMT_INT", "var.home_value", default=0, min=0, max=3, adjustable=0x01,
                 persistent=True, persist_added=True, added=True),
-            # The alarm the alarm widgets show: its slot and its unit.
+            # The highest alarm class among the active alarms (0 none), which
+            # picks Home's alarm popup, and the alarm the alarm widgets show:
+            # its slot and its unit.
+            Var(65531, "VMT_INT", "var.alarm_class", default=0, min=0, max=127, added=True),
             Var(65532, "VMT_INT", "var.alarm_slot", default=0, min=0, max=4, added=True),
             Var(65533, "VMT_DWORD", "var.alarm_unit", default=NO_SELECTION, added=True),
         ]),

@@ -10,6 +10,7 @@
 #include "vmDefTypes.h"
 #include "vmHelper.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -47,6 +48,7 @@ alarmStatEntry* alarmEntries = nullptr;
 alarmStatEntry* alarmLevelStart[NUM_LEVELS] = {};
 uint16_t highestEntryUnit = UNIT_NONE;
 int16_t highestEntryVarIndex = SLOT_NONE;
+int publishedClass = -1; // none published yet
 std::vector<alarmFilterCfg> filterCfg;
 int failAllocations = 0;
 
@@ -167,10 +169,27 @@ void publishAlarm(uint8_t level) {
     (void)setScreenVar(newest.varOffset, ALARM_SLOT_SCREEN_VAR);
 }
 
+// The class is the error type without its going bit (bit 7).
+constexpr uint8_t CLASS_MASK = 0x7F;
+
+void publishHighestClass() {
+    int highest = 0;
+    for (const alarmStatEntry* e = alarmEntries; e != nullptr; e = e->nextInList) {
+        if (e->data.typ != ALARM_TYPE_EMPTY) {
+            highest = std::max(highest, static_cast<int>(e->data.typ & CLASS_MASK));
+        }
+    }
+    if (highest != publishedClass) {
+        publishedClass = highest;
+        (void)setScreenVar(highest, ALARM_CLASS_SCREEN_VAR);
+    }
+}
+
 void updateOutputs() {
     const uint8_t level = highestLevel();
     updateLedsAndSound(level);
     publishAlarm(level);
+    publishHighestClass();
 }
 
 // Removes every entry of the unit (every entry when all is set); true when
@@ -389,6 +408,7 @@ void alarmStat_testReset(void) {
     (void)removeEntriesOf(0, true);
     highestEntryUnit = UNIT_NONE;
     highestEntryVarIndex = SLOT_NONE;
+    publishedClass = -1;
     filterCfg.clear();
     failAllocations = 0;
 }

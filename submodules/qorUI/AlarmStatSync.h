@@ -31,6 +31,10 @@ inline constexpr tDAP DAP_LED_RED = {0, 80, 8, 1};
 // The screen variables of the published alarm.
 inline constexpr uint16_t ALARM_UNIT_SCREEN_VAR = 65533; // full: unit, 0, 0
 inline constexpr uint16_t ALARM_SLOT_SCREEN_VAR = 65532; // the slot 0-4
+// The highest alarm class (event category) among the active alarms, 0 none:
+// the alarm summary ORs the classes together (1 and 2 read as 3), so the
+// alarm popups go by this.
+inline constexpr uint16_t ALARM_CLASS_SCREEN_VAR = 65531;
 // The active-alarm slots: variables (0, 0, 0, 29042 + slot).
 inline constexpr uint16_t ALARM_SLOT_FIRST_VAR = 29042;
 inline constexpr uint8_t ALARM_SLOTS = 5;

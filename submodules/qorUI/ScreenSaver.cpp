@@ -77,6 +77,14 @@ void screenSaver_sleep(int status) {
     }
 }
 
+// A saver entry reached while a modal loop (a keypad) runs is held until
+// the loop has ended: a screen shown now would wait for the loop anyway,
+// and its popup would open over the screen that is about to go. The wake
+// touch given in that dialog cancels it: the operator is active.
+constexpr int NO_HELD_ENTRY = -1;
+int heldEntry = NO_HELD_ENTRY;
+bool heldWithPopup = false;
+
 void wake() {
     vmh_userAction();
     resetStandbyTimer();
@@ -84,6 +92,11 @@ void wake() {
 
 // An entry of 255 names nothing: showScreen(255) would navigate back.
 void showEntry(int entry, bool withPopup) {
+    if (qorUI_inNestedBatch() != 0) {
+        heldEntry = entry;
+        heldWithPopup = withPopup;
+        return;
+    }
     const sQorScreenSaverCfg& cfg = Application->config.screensaverCfg;
     if (cfg.screens[entry] != SAVER_ENTRY_NONE) {
         showScreen(cfg.screens[entry]);
@@ -181,6 +194,9 @@ void setScreenSaverStatus(int status) {
     if (!settingsBound) {
         return;
     }
+    if (status == STATUS_WAKE) {
+        heldEntry = NO_HELD_ENTRY;
+    }
     const uint8_t mode = readSetting(kMode);
     if (nightSleepApplies(mode)) {
         nightSleep(status, mode);
@@ -189,6 +205,15 @@ void setScreenSaverStatus(int status) {
     } else {
         showSaverScreens(status, mode);
     }
+}
+
+void screenSaver_showHeld(void) {
+    if (heldEntry == NO_HELD_ENTRY || qorUI_inNestedBatch() != 0 || Application == nullptr) {
+        return;
+    }
+    const int entry = heldEntry;
+    heldEntry = NO_HELD_ENTRY;
+    showEntry(entry, heldWithPopup);
 }
 
 void isDayCb(tDAP* dap, int /*status*/, void* /*argument*/) {
@@ -210,6 +235,7 @@ void screenSaver_testReset(void) {
         standbyTimer = nullptr;
     }
     settingsBound = false;
+    heldEntry = NO_HELD_ENTRY;
     stdbyStatus.store(0);
 }
 #endif

@@ -29,6 +29,9 @@ void initScreenSaver(void);
 // 0 wake (a touch was released), 1 the standby timer expired, 2 standby with
 // an immediate restart of the timer.
 void setScreenSaverStatus(int status);
+// Shows the saver screen and popup that a standby during a modal loop held,
+// unless a wake cancelled them (UI task, outside modal loops).
+void screenSaver_showHeld(void);
 // Deletes the running standby timer; unless the standby time is 0, starts a
 // new one-shot timer "stdby" of that many minutes.
 void resetStandbyTimer(void);

@@ -219,6 +219,29 @@ void waitForContinue() {
     waitForTouchState(false);
 }
 
+// A refused calibration changes nothing: the stored calibration applies
+// again (calibrateScreen began on the default mapping), or the default stays
+// when none is stored. The operator reads why and touches to go on, with the
+// touch mapped as before.
+void refuse() {
+    std::printf("calibration refused: unusable raw values\n");
+    Calibration stored{};
+    if (isStored() && readStored(&stored) && isUsable(stored)) {
+        applyCalibration(stored);
+    }
+    if (ProductionMode != 0) {
+        return;
+    }
+    GUI_Clear();
+    GUI_SetColor(GUI_WHITE);
+    GUI_DispStringHCenterAt("Touchscreen Calibration", LCD_GetXSize() / 2, TITLE_Y);
+    drawCentred("Calibration refused:\nthe two crosses were not touched apart.\n"
+                "The previous calibration stays in force.");
+    GUI_DispStringHCenterAt("Press screen to continue", LCD_GetXSize() / 2,
+                            LCD_GetYSize() - CONTINUE_FROM_BOTTOM);
+    waitForContinue();
+}
+
 uint32_t startupReason() {
     uint32_t reason = STARTUP_OTHER;
     if (BSP_Ioctl(BSP_GET_STARTUP_REASON, &reason) != 0) {
@@ -267,8 +290,7 @@ void calibrateScreen(const char* text) {
         applyCalibration(c);
         store(c);
     } else {
-        // The default mapping stays, nothing is stored: the next start asks again.
-        std::printf("calibration refused: unusable raw values\n");
+        refuse();
     }
     GUI_Clear();
     (void)GUI_SetBkColor(bk);

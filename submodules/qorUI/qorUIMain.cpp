@@ -113,6 +113,8 @@ std::atomic<int> nestedBatches{0};
 std::atomic<uint8_t> refreshRequested{0};
 // uiQueueOverflow as the last loop pass saw it.
 uint32_t seenQueueOverflow = 0;
+// The shown screen's VM events wait for the drained queue after an overflow.
+bool screenEventsDue = false;
 
 bool postToQueue(xQueueHandle queue, const updateCommand& command) {
     return posixOs_queue_send(queue, &command, 0, queueSEND_TO_BACK) == 1;
@@ -594,7 +596,10 @@ int qorUI_start(void) {
 // Items lost to a full queue may have been alarm changes or values on
 // screen: the alarm status reads its slots again, and every pass resends the
 // current values of a few of the shown sources, straight to the dispatch
-// (the queue may still be full), until all are current again.
+// (the queue may still be full), until all are current again. The shown
+// screen's VM events are evaluated over the current values once the queue
+// has drained (an alarm raised meanwhile opens its popup): what their
+// actions write then finds room in the queue and cannot overflow it again.
 // True when it resent any.
 bool resyncAfterOverflow() {
     const uint32_t overflow = uiQueueOverflow.load();
@@ -602,6 +607,11 @@ bool resyncAfterOverflow() {
         seenQueueOverflow = overflow;
         alarmStat_resync();
         vmh_startResync();
+        screenEventsDue = true;
+    }
+    if (screenEventsDue && vmQueue != nullptr && posixOs_queue_get_num_messages(vmQueue) == 0) {
+        screenEventsDue = false;
+        processScreenEvents(nullptr);
     }
     tDAP daps[RESYNC_DAPS_PER_PASS];
     const int count = vmh_nextResyncDaps(daps, RESYNC_DAPS_PER_PASS);
@@ -620,6 +630,7 @@ namespace {
 int loopPassBody(void) {
     const bool resent = resyncAfterOverflow();
     showPendingScreen();
+    screenSaver_showHeld();
     consumeRefreshRequest();
     applyFlags();
     bool kitWorked = false;
@@ -669,6 +680,7 @@ void qorUI_testReset(void) {
     }
     uiQueueOverflow.store(0);
     seenQueueOverflow = 0;
+    screenEventsDue = false;
     Application = nullptr;
     if (uiContext != nullptr) {
         (void)vm_deleteClient(uiContext);

@@ -19,7 +19,8 @@
 //   holdbox N              the Debug window's command dialog with its help box
 //                          (held-box-open.walk) held open until the full UI
 //                          queue refuses updates; meanwhile Home's supply air
-//                          and alarm class N change; then closed again
+//                          and alarm class N change; then closed again, and
+//                          the class's popup opens over Home within 5 s
 // The panel first plays soak-start.walk (welcome, Home, channel screen 16);
 // at half past every virtual hour soak-ops.walk (beside the schedule) is
 // played, ending on that channel screen; at every full virtual hour VmRSS
@@ -79,6 +80,8 @@ constexpr const char* kHeldSupplyAirShown = "77";
 constexpr int32_t kFirstChannelScreen = 16;
 constexpr int32_t kLastChannelScreen = 23;
 constexpr int kMaxPopups = 4;
+// Home's modal alarm popup of class N (1-3) is popup kClassPopupBase + N.
+constexpr int32_t kClassPopupBase = 3;
 
 struct Options {
     std::string source, build, out, schedule;
@@ -247,7 +250,8 @@ void closePopups(Soak* s) {
 
 // The box stops the UI task's loop, so updates pile up in its queue until
 // it refuses them. A value on Home and an alarm change meanwhile; once the
-// box is closed, both must show again (the overflow resync).
+// box is closed, both must show again (the overflow resync), and the alarm's
+// popup must open over Home.
 void holdBox(Soak* s, int alarmClass) {
     if (!playWalk(s, "held-box-open.walk")) {
         return;
@@ -285,6 +289,12 @@ void holdBox(Soak* s, int alarmClass) {
     if (!within(kCheckWithin, current)) {
         fail(s, "Home's supply air shows \"" + soakScreen_displayText(kSupplyAir) +
                     "\" after the box, not " + kHeldSupplyAirText);
+    }
+    const int32_t classPopup = kClassPopupBase + alarmClass;
+    if (!within(kCheckWithin, [&] { return uiProbe.popup.load() == classPopup; })) {
+        fail(s, "the popup of alarm class " + std::to_string(alarmClass) +
+                    " did not open over Home after the box (topmost popup " +
+                    std::to_string(uiProbe.popup.load()) + ")");
     }
     checkAlarms(s, "the held box");
     closePopups(s);

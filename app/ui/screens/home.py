@@ -14,18 +14,21 @@ from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, Control
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
 REMINDER_POPUPS = [0, 1, 2]  # the non-modal alarm popups a closed modal one leaves
+# The modal popups of the alarm classes: a lower class's may lie under a
+# higher one's, and the acknowledgement closes it too.
+CLASS_MODAL_POPUPS = [4, 5, 6]
 
 
 def alarm_summary_events():
-    """Open the alarm summary while an alarm is raised; close it and the
-    reminders once acknowledged."""
+    """Open the alarm summary while an alarm is raised; close it, the
+    reminders and the classes' popups once acknowledged."""
     summary = DapArray([ALARM_SUMMARY])
     return [
         VmEvent([Condition(summary, [Cmp("VMCMP_GT", 0)])],
                 actions=[Action("CA_SHOWPOPUP", ALARM_SUMMARY_POPUP)]),
     ] + [VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])],
                  actions=[Action("CA_ENDPOPUP", popup)])  # one each: a closed one fails
-         for popup in [ALARM_SUMMARY_POPUP] + REMINDER_POPUPS]
+         for popup in [ALARM_SUMMARY_POPUP] + REMINDER_POPUPS + CLASS_MODAL_POPUPS]
 
 
 # Home's values: the air temperatures and the next service on the left;
@@ -133,17 +136,17 @@ def plant_state_events():
     return events
 
 
-# A raised alarm class opens its modal popup (added). The summary holds the
-# raised class numbers shifted left by 3 in its class field (bits 3-7).
+# A raised alarm class opens its modal popup (added), the highest class that
+# is active: the alarm status publishes it in screen variable 65531. The
+# summary ORs the class numbers together (a warning and an alarm read as a
+# fault), so it cannot pick the popup.
 CLASS_POPUPS = [(1, 4), (2, 5), (3, 6)]
-CLASS_SHIFT = 3
-CLASS_FIELD = 0xF8
+HIGHEST_ALARM_CLASS = (0, 80, 5, 65531)
 
 
 def alarm_class_events():
-    summary = DapArray([ALARM_SUMMARY])
-    return [VmEvent([Condition(summary, [Cmp("VMCMP_EQ", alarm_class << CLASS_SHIFT,
-                                             mask=CLASS_FIELD)])],
+    highest = DapArray([HIGHEST_ALARM_CLASS])
+    return [VmEvent([Condition(highest, [Cmp("VMCMP_EQ", alarm_class)])],
                     actions=[Action("CA_SHOWPOPUP", popup)])
             for alarm_class, popup in CLASS_POPUPS]
 

@@ -18,6 +18,7 @@ constexpr int kHistoryEntries = 50; // entries of a VMT_REPORT
 constexpr int kFontSpacing = 4;     // below the details font
 constexpr int kNumColorStates = 3;
 constexpr const char* kNoText = "---";
+constexpr BitmapID kNoBitmap = BitmapID(0); // the skins' void bitmap
 
 // The button's run-time record.
 struct sEventDisplayPrivate {
@@ -137,8 +138,17 @@ GUI_HWIN deleteEventDisplay(const sQorWidget* widget, GUI_HWIN parent) {
 
 void _setEventDisplayEntry(GUI_HWIN button, const tREPORT_ENTRY* entry,
                            const sEventDisplayInfo* info) {
-    if (entry == nullptr || entry->ErrorTyp == kNoEvent) {
+    if (entry == nullptr) {
         _updateEventDisplay(button, info, 0, kNoText, kNoText);
+        return;
+    }
+    // An empty slot or history entry is drawn empty: a level-0 face with its
+    // mark and "---" would read as an event that is there.
+    if (entry->ErrorTyp == kNoEvent) {
+        _updateEventDisplay(button, info, 0, "", "");
+        if (button != 0 && info != nullptr) {
+            setButtonBmp(button, kNoBitmap, BUTTON_GetTextAlign(button), 0, 0);
+        }
         return;
     }
     char mainText[EVENT_TEXT_SIZE] = "";

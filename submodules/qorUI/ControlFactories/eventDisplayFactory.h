@@ -35,7 +35,7 @@ typedef struct {
 GUI_HWIN createEventDisplay(const sQorWidget* widget, GUI_HWIN parent);
 GUI_HWIN deleteEventDisplay(const sQorWidget* widget, GUI_HWIN parent);
 
-// Shows the entry (null or empty: "---" at level 0) on the button.
+// Shows the entry on the button (null: "---" at level 0; empty: no text, no mark).
 void _setEventDisplayEntry(GUI_HWIN button, const tREPORT_ENTRY* entry,
                            const sEventDisplayInfo* info);
 // Texts, colours of the level and its bitmap on the button.

@@ -10,6 +10,7 @@
 #include "bsp.h"
 #include "logWindow.h"
 #include "numDLG.h"
+#include "vmHelper.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,12 @@ WM_HTIMER canTimer = 0;
 GUI_HWIN listwheel = 0;
 int oldsel = 0;
 
+// The user level the Debug window was opened at, and the UI value callback
+// that closes it once the level falls below that (a logout leaves the
+// service levels, and the window must not stay over the operator's screens).
+uint8_t openedAtLevel = 0;
+uint8_t levelCallback = 0;
+
 // The window is still the one opened: a handle kept across a restart of
 // the kit may name another window by now.
 bool isOpen(GUI_HWIN h, int id) { return h != 0 && WM_IsWindow(h) && WM_GetId(h) == id; }
@@ -56,8 +63,26 @@ int parseCode(const char* text) {
     return static_cast<int>(code);
 }
 
+void closeBelowOpeningLevel(tDAP* /*dap*/, int /*status*/, void* /*argument*/) {
+    if (isOpen(devScreen, DEVEL_ID_WINDOW) && vmh_getCurrentPermission() < openedAtLevel) {
+        WM_DeleteWindow(devScreen);
+    }
+}
+
+// The window goes (its close button or a lower level): nothing refers to it.
+void forgetDevScreen() {
+    vmh_unregisterVMCb(levelCallback);
+    levelCallback = 0;
+    devScreen = 0;
+    debugMsg = 0;
+}
+
 void devScreenCb(WM_MESSAGE* pMsg) {
     switch (pMsg->MsgId) {
+    case WM_DELETE:
+        forgetDevScreen();
+        WM_DefaultProc(pMsg);
+        break;
     case WM_NOTIFY_PARENT: {
         const int id = WM_GetId(pMsg->hWinSrc);
         if (pMsg->Data.v == WM_NOTIFICATION_RELEASED && id == DEVEL_ID_CODE_BUTTON) {
@@ -110,13 +135,20 @@ void canDebugText(WM_MESSAGE* pMsg) {
     }
 }
 
-GUI_HWIN createFrame(int x, int y, int w, int h, int id, const char* title, WM_CALLBACK* cb) {
+// With a close button it sits in the title's right corner and the minimise
+// button beside it.
+GUI_HWIN createFrame(int x, int y, int w, int h, int id, const char* title, WM_CALLBACK* cb,
+                     bool closeable = false) {
     GUI_HWIN frame = FRAMEWIN_CreateEx(x, y, w, h, WM_GetDesktopWindow(), kWindowFlags,
                                        FRAMEWIN_CF_MOVEABLE, id, title, cb);
     if (frame != 0) {
         FRAMEWIN_SetFont(frame, &GUI_Font6x8);
         FRAMEWIN_SetTextAlign(frame, GUI_TA_HCENTER);
-        FRAMEWIN_AddMinButton(frame, FRAMEWIN_BUTTON_RIGHT, 0);
+        int offset = 0;
+        if (closeable) {
+            offset = WM_GetWindowSizeX(FRAMEWIN_AddCloseButton(frame, FRAMEWIN_BUTTON_RIGHT, 0));
+        }
+        FRAMEWIN_AddMinButton(frame, FRAMEWIN_BUTTON_RIGHT, offset);
     }
     return frame;
 }
@@ -139,12 +171,17 @@ GUI_HWIN openDevelScreen(void) {
         WM_BringToTop(devScreen);
         return devScreen;
     }
+    forgetDevScreen(); // a window the kit dropped without deleting it
     constexpr int kX = 100, kY = 50, kW = 191, kH = 218;
-    devScreen = createFrame(kX, kY, kW, kH, DEVEL_ID_WINDOW, "Debug", devScreenCb);
+    devScreen = createFrame(kX, kY, kW, kH, DEVEL_ID_WINDOW, "Debug", devScreenCb, true);
     if (devScreen == 0) {
         return 0;
     }
     FRAMEWIN_SetClientColor(devScreen, kClientColor);
+    openedAtLevel = static_cast<uint8_t>(vmh_getCurrentPermission());
+    cbUnion levelCb{};
+    levelCb.varCb = closeBelowOpeningLevel;
+    levelCallback = vmh_registerVMCb(VMH_CB_VALUE, levelCb);
     GUI_HWIN client = WM_GetClientWindow(devScreen);
     addButton(client, 5, 5, DEVEL_ID_CODE_BUTTON, "Code dialog");
     debugMsg = TEXT_CreateEx(90, 5, 85, 30, client, WM_CF_SHOW, 0, DEVEL_ID_MESSAGE, "Debug");

@@ -20,7 +20,8 @@ typedef struct {
 } CodeInfo;
 
 // Opens the Debug window, or restores and raises the open one; its handle,
-// 0 when it could not be opened.
+// 0 when it could not be opened. It closes by its close button, and by
+// itself once the UI's user level falls below the one it was opened at.
 GUI_HWIN openDevelScreen(void);
 // The command dialog: the Debug window minimised, a command number asked for
 // and run; the window restored unless the dialog was cancelled.

@@ -379,6 +379,19 @@ void groupsFollow(sVMFgListInfo* r, bool force) {
     if (force || unit != r->unitId) {
         r->unitId = unit;
         fillGroups(r);
+        // The list frames its selection: the screen variable's group when the
+        // unit has it, else the first group, written back so that the
+        // function list shows the framed group's functions.
+        bool listed = false;
+        for (int i = 0; i < r->numActiveFGs; i++) {
+            if (r->activeFGs[i].functiongroupId == fg) {
+                r->selection = i;
+                listed = true;
+            }
+        }
+        if (!listed) {
+            writeGroupSelection(r);
+        }
         rebuild(r);
         return;
     }

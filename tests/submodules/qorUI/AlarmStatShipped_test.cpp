@@ -69,4 +69,56 @@ TEST(AlarmStatShipped, AlarmClassesLightTheirLeds) {
     }
 }
 
+// The summary ORs the classes together (a warning and an alarm read as a
+// fault alone), so the highest class among the active slots is published
+// for Home's alarm popups; information events (category 0) count as none.
+TEST(AlarmStatShipped, PublishesTheHighestActiveClass) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> categories; // slots 0.. in order
+        int16_t expected;
+    } cases[] = {
+        {"none", {}, 0},
+        {"information", {0}, 0},
+        {"warning", {1}, 1},
+        {"warning and alarm", {1, 2}, 2},
+        {"alarm and warning", {2, 1}, 2},
+        {"fault and warning", {3, 1}, 3},
+        {"warning, alarm and fault", {1, 2, 3}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vm_testReset();
+        vmLang_installHooks();
+        vmLang_testReset();
+        vmHelper_testReset();
+        alarmStat_testReset();
+        uiutils_testReset();
+        uiutils_piezoIoctl = recordPiezo;
+        initPiezoEnable();
+        const int16_t stale = 99;
+        ASSERT_EQ(
+            0, setVMValueSized(0, 'P', 5, ALARM_CLASS_SCREEN_VAR, &stale, sizeof stale, nullptr));
+        initAlarmStat();
+        for (size_t slot = 0; slot < c.categories.size(); ++slot) {
+            tREPORT_ENTRY entry{};
+            entry.ErrorTyp = c.categories[slot];
+            entry.ErrorCode = c.categories[slot];
+            entry.FctGroup = 90;
+            entry.Appearance = {static_cast<uint16_t>(600 + slot), 45000};
+            entry.Disappear = {0xFFFF, 0xFFFF};
+            ASSERT_EQ(0,
+                      setVMValueSized(0, 0, 0, static_cast<uint16_t>(ALARM_SLOT_FIRST_VAR + slot),
+                                      &entry, sizeof entry, nullptr));
+        }
+        alarmStat_resync();
+        int16_t highest = -1;
+        ASSERT_EQ(0, getVMValueSized(0, 'P', 5, ALARM_CLASS_SCREEN_VAR, &highest, sizeof highest));
+        EXPECT_EQ(c.expected, highest);
+        alarmStat_testReset();
+        vmLang_testReset();
+        uiutils_piezoIoctl = PIEZO_Ioctl;
+    }
+}
+
 } // namespace

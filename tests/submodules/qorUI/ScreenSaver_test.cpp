@@ -174,6 +174,42 @@ TEST_F(ScreenSaverTest, WakeInModesWithoutSaverKeepsTheTimer) {
     }
 }
 
+// A modal dialog (a keypad) hands the updates on through execVMUpdate: the
+// standby held there, and the wake touch given in the dialog, arrive through
+// the queue. The saver screen waits for the dialog to end; a wake before then
+// cancels it and its popup. Without a wake the held saver comes up.
+TEST_F(ScreenSaverTest, AWakeInAModalDialogCancelsTheHeldSaver) {
+    const struct {
+        const char* what;
+        bool woken;
+        uint8_t screen; // shown once the dialog has ended
+        bool popup;     // saver popup 6 open then
+    } cases[] = {
+        {"woken in the dialog", true, kHome, false},
+        {"not woken", false, 67, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(5, 22);
+        showScreen(kHome);
+        screensaverCBToQueue(nullptr);
+        ASSERT_EQ(1, execVMUpdate());
+        if (c.woken) {
+            updateCommand wakeTouch{};
+            wakeTouch.commandType = UPDATE_SCREENSAVER;
+            wakeTouch.arguments.msg.message = 0;
+            ASSERT_EQ(1, posixOs_queue_send(vmQueue, &wakeTouch, 0, queueSEND_TO_BACK));
+            ASSERT_EQ(1, execVMUpdate());
+        }
+        EXPECT_EQ(kHome, shownScreen()); // the dialog still runs
+        ui.pump();
+        EXPECT_EQ(c.screen, shownScreen());
+        EXPECT_EQ(c.popup, popupOpen(6));
+        screenSaver_testReset();
+        qorUI_testReset();
+    }
+}
+
 TEST_F(ScreenSaverTest, NightSleepDarkensOnlyAtNight) {
     start(5, 0, 1);
     setPreference<uint8_t>(1, 5, 0); // night

@@ -102,6 +102,9 @@ class CalibrationTest : public ::testing::Test {
                 {1660, false}});
     }
 
+    // The touch that goes on from the refusal's message.
+    void continueTouch() { script({{1800, true, 2000, 2000}, {1860, false}}); }
+
     UiHarness ui;
 };
 
@@ -145,6 +148,9 @@ TEST_F(CalibrationTest, UnusableOrUnstorableCalibrationsChangeNothing) {
             ASSERT_EQ(0, blockVMFunction(0, 80, kTouchFunction, kBlockingUnit));
         }
         calibrationTimeline(c.x1, c.y1, c.x2, c.y2);
+        if (!c.blocked) {
+            continueTouch();
+        }
         testing::internal::CaptureStdout();
         calibrateScreen("");
         EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout());
@@ -152,14 +158,44 @@ TEST_F(CalibrationTest, UnusableOrUnstorableCalibrationsChangeNothing) {
         EXPECT_EQ((std::vector<uint16_t>(4, kSentinel)), storedWords());
         EXPECT_EQ(0, getPreferenceByte(kTouchFunction, 4));
     }
-    // The refused calibration left the default mapping: x 0..480 from raw
-    // 4000..100.
-    storeCalibration(kSentinel, kSentinel, kSentinel, kSentinel);
-    calibrationTimeline(500, 200, 500, 3800);
-    testing::internal::CaptureStdout();
-    calibrateScreen("");
-    (void)testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(246, positionOf(2000, 2000).x, 1);
+}
+
+// A refused calibration (the second cross touched where the first was) puts
+// the stored calibration back, or leaves the default mapping when none is
+// stored or the stored one is unusable, and says so on the calibration
+// screen until a touch goes on.
+TEST_F(CalibrationTest, ARefusedCalibrationKeepsTheStoredOneAndSaysSo) {
+    const struct {
+        const char* name;
+        uint16_t stored[4]; // x first, x last, y first, y last
+        uint8_t flag;
+        int x, y; // where raw (2000, 2000) lands afterwards
+    } cases[] = {
+        {"stored calibration", {100, 3900, 200, 3800}, 1, 240, 136},
+        // The default mapping: x 0..480 from raw 4000..100, y 0..272 from
+        // raw 100..4000.
+        {"none stored", {100, 3900, 200, 3800}, 0, 246, 132},
+        {"stored one unusable", {kSentinel, kSentinel, kSentinel, kSentinel}, 1, 246, 132},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeCalibration(c.stored[0], c.stored[1], c.stored[2], c.stored[3]);
+        setPreference<uint8_t>(kTouchFunction, 4, c.flag);
+        calibrationFakesClear();
+        calibrationTimeline(500, 200, 500, 3800);
+        continueTouch();
+        testing::internal::CaptureStdout();
+        calibrateScreen("");
+        EXPECT_EQ(kRefused, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(0u, ui.pendingSteps()); // the message waited for the touch
+        EXPECT_TRUE(drawn("Calibration refused:\nthe two crosses were not touched apart.\n"
+                          "The previous calibration stays in force."));
+        EXPECT_EQ((std::vector<uint16_t>(c.stored, c.stored + 4)), storedWords());
+        EXPECT_EQ(c.flag, getPreferenceByte(kTouchFunction, 4));
+        const GUI_PID_STATE at = positionOf(2000, 2000);
+        EXPECT_NEAR(c.x, at.x, 1);
+        EXPECT_NEAR(c.y, at.y, 1);
+    }
 }
 
 TEST_F(CalibrationTest, ScreenTwoHundredFiftyCalibratesAndFallsBack) {

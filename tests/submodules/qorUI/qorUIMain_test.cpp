@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -478,8 +479,24 @@ TEST_F(UiTask, ResendsTheShownValuesAfterTheQueueOverflowed) {
     EXPECT_EQ(1, qorUI_loopPass());
     EXPECT_TRUE(uiFakes().valueUpdates.empty());
 
+    // The screen's VM events, whose changes may be among the lost items, are
+    // evaluated over the current values once the queue has drained (what
+    // their actions write must not overflow it again), once per overflow.
+    for (int i = 0; i < 15; ++i) {
+        post(3);
+    }
     uiQueueOverflow.fetch_add(1);
+    uiFakes().calls.clear();
+    const auto eventRuns = [] {
+        return std::count(uiFakes().calls.begin(), uiFakes().calls.end(),
+                          std::string("processVMEvents all"));
+    };
     EXPECT_EQ(0, qorUI_loopPass());
+    EXPECT_EQ(0, eventRuns());
+    ui.pump();
+    EXPECT_EQ(1, eventRuns());
+    uiFakes().valueUpdates.clear();
+    uiQueueOverflow.fetch_add(1);
     ui.pump();
     std::set<uint16_t> resent;
     for (const tDAP& dap : uiFakes().valueUpdates) {

@@ -197,19 +197,36 @@ TEST_F(EventDisplayTest, ASlotShowsItsEventInTheColoursOfItsLevel) {
         EXPECT_EQ(getSkinFontColorFp(info().fntcDetailsMap[3], s), lowerColor(h, state));
     }
     EXPECT_EQ(getSkinBitmapFp(info().bmpMap[3], WIDGET_ACTIVE), BUTTON_GetBitmap(h, 0));
-    storeSlot(empty());
-    EXPECT_EQ("---", text(h));
-    EXPECT_EQ("---", lower(h));
-    EXPECT_EQ(getSkinFontColorFp(info().fntcMainMap[0], WIDGET_ACTIVE), BUTTON_GetTextColor(h, 0));
-    EXPECT_EQ(getSkinBitmapFp(info().bmpMap[0], WIDGET_ACTIVE), BUTTON_GetBitmap(h, 0));
 }
 
-TEST_F(EventDisplayTest, UnreadableEventsShowDashes) {
-    GUI_HWIN h = create(kSlotDisplay);
-    storeSlot(event(0));
-    storeSlot(event(1, 1), 7); // above the current permission
-    EXPECT_EQ("---", text(h));
-    EXPECT_EQ("---", lower(h));
+// An emptied slot is drawn empty (no text, no level mark), so that a list
+// without alarms does not read as a list of events; a slot that may not be
+// read says so with dashes and the level-0 mark.
+TEST_F(EventDisplayTest, EmptySlotsAreDrawnEmptyAndUnreadableOnesWithDashes) {
+    const struct {
+        const char* what;
+        tREPORT_ENTRY entry;
+        uint8_t readLevel;
+        const char* expected;
+        bool levelMark;
+    } cases[] = {
+        {"empty slot", empty(), 0, "", false},
+        {"above the current permission", event(1, 1), 7, "---", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GUI_HWIN h = create(kSlotDisplay);
+        storeSlot(event(2, 1, 0, 32, 1));
+        storeSlot(c.entry, c.readLevel);
+        EXPECT_EQ(c.expected, text(h));
+        EXPECT_EQ(c.expected, lower(h));
+        EXPECT_EQ(getSkinFontColorFp(info().fntcMainMap[0], WIDGET_ACTIVE),
+                  BUTTON_GetTextColor(h, 0));
+        EXPECT_EQ(c.levelMark ? getSkinBitmapFp(info().bmpMap[0], WIDGET_ACTIVE) : nullptr,
+                  BUTTON_GetBitmap(h, 0));
+        destroyer[OBJ_EVENTDISPLAY](m_row, m_screen);
+        WM_DeleteWindow(h);
+    }
 }
 
 // A slot that cannot be read keeps showing the event it showed.

@@ -16,7 +16,9 @@
 #include "logWindow.h"
 #include "posixOs.h"
 #include "showScreen.h"
+#include "qorUIMain.h"
 #include "uiProbe.h"
+#include "vmHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,8 @@ class DevelScreenTest : public KeypadTest {
         logWindow_testReset();
         BSP_SetResetHook(nullptr);
         KeypadTest::TearDown();
+        vmh_currentPermission.store(0);
+        vmHelper_testReset();
     }
     static GUI_HWIN item(GUI_HWIN frame, int id) {
         return WM_GetDialogItem(WM_GetClientWindow(frame), id);
@@ -133,6 +137,61 @@ TEST_F(DevelScreenTest, DebugWindowOpensOnceOnTop) {
     EXPECT_EQ(m_debug, openDevelScreen());
     EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
     EXPECT_EQ(1, count(DEVEL_ID_WINDOW));
+}
+
+// A value update as the UI task dispatches it, at the UI's new user level.
+void dispatchAtLevel(uint8_t level) {
+    vmh_currentPermission.store(level);
+    updateCommand update{};
+    update.commandType = UPDATE_VALUE;
+    update.arguments.dap = {0, 89, 0, 0};
+    vmh_processAllInCallbacks(&update.arguments.dap, 1, &update);
+    GUI_Exec();
+}
+
+// The Debug window closes by its close button, and by itself once the user
+// level falls below the one it was opened at (a logout); a level that holds
+// or rises keeps it. Opened again, it works as before.
+TEST_F(DevelScreenTest, DebugWindowClosesByItsButtonAndOnLeavingItsLevel) {
+    enum Way { kCloseButton, kLevel };
+    const struct {
+        const char* what;
+        Way way;
+        uint8_t level; // kLevel: the level after the change
+        bool closed;
+    } cases[] = {
+        {"close button", kCloseButton, 0, true},  {"logout", kLevel, 0, true},
+        {"lower service level", kLevel, 2, true}, {"level kept", kLevel, 3, false},
+        {"level raised", kLevel, 7, false},
+    };
+    WM_DeleteWindow(m_debug);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vmh_currentPermission.store(3);
+        const GUI_HWIN debug = openDevelScreen();
+        ASSERT_NE(0, debug);
+        GUI_Exec();
+        if (c.way == kCloseButton) {
+            const GUI_HWIN close = WM_GetDialogItem(debug, GUI_ID_CLOSE);
+            ASSERT_NE(0, close);
+            const int x = WM_GetWindowOrgX(close) + WM_GetWindowSizeX(close) / 2;
+            const int y = WM_GetWindowOrgY(close) + WM_GetWindowSizeY(close) / 2;
+            GUI_TOUCH_StoreState(x, y);
+            GUI_Exec();
+            GUI_TOUCH_StoreState(-1, -1);
+            GUI_Exec();
+        } else {
+            dispatchAtLevel(c.level);
+        }
+        EXPECT_EQ(c.closed ? 0 : 1, count(DEVEL_ID_WINDOW));
+        dispatchAtLevel(0); // a later logout closes what is left
+        EXPECT_EQ(0, count(DEVEL_ID_WINDOW));
+    }
+    vmh_currentPermission.store(0);
+    m_debug = openDevelScreen();
+    command({digit(2), tap(ID_OK)});
+    EXPECT_EQ("", text(item(m_debug, DEVEL_ID_MESSAGE)));
+    EXPECT_EQ(0, FRAMEWIN_IsMinimized(m_debug));
 }
 
 TEST_F(DevelScreenTest, CommandsSwitchMultibufferingAndClearTheMessage) {

@@ -225,6 +225,44 @@ TEST_F(UnitList, AGroupListFollowsTheSelectedUnit) {
     EXPECT_EQ((std::vector<std::string>{"rebuild", "sel 1"}), groups.record.calls);
 }
 
+// The group list frames its selection from the start: the screen variable's
+// group when the unit has it, else its first group, which it writes back, so
+// that a function list on the same variable shows the framed group's
+// functions.
+TEST_F(UnitList, TheFramedGroupIsTheOneTheFunctionListShows) {
+    const struct {
+        const char* what;
+        uint8_t fg; // in the screen variable before the lists start
+        int framed;
+    } cases[] = {
+        {"no group chosen", 0xFF, 0},
+        {"a group of the unit", 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFull(kSvFull, 0x01040000u | (uint32_t{c.fg} << 8) | 0xFFu); // (260, fg, none)
+        sFgListOptions groupOptions{kSvFull, 0};
+        Source groups(vmListFunctionGroups);
+        ASSERT_EQ(0, groups.config(LS_CONFIG_OPTIONS, &groupOptions));
+        ASSERT_EQ(0, groups.init());
+        int entry = -1;
+        ASSERT_EQ(0, groups.config(LS_CONFIG_GET_SELECTION, &entry));
+        EXPECT_EQ(c.framed, entry);
+        void* row = nullptr;
+        ASSERT_EQ(0, groups.element(c.framed, &row));
+        const auto* group = static_cast<const DeviceCfg*>(row);
+        EXPECT_EQ(group->functiongroupId, (readFull(kSvFull) >> 8) & 0xFFu);
+
+        sFuncListOptions functionOptions{kSvFull, 0};
+        Source functions(vmListFunctions);
+        ASSERT_EQ(0, functions.config(LS_CONFIG_OPTIONS, &functionOptions));
+        ASSERT_EQ(0, functions.init());
+        ui.pump();
+        EXPECT_GT(group->nrOfFunctions, 0);
+        EXPECT_EQ(group->nrOfFunctions, functions.count());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Display groups
 // ---------------------------------------------------------------------------

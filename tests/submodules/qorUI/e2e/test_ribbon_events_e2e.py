@@ -3,7 +3,8 @@ controller (--static) over a socat line. Touches lead from the welcome screen
 to Home and on to "Live values" (48), whose ribbon fills with tiles of the
 air temperatures as their values arrive and moves by one tile on a touch of
 its right button; back on Home, the Alarms screen (40) shows its six event
-displays.
+displays, the five alarm slots drawn empty (no alarm is raised: no level
+mark).
 
 Every wait is bounded (150 s in all); socat and the peers end by their ids."""
 
@@ -29,7 +30,8 @@ TILE_INK = 100  # r + g + b above this on the dark strip is a tile's text or ico
 TILES_SHOWN = 1500  # pixels of ink once the three visible tiles are drawn
 # The Alarms screen's event displays (x, y, width, height) and a point of the
 # screen's own background left of them.
-EVENT_DISPLAYS = [(5, 38 * k, 470, 38) for k in range(5)] + [(5, 192, 470, 38)]
+ALARM_SLOTS = 5
+EVENT_DISPLAYS = [(5, 38 * k, 470, 38) for k in range(ALARM_SLOTS)] + [(5, 192, 470, 38)]
 BACKGROUND_POINT = (2, 100)
 DISPLAY_SHARE = 0.05  # of a display's pixels that differ from the background
 ICON_WIDTH = 36  # the level icon at the left of a display, in the accent colour
@@ -107,9 +109,11 @@ class RibbonAndEventsOnThePanel(unittest.TestCase):
 
         def six_displays(image):
             background = image.getpixel(BACKGROUND_POINT)
-            return all(differing_share(image, rect, background) >= DISPLAY_SHARE
-                       and ACCENT in image.crop((x, y, x + ICON_WIDTH, y + h)).getdata()
-                       for rect in EVENT_DISPLAYS for x, y, _, h in [rect])
+            slots = EVENT_DISPLAYS[:ALARM_SLOTS]
+            return (all(differing_share(image, rect, background) >= DISPLAY_SHARE
+                        for rect in EVENT_DISPLAYS)
+                    and not any(ACCENT in image.crop((x, y, x + ICON_WIDTH, y + h)).getdata()
+                                for x, y, _, h in slots))
 
         self.assertIsNotNone(self.wait_for(six_displays), "six event displays on screen 40")
         self.assertTrue(self.panel.running(), "qorkernel ended")

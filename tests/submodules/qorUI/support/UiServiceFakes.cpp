@@ -98,6 +98,7 @@ void vmh_userAction(void) { record("userAction"); }
 void initPiezoEnable(void) { record("initPiezoEnable"); }
 void initScreenSaver(void) { record("initScreenSaver"); }
 void setScreenSaverStatus(int status) { uiFakes().screenSaver.push_back(status); }
+void screenSaver_showHeld(void) {}
 void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
 void vmSkinVarHelper(void) {
     record("vmSkinVarHelper");
