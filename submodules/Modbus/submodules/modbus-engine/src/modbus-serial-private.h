@@ -28,6 +28,8 @@ typedef struct _modbus_serial {
     const modbus_serial_io_t* io;
     // The framing's look at the start of each frame a server receives.
     modbus_frame_head_t frame_head;
+    // The open terminal has no modem lines to switch RTS on.
+    int no_modem_lines;
     // ASCII: whether the last byte received held a ':', which starts a frame.
     int start_seen;
 } modbus_serial_t;

@@ -58,10 +58,17 @@ ssize_t terminalRead(modbus_t* ctx, uint8_t* data, size_t length) {
 const modbus_serial_io_t kTerminalIo = {terminalWrite, terminalRead};
 
 // Switches RTS by reading the modem lines and writing them back; failures
-// are ignored (a pseudo-terminal has no modem lines).
+// are ignored. A terminal that has no modem lines (a pseudo-terminal) is not
+// asked again until the line is opened anew: two system calls less on every
+// answer.
 void terminalSetRts(modbus_t* ctx, int on) {
+    modbus_serial_t* ctx_serial = serialOf(ctx);
+    if (ctx_serial->no_modem_lines) {
+        return;
+    }
     int flags = 0;
     if (ioctl(ctx->s, TIOCMGET, &flags) == -1) {
+        ctx_serial->no_modem_lines = errno == ENOTTY || errno == EINVAL;
         return;
     }
     if (on) {
@@ -203,6 +210,7 @@ int _modbus_serial_connect(modbus_t* ctx) {
         }
         return -1;
     }
+    ctx_serial->no_modem_lines = 0;
     // O_EXCL does nothing for a terminal: ask the terminal for exclusive use.
     (void)ioctl(ctx->s, TIOCEXCL);
     tcgetattr(ctx->s, &ctx_serial->old_tios);
