@@ -346,6 +346,25 @@ TEST_F(Framing, ForeignTrafficCostsNoOwnRequest) {
     ctx = nullptr;
 }
 
+// A stray byte, then silence beyond the byte timeout, then a request for
+// this server: the byte is dropped without a sleep or flush that could
+// swallow the request.
+TEST_F(Framing, StrayByteBeforeALongSilenceCostsNothing) {
+    open(false, 17);
+    modbus_set_error_recovery(ctx,
+                              static_cast<modbus_error_recovery_mode>(
+                                  MODBUS_ERROR_RECOVERY_LINK | MODBUS_ERROR_RECOVERY_PROTOCOL));
+    line->feed(std::vector<uint8_t>{0xA5});
+    line->feedSilence(1000000);
+    std::vector<uint8_t> request = rtuFrame({17, 6, 0, 0, 0, 1});
+    line->feed(request);
+    EXPECT_EQ(0, modbus_receive(ctx, req));
+    EXPECT_EQ(8, modbus_receive(ctx, req));
+    EXPECT_EQ(request, std::vector<uint8_t>(req, req + 8));
+    EXPECT_TRUE(sleeper.sleeps.empty());
+    EXPECT_EQ(0, line->flushes);
+}
+
 // A request for this server whose length its function code does not give
 // ends with the line's silence (RTU) or its CR LF (ASCII): checked whole, it
 // is refused as an unknown function after the usual pause and flush, and a

@@ -533,6 +533,15 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_
     int msg_length = 0;
     while (length_to_read != 0) {
         int rc = ctx->backend->select(ctx, p_tv, length_to_read);
+        if (rc == -1 && errno == ETIMEDOUT && head != nullptr && msg_length > 0 &&
+            step == STEP_FUNCTION) {
+            // The line fell silent inside a frame's header: a stray byte or
+            // a cut frame, which is dropped without any recovery.
+            if (ctx->debug) {
+                printf("\nIncomplete frame ignored\n");
+            }
+            return 0;
+        }
         if (rc == -1) {
             _error_print(ctx, "select");
             if (errno == ETIMEDOUT || errno == EBADF) {
