@@ -219,6 +219,196 @@ TEST_F(Framing, TrafficOfOtherSlavesCostsNoRequest) {
     ctx = nullptr;
 }
 
+// Foreign traffic on a shared line, then a request for this server (slave
+// 17): whatever the traffic and however closely the request follows it, the
+// request is answered once, and nothing sleeps or flushes for the traffic.
+struct WirePiece {
+    std::vector<uint8_t> bytes;
+    bool raw; // as it is on the wire; else a PDU framed with its checksum
+};
+WirePiece pdu(std::vector<uint8_t> bytes) { return {std::move(bytes), false}; }
+WirePiece raw(std::vector<uint8_t> bytes) { return {std::move(bytes), true}; }
+struct ForeignTraffic {
+    std::string name;
+    std::vector<WirePiece> rtu;
+    std::vector<WirePiece> ascii; // empty: the same as for RTU
+};
+
+std::vector<ForeignTraffic> foreignTraffic() {
+    std::vector<ForeignTraffic> cases = {
+        {"FC1 and its answer", {pdu({5, 1, 0, 0, 0, 10}), pdu({5, 1, 2, 0xFF, 0x03})}, {}},
+        {"FC2 and its answer", {pdu({5, 2, 0, 0, 0, 8}), pdu({5, 2, 1, 0x11})}, {}},
+        {"FC3 and its answer", {pdu({5, 3, 0, 0, 0, 2}), pdu({5, 3, 4, 0x11, 0x03, 0, 17})}, {}},
+        {"FC4 unanswered", {pdu({5, 4, 0, 0x11, 0, 3})}, {}},
+        {"FC5 and its answer", {pdu({5, 5, 0, 1, 0xFF, 0}), pdu({5, 5, 0, 1, 0xFF, 0})}, {}},
+        {"FC6 and its answer", {pdu({5, 6, 0, 1, 0, 17}), pdu({5, 6, 0, 1, 0, 17})}, {}},
+        {"FC8/0 echo", {pdu({5, 8, 0, 0, 0x12, 0x34}), pdu({5, 8, 0, 0, 0x12, 0x34})}, {}},
+        {"FC8/0 long echo", {pdu({5, 8, 0, 0, 17, 3, 0, 0, 0, 1, 9})}, {}},
+        {"FC8/1 restart with data ff01", {pdu({5, 8, 0, 1, 0xFF, 0x01})}, {}},
+        {"FC8/4 listen only", {pdu({5, 8, 0, 4, 0, 0})}, {}},
+        {"FC8/10 clear counters", {pdu({5, 8, 0, 10, 0, 0}), pdu({5, 8, 0, 10, 0, 0})}, {}},
+        {"FC8/11 message count", {pdu({5, 8, 0, 11, 0, 0}), pdu({5, 8, 0, 11, 0x01, 0x08})}, {}},
+        {"FC15 and its answer",
+         {pdu({5, 15, 0, 0, 0, 10, 2, 0xFF, 0x03}), pdu({5, 15, 0, 0, 0, 10})},
+         {}},
+        {"FC16 and its answer",
+         {pdu({5, 16, 0, 0, 0, 2, 4, 0, 17, 0, 3}), pdu({5, 16, 0, 0, 0, 2})},
+         {}},
+        {"FC17 and its answer", {pdu({5, 17}), pdu({5, 17, 3, 0x11, 0xFF, 0x42})}, {}},
+        {"FC20 and its answer",
+         {pdu({5, 20, 7, 6, 0, 4, 0, 1, 0, 2}), pdu({5, 20, 6, 5, 6, 0x0D, 0xFE, 0, 0x20})},
+         {}},
+        {"FC21 and its answer",
+         {pdu({5, 21, 13, 6, 0, 4, 0, 7, 0, 3, 0x06, 0xAF, 0x04, 0xBE, 0x10, 0x0D}),
+          pdu({5, 21, 13, 6, 0, 4, 0, 7, 0, 3, 0x06, 0xAF, 0x04, 0xBE, 0x10, 0x0D})},
+         {}},
+        {"FC22 and its answer",
+         {pdu({5, 22, 0, 4, 0, 0xF2, 0, 0x25}), pdu({5, 22, 0, 4, 0, 0xF2, 0, 0x25})},
+         {}},
+        {"FC23 and its answer",
+         {pdu({5, 23, 0, 3, 0, 2, 0, 14, 0, 1, 2, 0, 0xFF}), pdu({5, 23, 4, 0, 0xFE, 0x0A, 0xCD})},
+         {}},
+        {"FC24 and its answer",
+         {pdu({5, 24, 0x04, 0xDE}), pdu({5, 24, 0, 6, 0, 2, 0x01, 0xB8, 0x12, 0x84})},
+         {}},
+        {"FC43/14 unanswered", {pdu({5, 43, 14, 1, 0})}, {}},
+        {"FC43/14 and its answer",
+         {pdu({5, 43, 14, 1, 0}), pdu({5,   43,  14, 1, 1,   0,   0, 3, 0,   3,   'Q',
+                                       'O', 'R', 1,  2, 'P', '1', 2, 3, '1', '.', '0'})},
+         {}},
+        {"one noise byte", {raw({0xA5})}, {raw({0xA5})}},
+        {"a truncated frame", {raw({5, 3, 0, 0})}, {raw({':', '0', '5', '0', '3', '0'})}},
+    };
+    for (uint8_t fc = 65; fc <= 72; fc++) {
+        std::vector<uint8_t> frame = {5, fc};
+        for (int i = 0; i <= fc % 3; i++) {
+            frame.push_back(static_cast<uint8_t>(0x11 * (i + 1)));
+        }
+        cases.push_back({"FC" + std::to_string(fc), {pdu(frame)}, {}});
+    }
+    for (uint8_t fc = 100; fc <= 110; fc++) {
+        cases.push_back({"FC" + std::to_string(fc), {pdu({5, fc, 17, 3, 0, fc, 0xFF})}, {}});
+    }
+    return cases;
+}
+
+// Gaps on the line at 19200 baud 8N1 (one character 520 µs).
+const long long kLineGaps[] = {0, 520, 1820, 20000};
+
+std::vector<uint8_t> onWire(bool ascii, const WirePiece& piece) {
+    if (piece.raw) {
+        return piece.bytes;
+    }
+    if (!ascii) {
+        return rtuFrame(piece.bytes);
+    }
+    std::string text = asciiFrame(piece.bytes);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(Framing, ForeignTrafficCostsNoOwnRequest) {
+    const std::vector<uint8_t> ownRequest = {17, 3, 0, 0, 0, 1};
+    const std::vector<uint8_t> ownAnswer = {17, 3, 2, 0x12, 0x34};
+    for (bool ascii : {false, true}) {
+        std::vector<uint8_t> expected = onWire(ascii, pdu(ownAnswer));
+        for (const auto& traffic : foreignTraffic()) {
+            for (long long gap : kLineGaps) {
+                SCOPED_TRACE(traffic.name + (ascii ? " (ASCII)" : " (RTU)") + ", gap " +
+                             std::to_string(gap) + " us");
+                open(ascii, 17);
+                modbus_set_error_recovery(
+                    ctx, static_cast<modbus_error_recovery_mode>(MODBUS_ERROR_RECOVERY_LINK |
+                                                                 MODBUS_ERROR_RECOVERY_PROTOCOL));
+                FakeHooks hooks;
+                hooks.registers[0] = 0x1234;
+                modbus_mapping_t* map = modbus_mapping_new(0, 0, 10, 0);
+                const auto& pieces = ascii && !traffic.ascii.empty() ? traffic.ascii : traffic.rtu;
+                for (const auto& piece : pieces) {
+                    line->feed(onWire(ascii, piece));
+                    line->feedSilence(gap);
+                }
+                line->feed(onWire(ascii, pdu(ownRequest)));
+                while (!line->drained()) {
+                    int rc = modbus_receive(ctx, req);
+                    if (rc > 0) {
+                        modbus_reply(ctx, req, rc, map);
+                    }
+                }
+                EXPECT_EQ(expected, line->sent);
+                EXPECT_TRUE(sleeper.sleeps.empty());
+                EXPECT_EQ(0, line->flushes);
+                EXPECT_EQ(0, line->connects);
+                modbus_mapping_free(map);
+                TearDown();
+            }
+        }
+    }
+    ctx = nullptr;
+}
+
+// A stray byte, then silence beyond the byte timeout, then a request for
+// this server: the byte is dropped without a sleep or flush that could
+// swallow the request.
+TEST_F(Framing, StrayByteBeforeALongSilenceCostsNothing) {
+    open(false, 17);
+    modbus_set_error_recovery(ctx,
+                              static_cast<modbus_error_recovery_mode>(
+                                  MODBUS_ERROR_RECOVERY_LINK | MODBUS_ERROR_RECOVERY_PROTOCOL));
+    line->feed(std::vector<uint8_t>{0xA5});
+    line->feedSilence(1000000);
+    std::vector<uint8_t> request = rtuFrame({17, 6, 0, 0, 0, 1});
+    line->feed(request);
+    EXPECT_EQ(0, modbus_receive(ctx, req));
+    EXPECT_EQ(8, modbus_receive(ctx, req));
+    EXPECT_EQ(request, std::vector<uint8_t>(req, req + 8));
+    EXPECT_TRUE(sleeper.sleeps.empty());
+    EXPECT_EQ(0, line->flushes);
+}
+
+// A request for this server whose length its function code does not give
+// ends with the line's silence (RTU) or its CR LF (ASCII): checked whole, it
+// is refused as an unknown function after the usual pause and flush, and a
+// damaged one is dropped.
+struct UnsizedOwnCase {
+    const char* name;
+    std::vector<uint8_t> pdu;
+    bool damaged;
+    std::vector<uint8_t> answer; // empty: none
+};
+const UnsizedOwnCase kUnsizedOwnCases[] = {
+    {"FC8 with data", {17, 8, 0, 1, 0xFF, 0x01}, false, {17, 0x88, 1}},
+    {"bare FC8", {17, 8}, false, {17, 0x88, 1}},
+    {"FC65 with data", {17, 65, 1, 2, 3}, false, {17, 0xC1, 1}},
+    {"FC65 damaged", {17, 65, 1, 2, 3}, true, {}},
+    {"exception bit", {17, 0x83, 2}, false, {}},
+};
+
+TEST_F(Framing, UnsizedOwnRequestIsCheckedWhole) {
+    for (bool ascii : {false, true}) {
+        for (const auto& c : kUnsizedOwnCases) {
+            SCOPED_TRACE(std::string(c.name) + (ascii ? " (ASCII)" : " (RTU)"));
+            open(ascii, 17);
+            FakeHooks hooks;
+            modbus_mapping_t* map = modbus_mapping_new(0, 0, 10, 0);
+            std::vector<uint8_t> frame = onWire(ascii, pdu(c.pdu));
+            if (c.damaged) {
+                frame[frame.size() - (ascii ? 3 : 1)] ^= 0x01;
+            }
+            line->feed(frame);
+            line->feedSilence(20000);
+            int rc = modbus_receive(ctx, req);
+            if (rc > 0) {
+                modbus_reply(ctx, req, rc, map);
+            }
+            EXPECT_EQ(c.answer.empty() ? std::vector<uint8_t>{} : onWire(ascii, pdu(c.answer)),
+                      line->sent);
+            modbus_mapping_free(map);
+            TearDown();
+        }
+    }
+    ctx = nullptr;
+}
+
 // With link recovery, a device that is gone is reopened after pauses that
 // double from 0.1 s up to 5 s; once it is back the line opens at once, and a
 // later loss starts again at 0.1 s.

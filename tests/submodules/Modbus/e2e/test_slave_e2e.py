@@ -182,6 +182,10 @@ SHARED_LINE = [
     ("another id, no answer", [[5, 3, 0, 0, 0, 1]], None),
     ("another id and its answer", [[18, 3, 0, 0, 0, 1], [18, 3, 2, 0, 42]], None),
     ("broadcast write", [[0, 6, 0, 0, 0x10, 0x92]], 0x1092),
+    ("device identification to another id and its answer",
+     [[5, 43, 14, 1, 0], [5, 43, 14, 1, 1, 0, 0, 1, 0, 3, 0x51, 0x4F, 0x52]], None),
+    ("function code 65 with data to another id", [[5, 65, 1, 2]], None),
+    ("diagnostics with data ff01 to another id", [[5, 8, 0, 1, 0xFF, 0x01]], None),
 ]
 
 

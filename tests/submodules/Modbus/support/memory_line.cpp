@@ -76,9 +76,13 @@ void MemoryLine::feed(const std::string& text) {
 
 void MemoryLine::feedGap() { m_incoming.push_back(kGap); }
 
+void MemoryLine::feedSilence(long long us) {
+    m_incoming.push_back(static_cast<int>(kGap - 1 - us));
+}
+
 size_t MemoryLine::pending() const {
     size_t n = 0;
-    while (n < m_incoming.size() && m_incoming[n] != kGap) {
+    while (n < m_incoming.size() && m_incoming[n] >= 0) {
         n++;
     }
     return n;
@@ -115,6 +119,25 @@ int MemoryLine::select(modbus_t* ctx, struct timeval* tv, int /*length_to_read*/
     if (ctx->s == -1) {
         errno = EBADF; // closed, as the terminal's wait reports it
         return -1;
+    }
+    long waited = 0; // of a silence at the front, within the wait
+    while (!line->m_incoming.empty() && isSilence(line->m_incoming.front())) {
+        long long silence = silenceOf(line->m_incoming.front());
+        if (tv != nullptr && silence > micros(tv) - waited) {
+            long rest = micros(tv) - waited;
+            line->m_incoming.front() = static_cast<int>(kGap - 1 - (silence - rest));
+            line->now += rest;
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        line->m_incoming.pop_front();
+        line->now += silence;
+        waited += static_cast<long>(silence);
+    }
+    if (waited > 0 && tv != nullptr) {
+        long left = micros(tv) - waited;
+        tv->tv_sec = left / 1000000;
+        tv->tv_usec = left % 1000000;
     }
     if (line->m_incoming.empty() || line->m_incoming.front() == kGap) {
         if (!line->m_incoming.empty()) {
@@ -153,7 +176,7 @@ ssize_t MemoryLine::write(modbus_t* ctx, const uint8_t* data, size_t length) {
 ssize_t MemoryLine::read(modbus_t* ctx, uint8_t* data, size_t length) {
     MemoryLine* line = of(ctx);
     size_t n = 0;
-    while (n < length && !line->m_incoming.empty() && line->m_incoming.front() != kGap) {
+    while (n < length && !line->m_incoming.empty() && line->m_incoming.front() >= 0) {
         data[n++] = static_cast<uint8_t>(line->m_incoming.front());
         line->m_incoming.pop_front();
     }

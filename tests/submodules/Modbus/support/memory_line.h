@@ -29,10 +29,16 @@ class MemoryLine {
     // The next wait ends in a timeout even if bytes follow; the wait's
     // whole timeout passes on the engine's clock.
     void feedGap();
+    // The bytes fed next arrive us after the ones before: a wait shorter
+    // than that times out (its whole timeout passes on the engine's clock),
+    // a longer one sees them after us.
+    void feedSilence(long long us);
     // Time passes on the engine's clock (µs) without a byte on the line.
     void pass(long long us) { now += us; }
     // Bytes still unread (up to the next gap).
     size_t pending() const;
+    // Nothing more is scripted: every byte read, every gap and silence over.
+    bool drained() const { return m_incoming.empty(); }
 
     std::vector<uint8_t> sent;  // everything written
     std::vector<long> waits;    // timeouts given to select in µs; -1 = for ever
@@ -55,6 +61,9 @@ class MemoryLine {
     static long long clock();
 
     static constexpr int kGap = -1;
+    // Entries below kGap are silences of (kGap - entry - 1) µs.
+    static bool isSilence(int entry) { return entry < kGap; }
+    static long long silenceOf(int entry) { return kGap - 1LL - entry; }
     modbus_t* m_ctx;
     modbus_backend_t m_backend;
     const modbus_backend_t* m_original;

@@ -69,12 +69,29 @@ void _error_print(modbus_t* ctx, const char* context);
 void _modbus_sleep(long usec);
 void _sleep_response_timeout(modbus_t* ctx);
 int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type);
-// Receives the next frame a server sees: a request, unless is_answer says
-// (once the header and function code are in) that it is another slave's
-// answer, which is then read as one. *answer tells which it was.
-int _modbus_receive_request_or_answer(modbus_t* ctx, uint8_t* msg,
-                                      bool (*is_answer)(modbus_t* ctx, const uint8_t* msg),
-                                      bool* answer);
+// A server's look at a frame's start, asked after each read while the
+// header and function code come in (*msg_length bytes of them in msg). It returns
+// _MODBUS_FRAME_READ_ON to let the length-driven read go on, after setting
+// *msg_length to where the frame now stands when it found a new start; or it
+// reads the frame itself and returns the receive's result.
+#define _MODBUS_FRAME_READ_ON (-2)
+typedef int (*modbus_frame_head_t)(modbus_t* ctx, uint8_t* msg, int* msg_length);
+// Receives the next request a server sees, its start looked at by head.
+int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head);
+// The check of a whole received frame: the backend's integrity check, and
+// no exception bit in a request. The frame's length, 0 to ignore it, or -1.
+int _modbus_check_request_or_answer(modbus_t* ctx, uint8_t* msg, int msg_length,
+                                    msg_type_t msg_type);
+// Length of a request's PDU (function code to the end of its data) as its
+// function code gives it: 0 while more of its bytes are needed to tell, -1
+// for a function code whose requests have no known length. available is the
+// number of PDU bytes at hand.
+int _modbus_request_pdu_length(const uint8_t* pdu, int available);
+// Reads one byte through read once the line has it, waiting at most
+// wait_us: 1, 0 when the line stayed silent that long, or -1 (errno set;
+// link recovery applied as for any failed wait or read).
+typedef ssize_t (*modbus_byte_reader_t)(modbus_t* ctx, uint8_t* byte, int length);
+int _modbus_next_byte(modbus_t* ctx, long wait_us, modbus_byte_reader_t read, uint8_t* byte);
 
 // Monotonic microseconds of the engine's clock; tests replace it. Null
 // restores the system's monotonic clock.

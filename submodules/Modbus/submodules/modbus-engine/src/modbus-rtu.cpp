@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -13,6 +14,11 @@ constexpr unsigned kHeaderLength = 1;   // slave
 constexpr unsigned kChecksumLength = 2; // CRC-16
 constexpr unsigned kMaxAduLength = 256;
 constexpr uint16_t kCrcPolynomial = 0xA001;
+// The shortest frame: slave, function, CRC.
+constexpr int kMinFrameLength = kHeaderLength + 1 + kChecksumLength;
+// Bytes a skipped stretch of the line keeps: room for a whole frame behind
+// the bytes already looked at.
+constexpr int kSkipBufferLength = 2 * kMaxAduLength;
 
 // Table of the byte-wise CRC: entry i is the register after shifting the
 // byte i through the polynomial; split into its low and high bytes.
@@ -93,6 +99,88 @@ int checkIntegrity(modbus_t* ctx, uint8_t* msg, const int msg_length, msg_type_t
     return -1;
 }
 
+bool crcMatches(const uint8_t* frame, int length) {
+    uint16_t crc = _modbus_rtu_crc16(frame, static_cast<uint16_t>(length - kChecksumLength));
+    return frame[length - 2] == (crc & 0xFF) && frame[length - 1] == (crc >> 8);
+}
+
+// Where a request for this slave starts whose length, worked out from its
+// function code, ends right at the end of the bytes and whose CRC matches;
+// -1 when there is none.
+int ownRequestEndingAt(modbus_t* ctx, const uint8_t* bytes, int length) {
+    for (int start = 0; start + kMinFrameLength <= length; start++) {
+        if (bytes[start] != ctx->slave) {
+            continue;
+        }
+        const uint8_t* pdu = bytes + start + kHeaderLength;
+        int pdu_length = _modbus_request_pdu_length(pdu, length - start - kHeaderLength);
+        int frame_length = static_cast<int>(kHeaderLength) + pdu_length + kChecksumLength;
+        if (pdu_length > 0 && start + frame_length == length &&
+            crcMatches(bytes + start, frame_length)) {
+            return start;
+        }
+    }
+    return -1;
+}
+
+// Reads a frame the engine cannot size from its function code, or one for
+// another slave, up to the line's silence of 3.5 characters. A request for
+// this slave that follows without that silence is taken as soon as its last
+// byte is in. A frame of this slave's own (or a broadcast) is then checked
+// whole; anything else is ignored.
+int skipToSilence(modbus_t* ctx, uint8_t* msg, int msg_length) {
+    uint8_t bytes[kSkipBufferLength];
+    memcpy(bytes, msg, static_cast<size_t>(msg_length));
+    int length = msg_length;
+    bool own = !_modbus_serial_for_other_slave(ctx, msg[0], MSG_INDICATION);
+    long silence = _modbus_serial_silence_us(ctx);
+    for (;;) {
+        int rc = _modbus_next_byte(ctx, silence, _modbus_serial_recv, bytes + length);
+        if (rc == -1) {
+            return -1;
+        }
+        if (rc == 0) {
+            break;
+        }
+        length++;
+        int start = ownRequestEndingAt(ctx, bytes, length);
+        if (start >= 0) {
+            memcpy(msg, bytes + start, static_cast<size_t>(length - start));
+            return length - start;
+        }
+        if (length == kSkipBufferLength) {
+            // Keep what a request could still end in; the frame's own start
+            // is gone with the rest.
+            memmove(bytes, bytes + length - kMaxAduLength, kMaxAduLength);
+            length = kMaxAduLength;
+            own = false;
+        }
+    }
+    if (!own) {
+        return 0;
+    }
+    if (length < kMinFrameLength || length > static_cast<int>(kMaxAduLength)) {
+        errno = EMBBADDATA;
+        _error_print(ctx, "frame length");
+        return -1;
+    }
+    memcpy(msg, bytes, static_cast<size_t>(length));
+    return _modbus_check_request_or_answer(ctx, msg, length, MSG_INDICATION);
+}
+
+// A request for this slave (or a broadcast) with a function code of known
+// length is read by its length; any other frame up to the line's silence.
+int frameHead(modbus_t* ctx, uint8_t* msg, int* msg_length) {
+    if (*msg_length < static_cast<int>(kHeaderLength) + 1) {
+        return _MODBUS_FRAME_READ_ON;
+    }
+    bool own = msg[0] == ctx->slave || msg[0] == MODBUS_BROADCAST_ADDRESS;
+    if (own && _modbus_request_pdu_length(msg + kHeaderLength, 1) != -1) {
+        return _MODBUS_FRAME_READ_ON;
+    }
+    return skipToSilence(ctx, msg, *msg_length);
+}
+
 const modbus_backend_t _modbus_rtu_backend = {
     _MODBUS_BACKEND_TYPE_SERIAL,
     kHeaderLength,
@@ -129,5 +217,6 @@ uint16_t _modbus_rtu_crc16(const uint8_t* buffer, uint16_t buffer_length) {
 }
 
 modbus_t* modbus_new_rtu(const char* device, int baud, char parity, int data_bit, int stop_bit) {
-    return _modbus_serial_new(&_modbus_rtu_backend, device, baud, parity, data_bit, stop_bit);
+    return _modbus_serial_new(&_modbus_rtu_backend, frameHead, device, baud, parity, data_bit,
+                              stop_bit);
 }

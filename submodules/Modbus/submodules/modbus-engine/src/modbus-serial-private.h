@@ -25,17 +25,19 @@ typedef struct _modbus_serial {
     int rts_delay;
     int onebyte_time;
     void (*set_rts)(modbus_t* ctx, int on);
-    // The last frame was a request to another slave: its answer may follow.
-    int confirmation_to_ignore;
-    int foreign_slave;        // the slave that request addressed
-    long long foreign_end_us; // when that request was in (engine clock)
     const modbus_serial_io_t* io;
+    // The framing's look at the start of each frame a server receives.
+    modbus_frame_head_t frame_head;
+    // The open terminal has no modem lines to switch RTS on.
+    int no_modem_lines;
+    // ASCII: whether the last byte received held a ':', which starts a frame.
+    int start_seen;
 } modbus_serial_t;
 
 // Shared constructor: validates the settings (messages on standard error),
 // allocates the context with the given backend. Null with errno on failure.
-modbus_t* _modbus_serial_new(const modbus_backend_t* backend, const char* device, int baud,
-                             char parity, int data_bit, int stop_bit);
+modbus_t* _modbus_serial_new(const modbus_backend_t* backend, modbus_frame_head_t frame_head,
+                             const char* device, int baud, char parity, int data_bit, int stop_bit);
 
 // The terminal settings and speed that connect applies for these settings.
 void _modbus_serial_build_termios(const modbus_serial_t* ctx_serial, struct termios* tios,
@@ -57,6 +59,8 @@ int _modbus_serial_flush(modbus_t* ctx);
 int _modbus_serial_select(modbus_t* ctx, struct timeval* tv, int length_to_read);
 void _modbus_serial_free(modbus_t* ctx);
 // The slave filter of a received frame: true when an indication is for
-// another slave (neither this context's slave nor a broadcast); that slave's
-// answer is then expected.
+// another slave (neither this context's slave nor a broadcast).
 bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_type);
+// How long the line must stay silent to end a frame: 3.5 characters at the
+// configured framing, at least 1.75 ms above 19200 baud.
+long _modbus_serial_silence_us(modbus_t* ctx);

@@ -21,6 +21,10 @@ constexpr int kMinDataBits = 5;
 constexpr int kMaxDataBits = 8;
 // Baud rate used for any rate the terminal does not know.
 constexpr speed_t kFallbackSpeed = B9600;
+// Above this rate a frame ends after a fixed silence instead of 3.5
+// characters, as short gaps there are within what a sender's timing varies.
+constexpr int kFastBaud = 19200;
+constexpr long kFastSilenceUs = 1750;
 
 struct BaudSpeed {
     int baud;
@@ -54,10 +58,17 @@ ssize_t terminalRead(modbus_t* ctx, uint8_t* data, size_t length) {
 const modbus_serial_io_t kTerminalIo = {terminalWrite, terminalRead};
 
 // Switches RTS by reading the modem lines and writing them back; failures
-// are ignored (a pseudo-terminal has no modem lines).
+// are ignored. A terminal that has no modem lines (a pseudo-terminal) is not
+// asked again until the line is opened anew: two system calls less on every
+// answer.
 void terminalSetRts(modbus_t* ctx, int on) {
+    modbus_serial_t* ctx_serial = serialOf(ctx);
+    if (ctx_serial->no_modem_lines) {
+        return;
+    }
     int flags = 0;
     if (ioctl(ctx->s, TIOCMGET, &flags) == -1) {
+        ctx_serial->no_modem_lines = errno == ENOTTY || errno == EINVAL;
         return;
     }
     if (on) {
@@ -92,8 +103,9 @@ tcflag_t characterSize(uint8_t data_bit) {
 
 } // namespace
 
-modbus_t* _modbus_serial_new(const modbus_backend_t* backend, const char* device, int baud,
-                             char parity, int data_bit, int stop_bit) {
+modbus_t* _modbus_serial_new(const modbus_backend_t* backend, modbus_frame_head_t frame_head,
+                             const char* device, int baud, char parity, int data_bit,
+                             int stop_bit) {
     if (device == nullptr || *device == '\0') {
         fprintf(stderr, "The device string is empty\n");
         errno = EINVAL;
@@ -146,6 +158,7 @@ modbus_t* _modbus_serial_new(const modbus_backend_t* backend, const char* device
     ctx_serial->rts = MODBUS_SERIAL_RTS_NONE;
     ctx_serial->set_rts = terminalSetRts;
     ctx_serial->io = &kTerminalIo;
+    ctx_serial->frame_head = frame_head;
     // Start bit, data bits, parity bit, stop bits.
     int bits = 1 + data_bit + (parity == 'N' ? 0 : 1) + stop_bit;
     ctx_serial->onebyte_time = static_cast<int>(static_cast<long>(kMicrosPerSecond) * bits / baud);
@@ -197,6 +210,7 @@ int _modbus_serial_connect(modbus_t* ctx) {
         }
         return -1;
     }
+    ctx_serial->no_modem_lines = 0;
     // O_EXCL does nothing for a terminal: ask the terminal for exclusive use.
     (void)ioctl(ctx->s, TIOCEXCL);
     tcgetattr(ctx->s, &ctx_serial->old_tios);
@@ -274,39 +288,8 @@ ssize_t _modbus_serial_recv(modbus_t* ctx, uint8_t* rsp, int rsp_length) {
     return serialOf(ctx)->io->read(ctx, rsp, static_cast<size_t>(rsp_length));
 }
 
-namespace {
-
-long long microsOf(const struct timeval& tv) {
-    return static_cast<long long>(tv.tv_sec) * kMicrosPerSecond + tv.tv_usec;
-}
-
-// After a request to another slave, a frame is that slave's answer when it
-// comes from the slave just addressed and starts within the response timeout
-// after the request was in. Any other frame is a request. Asked once per
-// frame: the expectation ends with it.
-bool isForeignAnswer(modbus_t* ctx, const uint8_t* msg) {
-    modbus_serial_t* ctx_serial = serialOf(ctx);
-    if (!ctx_serial->confirmation_to_ignore) {
-        return false;
-    }
-    ctx_serial->confirmation_to_ignore = 0;
-    int slave = msg[ctx->backend->header_length - 1];
-    long long since_request = _modbus_now_us() - ctx_serial->foreign_end_us;
-    return slave == ctx_serial->foreign_slave && since_request <= microsOf(ctx->response_timeout);
-}
-
-} // namespace
-
 int _modbus_serial_receive(modbus_t* ctx, uint8_t* req) {
-    bool answer = false;
-    int rc = _modbus_receive_request_or_answer(ctx, req, isForeignAnswer, &answer);
-    if (answer) {
-        if (ctx->debug) {
-            printf("Confirmation to ignore\n");
-        }
-        return 0;
-    }
-    return rc;
+    return _modbus_receive_request(ctx, req, serialOf(ctx)->frame_head);
 }
 
 bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_type) {
@@ -316,12 +299,16 @@ bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_typ
     if (ctx->debug) {
         printf("Request for slave %d ignored (not %d)\n", slave, ctx->slave);
     }
-    // That slave's answer may follow.
-    modbus_serial_t* ctx_serial = serialOf(ctx);
-    ctx_serial->confirmation_to_ignore = 1;
-    ctx_serial->foreign_slave = slave;
-    ctx_serial->foreign_end_us = _modbus_now_us();
     return true;
+}
+
+long _modbus_serial_silence_us(modbus_t* ctx) {
+    modbus_serial_t* ctx_serial = serialOf(ctx);
+    long silence = 7L * ctx_serial->onebyte_time / 2;
+    if (ctx_serial->baud > kFastBaud && silence < kFastSilenceUs) {
+        silence = kFastSilenceUs;
+    }
+    return silence;
 }
 
 int _modbus_serial_pre_check_confirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp,

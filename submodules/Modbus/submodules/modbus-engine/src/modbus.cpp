@@ -508,11 +508,11 @@ const char* modbus_strerror(int errnum) {
 
 namespace {
 
-// Reads one frame in three length-driven steps. A server that may be
-// listening to another slave's answer passes is_answer: once the header and
-// function code are in, it decides whether the rest is read as an answer.
-int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type,
-                 bool (*is_answer)(modbus_t* ctx, const uint8_t* msg), bool* answer) {
+// Reads one frame in three length-driven steps. A server passes head: it is
+// asked after each read of the header and function code and either lets the
+// length-driven read go on (_MODBUS_FRAME_READ_ON, possibly after moving the
+// frame's start) or takes over the frame and gives the receive's result.
+int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_head_t head) {
     enum { STEP_FUNCTION, STEP_META, STEP_DATA } step = STEP_FUNCTION;
     if (ctx->debug) {
         printf(msg_type == MSG_INDICATION ? "Waiting for an indication...\n"
@@ -528,10 +528,20 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type,
     } else {
         tv = ctx->response_timeout;
     }
-    int length_to_read = static_cast<int>(ctx->backend->header_length) + 1;
+    const int head_length = static_cast<int>(ctx->backend->header_length) + 1;
+    int length_to_read = head_length;
     int msg_length = 0;
     while (length_to_read != 0) {
         int rc = ctx->backend->select(ctx, p_tv, length_to_read);
+        if (rc == -1 && errno == ETIMEDOUT && head != nullptr && msg_length > 0 &&
+            step == STEP_FUNCTION) {
+            // The line fell silent inside a frame's header: a stray byte or
+            // a cut frame, which is dropped without any recovery.
+            if (ctx->debug) {
+                printf("\nIncomplete frame ignored\n");
+            }
+            return 0;
+        }
         if (rc == -1) {
             _error_print(ctx, "select");
             if (errno == ETIMEDOUT || errno == EBADF) {
@@ -558,12 +568,18 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type,
         }
         msg_length += static_cast<int>(n);
         length_to_read -= static_cast<int>(n);
+        if (head != nullptr && step == STEP_FUNCTION) {
+            int result = head(ctx, msg, &msg_length);
+            if (result != _MODBUS_FRAME_READ_ON) {
+                if (ctx->debug) {
+                    printf("\n");
+                }
+                return result;
+            }
+            length_to_read = head_length - msg_length;
+        }
         if (length_to_read == 0) {
             if (step == STEP_FUNCTION) {
-                if (is_answer != nullptr && is_answer(ctx, msg)) {
-                    msg_type = MSG_CONFIRMATION;
-                    *answer = true;
-                }
                 int function = msg[ctx->backend->header_length];
                 length_to_read = metaLengthAfterFunction(ctx, function, msg_type);
                 step = STEP_META;
@@ -586,6 +602,13 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type,
     if (ctx->debug) {
         printf("\n");
     }
+    return _modbus_check_request_or_answer(ctx, msg, msg_length, msg_type);
+}
+
+} // namespace
+
+int _modbus_check_request_or_answer(modbus_t* ctx, uint8_t* msg, int msg_length,
+                                    msg_type_t msg_type) {
     int rc = ctx->backend->check_integrity(ctx, msg, msg_length, msg_type);
     if (rc > 0 && msg_type == MSG_INDICATION &&
         (msg[ctx->backend->header_length] & kExceptionBit) != 0) {
@@ -597,17 +620,61 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type,
     return rc;
 }
 
-} // namespace
-
-int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
-    return receiveFrame(ctx, msg, msg_type, nullptr, nullptr);
+int _modbus_request_pdu_length(const uint8_t* pdu, int available) {
+    if (available < 1) {
+        return 0;
+    }
+    int function = pdu[0];
+    switch (function) {
+    case MODBUS_FC_READ_EXCEPTION_STATUS:
+    case MODBUS_FC_REPORT_SLAVE_ID:
+        return 1;
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS: {
+        // Fixed fields, then as many data bytes as their last byte counts.
+        int count_at = fixedFieldsLength(function);
+        return available > count_at ? 1 + count_at + pdu[count_at] : 0;
+    }
+    default: {
+        int fixed = fixedFieldsLength(function);
+        return fixed > 0 ? 1 + fixed : -1;
+    }
+    }
 }
 
-int _modbus_receive_request_or_answer(modbus_t* ctx, uint8_t* msg,
-                                      bool (*is_answer)(modbus_t* ctx, const uint8_t* msg),
-                                      bool* answer) {
-    *answer = false;
-    return receiveFrame(ctx, msg, MSG_INDICATION, is_answer, answer);
+int _modbus_next_byte(modbus_t* ctx, long wait_us, modbus_byte_reader_t read, uint8_t* byte) {
+    struct timeval tv;
+    tv.tv_sec = wait_us / kMicrosPerSecond;
+    tv.tv_usec = wait_us % kMicrosPerSecond;
+    if (ctx->backend->select(ctx, &tv, 1) == -1) {
+        if (errno == ETIMEDOUT) {
+            return 0;
+        }
+        _error_print(ctx, "select");
+        recoverLink(ctx, errno == EBADF);
+        return -1;
+    }
+    ssize_t n = read(ctx, byte, 1);
+    if (n == 1) {
+        return 1;
+    }
+    if (n == 0) {
+        errno = ECONNRESET;
+    }
+    _error_print(ctx, "read");
+    if (errno == ECONNRESET || errno == ECONNREFUSED || errno == EBADF) {
+        recoverLink(ctx, true);
+    }
+    return -1;
+}
+
+int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
+    return receiveFrame(ctx, msg, msg_type, nullptr);
+}
+
+int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head) {
+    return receiveFrame(ctx, msg, MSG_INDICATION, head);
 }
 
 void _modbus_set_clock(modbus_clock_t clock) {
