@@ -4,6 +4,7 @@
 #include "posixOs.h"
 #include "posixOsQueue.h"
 #include "storage.h"
+#include "vmAssert.h"
 #include "vmCommand.h"
 #include "vmDefTypes.h"
 #include "vmHooks.h"
@@ -517,6 +518,7 @@ void vmPersistence_installHooks() {
     g_vmHooks.persistenceCreateTask = persistenceCreateTask;
     g_vmHooks.persistenceStoreValue = persistenceStoreValue;
     g_vmHooks.persistenceLimitsSet = persistenceLimitsSet;
+    vmAssertSetFlush(persistenceFlush);
     BSP_SetResetFlush(persistenceFlush);
 }
 

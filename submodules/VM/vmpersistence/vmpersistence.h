@@ -87,7 +87,7 @@ void persistenceServe(const persistenceCommand* request);
 void persistenceFlush();
 
 // Sets the variable manager's persistence entries to this module and makes
-// a board reset store the queued settings first.
+// a board reset and a failed invariant store the queued settings first.
 void vmPersistence_installHooks();
 
 #ifdef QOR_TEST_BUILD
