@@ -246,6 +246,10 @@ int readAllSettings(sModbusTaskData* taskData, xTaskHandle self) {
         return -1;
     }
     taskData->role = static_cast<eModbusRole>(value);
+    if (value != eModbusRoleMaster && value != eModbusRoleSlave) {
+        printf("modbusTask: role %u unknown, the line stays closed\n", value);
+        return -1;
+    }
     if (readModbusTaskRoleConfig(taskData, self, -1) < 0) {
         return -1;
     }

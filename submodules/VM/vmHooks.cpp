@@ -15,6 +15,7 @@ constexpr int8_t kTextRefused = -1;
 void nothing() {}
 int persistenceAbsent() { return 0; }
 int persistenceStoreAbsent(uint8_t, uint8_t, uint16_t, void*) { return 0; }
+void persistenceLimitsAbsent(uint8_t, uint8_t, uint16_t, void*) {}
 void noAlarmBookkeeping(const tDAP*, const void*, uint8_t, uint8_t, void*) {}
 uint32_t noClock() { return 0; }
 
@@ -53,6 +54,7 @@ sVmHooks vmHooks_defaults() {
     h.persistenceInit = persistenceAbsent;
     h.persistenceCreateTask = nothing;
     h.persistenceStoreValue = persistenceStoreAbsent;
+    h.persistenceLimitsSet = persistenceLimitsAbsent;
     h.isFunctionBlocked = isFunctionBlocked;
     h.initBlockedFuncs = initBlockedFuncs;
     h.alarmWritten = noAlarmBookkeeping;

@@ -110,6 +110,12 @@ struct sVmHooks {
     // 1 refused. Default 0.
     int (*persistenceStoreValue)(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                                  void* sender);
+    // The limits of a local variable were set while the panel runs (its
+    // minimum, maximum or all its adjustable properties, by sender):
+    // persistence checks the value it restored without knowing them. Default
+    // nothing.
+    void (*persistenceLimitsSet)(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                                 void* sender);
 
     // 0 not blocked, 1 blocked by blockingUnit, 2 blocked by another unit.
     // Default 0.

@@ -333,6 +333,15 @@ int8_t writeAdjustable(const tDAP& dap, const AdjustableDataInfo* info, void* se
     return result < 0 ? result : 0;
 }
 
+// After a write of a variable's limits: a local variable's value, restored
+// before its limits were known, is checked against them. Passes result on.
+int8_t limitsWritten(const tDAP& dap, int8_t result, void* sender) {
+    if (result >= 0 && !vmIsExternal(dap.UnitId)) {
+        g_vmHooks.persistenceLimitsSet(dap.FunctionGroup, dap.FunctionNr, dap.VariableId, sender);
+    }
+    return result;
+}
+
 int8_t limitText(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                  char* text, uint8_t useSeperator, bool max) {
     if (text == nullptr) {
@@ -563,7 +572,12 @@ int8_t setVMInfo(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uin
     const tDAP dap = vmMakeDap(unitId, functionGroup, functionNr, variableId);
     switch (infoId) {
     case AdjustableProperties:
-        return writeAdjustable(dap, static_cast<const AdjustableDataInfo*>(pInfo), sender);
+        return limitsWritten(
+            dap, writeAdjustable(dap, static_cast<const AdjustableDataInfo*>(pInfo), sender),
+            sender);
+    case Min:
+    case Max:
+        return limitsWritten(dap, writeOne(dap, infoId, pInfo, sender), sender);
     case DAPName:
         return setVMNameById(unitId, functionGroup, functionNr, variableId,
                              static_cast<const char*>(pInfo), sender);
@@ -571,8 +585,6 @@ int8_t setVMInfo(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr, uin
         return setVMUnitString(unitId, functionGroup, functionNr, variableId,
                                static_cast<const char*>(pInfo), sender);
     case DecimalDigit:
-    case Min:
-    case Max:
     case Active:
     case AccessLevelRead:
     case AccessLevelWrite:

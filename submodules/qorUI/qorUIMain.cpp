@@ -24,6 +24,7 @@
 #include "uiutils.h"
 #include "usermanagement.h"
 #include "version.h"
+#include "vmCommand.h"
 #include "vmDefTypes.h"
 #include "vmEvent.h"
 #include "vmHelper.h"
@@ -60,11 +61,7 @@ constexpr uint8_t FG_USER = 89;
 constexpr uint8_t FN_LISTS = 2;
 constexpr uint16_t VAR_LANGUAGE = 0;
 constexpr uint16_t VAR_SKIN = 1;
-constexpr uint16_t VAR_COMMAND = 4045;
 constexpr uint16_t VAR_BUS_CONFIGURATION = 4126;
-// Values of the command variable that the UI carries out.
-constexpr uint8_t COMMAND_DEBUG_SCREEN = 10;
-constexpr uint8_t COMMAND_SAVE_BUS_CONFIGURATION = 13;
 
 // Screen-saver states posted by the standby timer and the unused producer.
 constexpr int32_t SCREENSAVER_STANDBY = 1;
@@ -155,12 +152,14 @@ void publishListLengths() {
 
 void runCommand() {
     uint8_t command = 0;
-    if (getVMValueSized(0, 0, 0, VAR_COMMAND, &command, sizeof(command)) != 0) {
+    if (getVMValueSized(VM_COMMAND_DAP.UnitId, VM_COMMAND_DAP.FunctionGroup,
+                        VM_COMMAND_DAP.FunctionNr, VM_COMMAND_DAP.VariableId, &command,
+                        sizeof(command)) != 0) {
         return;
     }
-    if (command == COMMAND_DEBUG_SCREEN) {
+    if (command == VM_CMD_DEBUG_WINDOW) {
         (void)openDevelScreen();
-    } else if (command == COMMAND_SAVE_BUS_CONFIGURATION) {
+    } else if (command == VM_CMD_SAVE_BUS_CONFIGURATION) {
         if (processAllCARecursiveCode(nullptr, 0, kSaveBusConfiguration, 1, CA_CALL_NO_TOUCH) < 0) {
             std::puts("ui: bus configuration not saved");
         }
@@ -415,8 +414,7 @@ void ui::vmVarCallback(const tDAP* tdap, uint8_t changed, void* /*sender*/) {
     if (tdap == nullptr) {
         return;
     }
-    const tDAP commandDap = {0, 0, 0, VAR_COMMAND};
-    if (changed != 0 && tDAPcmp(tdap, &commandDap) == 0) {
+    if (changed != 0 && tDAPcmp(tdap, &VM_COMMAND_DAP) == 0) {
         hasCommandUpdate.store(1);
     }
     sendDAPCbToQueue(tdap, UPDATE_VALUE, 0);

@@ -4,6 +4,7 @@
 #include "posixOs.h"
 #include "posixOsQueue.h"
 #include "storage.h"
+#include "vmAssert.h"
 #include "vmCommand.h"
 #include "vmDefTypes.h"
 #include "vmHooks.h"
@@ -193,14 +194,20 @@ void setVersion(strPersistenceHeader* header, const char* app) {
 
 uint32_t slotAt(const ST_PersistenceDefinition& row) { return kSlotsAt + row.Addr; }
 
-// True when value lies within the variable's limits: a list index among
-// the choices its mask allows, a number between its minimum and maximum. A
-// variable without limits, of a type without an order, or whose limits are
-// set while the panel runs (the languages the UI offers), takes any value.
+// True when the variable's limits are set while the panel runs (the
+// languages the UI offers, the Modbus role and protocol): its stored value is
+// checked when they are set, not at start.
+bool limitsSetWhileRunning(const ST_PersistenceDefinition& row) {
+    return hasVMAdjustablePropLimits(0, row.FunctionGroup, row.FunctionNr, row.VariableId) > 0;
+}
+
+// True when value lies within the variable's current limits: a list index
+// among the choices its mask allows, a number between its minimum and
+// maximum. A variable without limits, or of a type without an order, takes
+// any value.
 bool withinLimits(const ST_PersistenceDefinition& row, const void* value) {
     VariableType type = getVMVariableType(0, row.FunctionGroup, row.FunctionNr, row.VariableId);
-    if (type == VMT_STRING || getSizeOfType(type, kAsLimit) > kLimitSize ||
-        hasVMAdjustablePropLimits(0, row.FunctionGroup, row.FunctionNr, row.VariableId) > 0) {
+    if (type == VMT_STRING || getSizeOfType(type, kAsLimit) > kLimitSize) {
         return true;
     }
     uint8_t min[kLimitSize] = {};
@@ -213,6 +220,11 @@ bool withinLimits(const ST_PersistenceDefinition& row, const void* value) {
     }
     return (!hasMin || compareValues(type, value, min, VMCMP_GTE, nullptr) != 0) &&
            (!hasMax || compareValues(type, value, max, VMCMP_LTE, nullptr) != 0);
+}
+
+void reportOutsideLimits(const ST_PersistenceDefinition& row) {
+    std::printf("persistence: stored value of %u/%u/%u outside its limits, default used\n",
+                row.FunctionGroup, row.FunctionNr, row.VariableId);
 }
 
 void setFromSlot(const ST_PersistenceDefinition& row, const void* value) {
@@ -233,12 +245,11 @@ uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
         if (STORAGE_ReadArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) != 0) {
             return end;
         }
-        if (withinLimits(row, buffer.data())) {
+        if (limitsSetWhileRunning(row) || withinLimits(row, buffer.data())) {
             setFromSlot(row, buffer.data());
             return end;
         }
-        std::printf("persistence: stored value of %u/%u/%u outside its limits, default used\n",
-                    row.FunctionGroup, row.FunctionNr, row.VariableId);
+        reportOutsideLimits(row);
     }
     if (getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, DefaultValue,
                   buffer.data()) == 0 &&
@@ -246,6 +257,24 @@ uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
         setFromSlot(row, buffer.data());
     }
     return end;
+}
+
+// The check of restoreRow for a variable whose limits have just been set:
+// a value outside them is replaced by the default, written by sender, so
+// that the write path stores it. Runs on the setter's thread: it uses a
+// buffer of its own, and the persistence task stores the value.
+void checkRestoredValue(const ST_PersistenceDefinition& row, void* sender) {
+    VariableType type = getVMVariableType(0, row.FunctionGroup, row.FunctionNr, row.VariableId);
+    uint8_t value[kLimitSize] = {};
+    if (type == VMT_NOTYPE || getSizeOfType(type, kAsValue) > kLimitSize ||
+        getVMValue(0, row.FunctionGroup, row.FunctionNr, row.VariableId, value) != 0 ||
+        withinLimits(row, value)) {
+        return;
+    }
+    reportOutsideLimits(row);
+    if (getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, DefaultValue, value) == 0) {
+        (void)setVMValue(0, row.FunctionGroup, row.FunctionNr, row.VariableId, value, sender);
+    }
 }
 
 // Stores the current value of every row naming the variable.
@@ -432,6 +461,20 @@ void persistenceCreateTask() {
                               nullptr);
 }
 
+void persistenceLimitsSet(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                          void* sender) {
+    for (uint16_t i = 0; i < PersistenceVariablesCnt; ++i) {
+        const ST_PersistenceDefinition& row = PersistenceDefinition[i];
+        if (row.FunctionGroup == functionGroup && row.FunctionNr == functionNr &&
+            row.VariableId == variableId) {
+            if (limitsSetWhileRunning(row)) {
+                checkRestoredValue(row, sender);
+            }
+            return;
+        }
+    }
+}
+
 int persistenceStoreValue(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                           void* sender) {
     if (sender == ownSender()) {
@@ -474,6 +517,8 @@ void vmPersistence_installHooks() {
     g_vmHooks.persistenceInit = persistenceInit;
     g_vmHooks.persistenceCreateTask = persistenceCreateTask;
     g_vmHooks.persistenceStoreValue = persistenceStoreValue;
+    g_vmHooks.persistenceLimitsSet = persistenceLimitsSet;
+    vmAssertSetFlush(persistenceFlush);
     BSP_SetResetFlush(persistenceFlush);
 }
 

@@ -62,6 +62,13 @@ void persistenceCreateTask();
 int persistenceStoreValue(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
                           void* sender);
 
+// The limits of the local variable were set by sender. A persistent
+// variable whose limits are set while the panel runs was restored at start
+// without a check: a value outside them now gets its default (reported as
+// at start), which the task stores.
+void persistenceLimitsSet(uint8_t functionGroup, uint8_t functionNr, uint16_t variableId,
+                          void* sender);
+
 // Invalidates the image and restarts the panel (the first-run check calls it).
 void resetPersitence();
 // Invalidates the image without a restart.
@@ -80,7 +87,7 @@ void persistenceServe(const persistenceCommand* request);
 void persistenceFlush();
 
 // Sets the variable manager's persistence entries to this module and makes
-// a board reset store the queued settings first.
+// a board reset and a failed invariant store the queued settings first.
 void vmPersistence_installHooks();
 
 #ifdef QOR_TEST_BUILD

@@ -21,8 +21,6 @@ struct ConditionRecord {
 static_assert(sizeof(ConditionRecord) * VME_LOCAL_CONDITIONS <= 240,
               "thirty records fit the local buffer");
 
-bool isLocalUnit(uint16_t unit) { return unit == 0 || unit == getMyUnitId(); }
-
 // Resolves every condition; false when one cannot be resolved or none
 // concerns the change.
 bool resolveConditions(const sVmEvent& event, const tDAP* eventdap, ConditionRecord* records) {
@@ -32,7 +30,7 @@ bool resolveConditions(const sVmEvent& event, const tDAP* eventdap, ConditionRec
             return false;
         }
         const bool matched = eventdap != nullptr ? tDAPcmp(&records[i].dap, eventdap) == 0
-                                                 : isLocalUnit(records[i].dap.UnitId);
+                                                 : vmIsOwnUnit(records[i].dap.UnitId);
         records[i].matched = matched ? 1 : 0;
         anyMatched = anyMatched || matched;
     }

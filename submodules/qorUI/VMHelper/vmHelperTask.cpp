@@ -191,8 +191,6 @@ int positionOf(const tDAP& function, uint16_t dgID, uint16_t varID) {
     return -1;
 }
 
-bool isOwnUnit(uint16_t unitID) { return unitID == 0 || unitID == getMyUnitId(); }
-
 bool sameFunction(const tDAP& a, uint16_t unitID, uint8_t fgID, uint8_t fnID) {
     return a.UnitId == unitID && a.FunctionGroup == fgID && a.FunctionNr == fnID;
 }
@@ -463,7 +461,7 @@ void loadLocalDAPs(uint16_t unitID, uint8_t fgID, uint8_t fnID) {
 void reloadLocalFunctions() {
     for (int i = 0; i < activeVars.numFuncs; ++i) {
         const tDAP& f = activeVars.usedFunctions[i];
-        if (isOwnUnit(f.UnitId)) {
+        if (vmIsOwnUnit(f.UnitId)) {
             loadLocalDAPs(f.UnitId, f.FunctionGroup, f.FunctionNr);
         }
     }
@@ -500,7 +498,7 @@ void buildVarList() {
     }
     for (int i = 0; i < activeVars.numFuncs; ++i) {
         const tDAP f = activeVars.usedFunctions[i];
-        if (isOwnUnit(f.UnitId)) {
+        if (vmIsOwnUnit(f.UnitId)) {
             loadLocalDAPs(f.UnitId, f.FunctionGroup, f.FunctionNr);
             continue;
         }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <termios.h>
 
 namespace {
@@ -106,19 +107,32 @@ TEST_F(ModbusTask, RoleAndProtocolMarkTheirSettingsActive) {
 }
 
 TEST_F(ModbusTask, ASettingOutsideItsListFailsTheStartUntilDisabled) {
-    const uint16_t kBadSettings[][2] = {{MB_SET_PARITY, 3}, {MB_SET_ROLE, 2}};
+    const struct {
+        uint16_t setting;
+        uint16_t value;
+        const char* message; // what the failed start says, or null
+    } kBadSettings[] = {
+        {MB_SET_PARITY, 3, nullptr},
+        {MB_SET_ROLE, 2, "modbusTask: role 2 unknown, the line stays closed\n"},
+    };
     for (const auto& bad : kBadSettings) {
-        SCOPED_TRACE(bad[0]);
-        set(bad[0], bad[1]);
+        SCOPED_TRACE(bad.setting);
+        set(bad.setting, bad.value);
+        testing::internal::CaptureStdout();
         handleVMTasks();
-        ASSERT_TRUE(reaches(TASK_INITIALIZING_FAILED));
+        bool failed = reaches(TASK_INITIALIZING_FAILED);
+        std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(failed);
+        if (bad.message != nullptr) {
+            EXPECT_NE(std::string::npos, output.find(bad.message)) << output;
+        }
         handleVMTasks();
         handleVMTasks();
         EXPECT_EQ(TASK_INITIALIZING_FAILED, state());
         set(MB_SET_TASK_ENABLE, 0);
         handleVMTasks();
         EXPECT_EQ(TASK_NOT_RUNNING, state());
-        set(bad[0], 0);
+        set(bad.setting, 0);
         set(MB_SET_TASK_ENABLE, 1);
     }
 }

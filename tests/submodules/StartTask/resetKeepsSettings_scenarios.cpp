@@ -9,11 +9,13 @@
 #include "WaitUntil.h"
 
 #include "bsp.h"
+#include "vmAssert.h"
 #include "vmCommand.h"
 #include "vmpersistence.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -62,7 +64,8 @@ uint32_t baud() {
 }
 
 // A start that changes the baud rate and at once resets the panel: by
-// command 9 (args[0] "command") or as a fatal error does (args[0] "fatal").
+// command 9 (args[0] "command"), as a fatal error does (args[0] "fatal") or
+// through a failed invariant of the variable manager (args[0] "assertion").
 QOR_SCENARIO_STEP(changeThenReset) {
     startPanel();
     waitForThePersistenceTask();
@@ -72,8 +75,10 @@ QOR_SCENARIO_STEP(changeThenReset) {
     if (args.at(0) == "command") {
         uint8_t command = VM_CMD_END_PROGRAM;
         (void)setVMValueDAP(&VM_COMMAND_DAP, &command, nullptr);
-    } else {
+    } else if (args.at(0) == "fatal") {
         BSP_Ioctl(BSP_RESET, const_cast<char*>("ui_main"));
+    } else {
+        VM_ASSERT(changed == 0, "a broken invariant");
     }
     scenarioReportComplete(); // not reached: the reset ends the process
 }
@@ -85,11 +90,15 @@ QOR_SCENARIO_STEP(reportBaud) {
 }
 
 TEST(ResetKeepsSettings, ASettingWrittenJustBeforeTheResetSurvivesIt) {
-    for (const char* reset : {"command", "fatal"}) {
-        SCOPED_TRACE(reset);
+    const struct {
+        const char* reset;
+        int status; // how the first start ends
+    } kResets[] = {{"command", 1}, {"fatal", 1}, {"assertion", -SIGABRT}};
+    for (const auto& c : kResets) {
+        SCOPED_TRACE(c.reset);
         TestBoardRoot root;
-        ScenarioRun first = scenarioRunStep(root.path(), "changeThenReset", {reset});
-        EXPECT_EQ(1, first.status) << first.output;
+        ScenarioRun first = scenarioRunStep(root.path(), "changeThenReset", {c.reset});
+        EXPECT_EQ(c.status, first.status) << first.output;
         EXPECT_FALSE(first.completed) << first.output;
         EXPECT_EQ(std::string::npos, first.output.find("not stored")) << first.output;
         ScenarioRun restart = scenarioRunStep(root.path(), "reportBaud");

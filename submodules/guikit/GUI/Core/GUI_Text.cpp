@@ -3,6 +3,7 @@
 #include "GUI_Private.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,6 +17,12 @@ constexpr int kDecBufferSize = 264; // Len up to 255 digits, a sign and the NUL
 
 int toScreenX(long long x) { return GUI__ClampI16(x + GUI__GetContext()->xOff); }
 int toScreenY(long long y) { return GUI__ClampI16(y + GUI__GetContext()->yOff); }
+
+// A text position moved by d, kept within int: text placed at the edge of the
+// coordinate range ends there instead of overflowing.
+int movedPos(int pos, long long d) {
+    return static_cast<int>(std::clamp<long long>(pos + d, INT_MIN, INT_MAX));
+}
 
 // Decodes one character and advances; 0 at the end. A byte that starts no
 // valid sequence is its Latin-1 character, so unconverted Latin-1 shows.
@@ -286,13 +293,13 @@ void GUI_DispString(const char* s) {
     for (;;) {
         const char* end = endOfLine(s);
         int sx = drawText(s, end, toScreenX(x), toScreenY(y));
-        x += sx - toScreenX(x);
+        x = movedPos(x, sx - toScreenX(x));
         if (*end == 0) {
             break;
         }
         s = end + 1;
         x = x0;
-        y += f->YDist;
+        y = movedPos(y, f->YDist);
     }
     GUI_GotoXY(x, y);
 }
@@ -313,13 +320,13 @@ void GUI_DispStringHCenterAt(const char* s, int x, int y) {
     for (;;) {
         const char* end = endOfLine(s);
         int w = textWidth(f, s, end);
-        int sx = drawText(s, end, toScreenX(x - w / 2), toScreenY(y));
+        int sx = drawText(s, end, toScreenX(static_cast<long long>(x) - w / 2), toScreenY(y));
         GUI_GotoXY(sx - GUI__GetContext()->xOff, y);
         if (*end == 0) {
             break;
         }
         s = end + 1;
-        y += f->YDist;
+        y = movedPos(y, f->YDist);
     }
 }
 

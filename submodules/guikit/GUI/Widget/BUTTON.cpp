@@ -249,11 +249,13 @@ void BUTTON_SetFocussable(BUTTON_Handle hObj, int State) {
 }
 
 void BUTTON_SetReactOnLevel(void) {
+    GUI_LockGuard lock;
     s_pfOnTouch = onTouchReactOnLevel;
     s_pfOnPidStateChange = onPidStateChange;
 }
 
 void BUTTON_SetReactOnTouch(void) {
+    GUI_LockGuard lock;
     s_pfOnTouch = onTouchDefault;
     s_pfOnPidStateChange = nullptr;
 }

@@ -28,35 +28,52 @@ constexpr BUTTON_PROPS initialProps() {
 constinit BUTTON_PROPS BUTTON__DefaultProps = initialProps();
 const WIDGET_SKIN* BUTTON__pSkinDefault = &BUTTON__SkinClassic;
 
-void BUTTON_SetDefaultFont(const GUI_FONT* pFont) { BUTTON__DefaultProps.pFont = pFont; }
+void BUTTON_SetDefaultFont(const GUI_FONT* pFont) {
+    GUI_LockGuard lock;
+    BUTTON__DefaultProps.pFont = pFont;
+}
 
-const GUI_FONT* BUTTON_GetDefaultFont(void) { return BUTTON__DefaultProps.pFont; }
+const GUI_FONT* BUTTON_GetDefaultFont(void) {
+    GUI_LockGuard lock;
+    return BUTTON__DefaultProps.pFont;
+}
 
 void BUTTON_SetDefaultTextColor(GUI_COLOR Color, unsigned Index) {
     if (Index < BUTTON_CI_NUM) {
+        GUI_LockGuard lock;
         BUTTON__DefaultProps.aTextColor[Index] = Color;
     }
 }
 
 void BUTTON_SetDefaultBkColor(GUI_COLOR Color, unsigned Index) {
     if (Index < BUTTON_CI_NUM) {
+        GUI_LockGuard lock;
         BUTTON__DefaultProps.aBkColor[Index] = Color;
     }
 }
 
 GUI_COLOR BUTTON_GetDefaultTextColor(unsigned Index) {
+    GUI_LockGuard lock;
     return Index < BUTTON_CI_NUM ? BUTTON__DefaultProps.aTextColor[Index] : GUI_INVALID_COLOR;
 }
 
 GUI_COLOR BUTTON_GetDefaultBkColor(unsigned Index) {
+    GUI_LockGuard lock;
     return Index < BUTTON_CI_NUM ? BUTTON__DefaultProps.aBkColor[Index] : GUI_INVALID_COLOR;
 }
 
-void BUTTON_SetDefaultTextAlign(int Align) { BUTTON__DefaultProps.Align = static_cast<I16>(Align); }
+void BUTTON_SetDefaultTextAlign(int Align) {
+    GUI_LockGuard lock;
+    BUTTON__DefaultProps.Align = static_cast<I16>(Align);
+}
 
-int BUTTON_GetDefaultTextAlign(void) { return BUTTON__DefaultProps.Align; }
+int BUTTON_GetDefaultTextAlign(void) {
+    GUI_LockGuard lock;
+    return BUTTON__DefaultProps.Align;
+}
 
 GUI_COLOR BUTTON_SetDefaultFocusColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
     GUI_COLOR old = BUTTON__DefaultProps.FocusColor;
     BUTTON__DefaultProps.FocusColor = Color;
     return old;

@@ -75,6 +75,7 @@ void BUTTON_SetSkin(BUTTON_Handle hObj, WIDGET_DRAW_ITEM_FUNC* pfDrawSkin) {
 }
 
 WIDGET_DRAW_ITEM_FUNC* BUTTON_SetDefaultSkin(WIDGET_DRAW_ITEM_FUNC* pfDrawSkin) {
+    GUI_LockGuard lock;
     WIDGET_DRAW_ITEM_FUNC* old = BUTTON__DefaultProps.SkinPrivate.pfDrawSkin;
     BUTTON__pSkinDefault = &BUTTON__Skin;
     BUTTON__DefaultProps.SkinPrivate.pfDrawSkin = pfDrawSkin;
@@ -90,4 +91,7 @@ void BUTTON_SetSkinClassic(BUTTON_Handle hObj) {
     }
 }
 
-void BUTTON_SetDefaultSkinClassic(void) { BUTTON__pSkinDefault = &BUTTON__SkinClassic; }
+void BUTTON_SetDefaultSkinClassic(void) {
+    GUI_LockGuard lock;
+    BUTTON__pSkinDefault = &BUTTON__SkinClassic;
+}

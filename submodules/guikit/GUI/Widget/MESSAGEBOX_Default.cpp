@@ -10,6 +10,12 @@ GUI_COLOR s_bkColor = 0;
 
 } // namespace
 
-void MESSAGEBOX_SetDefaultBkColor(GUI_COLOR Color) { s_bkColor = Color; }
+void MESSAGEBOX_SetDefaultBkColor(GUI_COLOR Color) {
+    GUI_LockGuard lock;
+    s_bkColor = Color;
+}
 
-GUI_COLOR MESSAGEBOX__GetDefaultBkColor(void) { return s_bkColor; }
+GUI_COLOR MESSAGEBOX__GetDefaultBkColor(void) {
+    GUI_LockGuard lock;
+    return s_bkColor;
+}

@@ -117,6 +117,53 @@ TEST(PersistenceShipped, FirstStartWritesEveryDefaultAndTheHeader) {
     EXPECT_EQ(0, child.status) << child.output;
 }
 
+// Settings whose choices the panel sets while it runs: the Modbus task offers
+// master and slave, RTU and ASCII, when it starts.
+const PersistRow kRole{251, 0, 2, 675, 1};
+const PersistRow kProtocol{251, 0, 3, 676, 1};
+constexpr uint32_t kTwoChoices = 0x03;
+
+struct DamagedChoiceCase {
+    const char* name;
+    PersistRow row;
+    uint8_t stored; // the slot's byte in the damaged image
+    bool kept;      // else the default replaces it, in memory and in the slot
+};
+
+const DamagedChoiceCase kDamagedChoices[] = {
+    {"role 7", kRole, 7, false},         {"role 2, not offered", kRole, 2, false},
+    {"role 0xFF", kRole, 0xFF, false},   {"slave role", kRole, 1, true},
+    {"protocol 5", kProtocol, 5, false}, {"ASCII", kProtocol, 1, true},
+};
+
+TEST(PersistenceShipped, AStoredChoiceOutsideTheChoicesOfferedLaterGetsItsDefault) {
+    for (const DamagedChoiceCase& c : kDamagedChoices) {
+        SCOPED_TRACE(c.name);
+        TestBoardRoot root;
+        UserArea user{root};
+        ChildResult first = testRunInChild([&] { EXPECT_EQ(0, startPersistence(root.path())); });
+        ASSERT_EQ(0, first.status) << first.output;
+        Bytes damaged = user.read();
+        const Bytes fallback = slotOf(damaged, c.row); // the first start wrote the default
+        putSlot(&damaged, c.row, {c.stored});
+        user.write(damaged);
+        ChildResult child = testRunInChild([&] {
+            (void)startPersistence(root.path());
+            EXPECT_EQ(fallback, defaultOf(c.row));
+            uint32_t mask = kTwoChoices;
+            EXPECT_EQ(
+                0, setVMInfo(0, c.row.group, c.row.function, c.row.variable, Min, &mask, nullptr));
+            EXPECT_EQ(c.kept ? Bytes{c.stored} : fallback, valueOf(c.row));
+            EXPECT_EQ(c.kept ? 0u : 1u, persistence_testServeWaiting());
+        });
+        EXPECT_EQ(0, child.status) << child.output;
+        std::string message =
+            "persistence: stored value of " + where(c.row) + " outside its limits, default used\n";
+        EXPECT_EQ(c.kept ? "" : message, child.output);
+        EXPECT_EQ(c.kept ? Bytes{c.stored} : fallback, slotOf(user.read(), c.row));
+    }
+}
+
 // A start of the panel that reports the standby delay and, given args[0],
 // sets it to that many minutes and stores it.
 QOR_SCENARIO_STEP(standby) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -232,6 +233,42 @@ TEST_F(GuikitText, NewlineReturnsToTheStartColumn) {
     GUI_DispStringAt("A", 10, 20);
     GUI_DispStringAt("B", 10, 28);
     EXPECT_TRUE(both.pixels == GUIImage_Snapshot().pixels);
+}
+
+struct EdgeCase {
+    const char* name;
+    bool centred; // GUI_DispStringHCenterAt, else GUI_DispStringAt
+    const char* text;
+    int x, y;
+    int endX, endY; // the output position after the text; INT_MIN: not checked
+};
+
+const EdgeCase kEdges[] = {
+    {"at the largest x", false, "AB", INT_MAX, 0, INT_MAX, 0},
+    {"just before the largest x", false, "AB", INT_MAX - 5, 0, INT_MAX, 0},
+    {"two lines at the largest y", false, "A\nB", 0, INT_MAX, 6, INT_MAX},
+    {"at the smallest x", false, "AB", INT_MIN, 0, INT_MIN + 12, 0},
+    {"centred at the smallest x", true, "AB", INT_MIN, 0, INT_MIN, 0},
+    {"centred, two lines at the largest y", true, "A\nB", INT_MAX, INT_MAX, INT_MIN, INT_MAX},
+};
+
+// Text placed at the edge of the coordinate range is clipped: nothing shows
+// and the output position stays within the range.
+TEST_F(GuikitText, TextAtTheEdgeOfTheCoordinateRangeIsClipped) {
+    for (const EdgeCase& c : kEdges) {
+        SCOPED_TRACE(c.name);
+        GUI_Clear();
+        if (c.centred) {
+            GUI_DispStringHCenterAt(c.text, c.x, c.y);
+        } else {
+            GUI_DispStringAt(c.text, c.x, c.y);
+        }
+        EXPECT_EQ(INT16_MAX, inkBox().x0);
+        if (c.endX != INT_MIN) {
+            EXPECT_EQ(c.endX, GUI_GetDispPosX());
+        }
+        EXPECT_EQ(c.endY, GUI_GetDispPosY());
+    }
 }
 
 TEST_F(GuikitText, TransparentModeKeepsTheBackground) {
