@@ -35,6 +35,7 @@ class ScriptedPanel:
     timeline on to Home after a delay."""
 
     fb = "fb0"
+    pid = 1
 
     def __init__(self, clock, steps, home_after=0.05):
         self.clock, self.steps, self.home_after = clock, steps, home_after
@@ -119,6 +120,42 @@ class StartFigures(WithFakes):
         self.assertAlmostEqual(watch.until(WELCOME, bench.DRAWN_STILL_MS), 7200, delta=3)
         panel.steps.append((9.0, "welcome-with-values", WELCOME))
         self.assertAlmostEqual(watch.until(WELCOME, bench.FILLED_STILL_MS), 9000, delta=3)
+
+
+class IdleWindow(WithFakes):
+    def setUp(self):
+        super().setUp()
+        self.saved_stats = bench.thread_stats, bench.cpu_seconds
+        # Each read of the stats: 0.1 s of CPU and 50 wake-ups of "ui_main" more.
+        self.reads = 0
+
+        def stats(pid):
+            self.reads += 1
+            return {7: ("ui_main", 0.1 * self.reads, 50 * self.reads)}
+        bench.thread_stats = stats
+        bench.cpu_seconds = lambda pid: 0.1 * self.reads
+
+    def tearDown(self):
+        bench.thread_stats, bench.cpu_seconds = self.saved_stats
+        super().tearDown()
+
+    def test_home_shown_throughout_or_the_window_is_unmeasured(self):
+        cases = [
+            ("Home throughout", [(0.0, "home", HOME)], True),
+            ("standby for a moment", [(0.0, "home", HOME), (3.0, "saver", 44),
+                                      (4.5, "home", HOME)], False),
+        ]
+        for what, steps, measured in cases:
+            self.reads = 0
+            panel = self.panel(steps)
+            if measured:
+                window = bench.idle_window(panel, 10)
+                self.assertEqual(window["seconds"], 10.0, what)
+                self.assertEqual(window["threads"][0]["wakeups_per_s"], 5.0, what)
+                self.assertEqual(window["threads"][0]["cpu_pct"], 1.0, what)
+            else:
+                with self.assertRaises(bench.Unmeasured, msg=what):
+                    bench.idle_window(panel, 10)
 
 
 class BusSplit(unittest.TestCase):
