@@ -7,6 +7,7 @@
 //
 // usage: panel_walk --source DIR --build DIR --out DIR --script FILE
 //                   [--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]
+//                   [--fill-times FILE [--fill-quiet MS]]
 //        panel_walk --coverage --source DIR --out DIR [--lang CODE]...
 //
 // Shots go to <out>/<lang>/<NAME>.png; what the part saw to
@@ -14,6 +15,10 @@
 // shot to <out>/<lang>/textfit-<part>.txt. A language other than "en" first plays
 // lang-<code>.walk beside the script. GUIKIT_UPDATE_GOLDEN=1 writes the
 // goldens (tests/e2e/golden/<lang>/) instead of comparing (tools/update-goldens).
+// --fill-times (tools/bench-panel) follows every tap until the screen it
+// opened is filled (fillWatch.h; the picture still for MS, default 3000) and
+// appends "from-screen to-screen ms" lines to FILE; shots are then neither
+// saved nor compared.
 
 #include "fbshotCore.h"
 #include "panelBoard.h"
@@ -36,9 +41,12 @@ namespace {
 
 // 2024-03-06 10:15:00 UTC, a Wednesday, frozen.
 constexpr const char* kWalkClock = "start=1709720100\nrate=0\n";
+constexpr long kDefaultFillQuietMs = 3000;
 
 struct Options {
     std::string source, build, out, script, part, lang = "en", eeprom = "factory";
+    std::string fillTimes;
+    long fillQuietMs = kDefaultFillQuietMs;
     bool keep = false;
     bool coverage = false;
     std::vector<std::string> languages;
@@ -70,6 +78,10 @@ bool parseOptions(int argc, char** argv, Options* o) {
             o->languages.push_back(value);
         } else if (name == "--eeprom") {
             o->eeprom = value;
+        } else if (name == "--fill-times") {
+            o->fillTimes = value;
+        } else if (name == "--fill-quiet") {
+            o->fillQuietMs = std::strtol(value.c_str(), nullptr, 10);
         } else {
             return false;
         }
@@ -77,7 +89,21 @@ bool parseOptions(int argc, char** argv, Options* o) {
     if (o->coverage) {
         return !o->out.empty() && !o->source.empty();
     }
-    return !o->source.empty() && !o->build.empty() && !o->out.empty() && !o->script.empty();
+    return !o->source.empty() && !o->build.empty() && !o->out.empty() && !o->script.empty() &&
+           o->fillQuietMs > 0;
+}
+
+// Appends the run's fill times, one "from-screen to-screen ms" a line.
+void writeFills(const sWalkRun& run, const std::string& path) {
+    FILE* out = std::fopen(path.c_str(), "a");
+    if (out == nullptr) {
+        std::fprintf(stderr, "panel_walk: cannot write %s\n", path.c_str());
+        return;
+    }
+    for (const sWalkRun::sFill& fill : run.fills) {
+        std::fprintf(out, "%d %d %lld\n", fill.from, fill.to, static_cast<long long>(fill.ms));
+    }
+    std::fclose(out);
 }
 
 std::string partName(const Options& o) {
@@ -155,8 +181,12 @@ int walk(const Options& o) {
         run.lang = o.lang;
         run.outDir = o.out + "/" + o.lang;
         run.goldenDir = o.source + "/tests/e2e/golden/" + o.lang;
+        run.fillQuietMs = o.fillTimes.empty() ? 0 : o.fillQuietMs;
         std::filesystem::create_directories(run.outDir);
         status = walkRunner_play(&run, commands);
+        if (!o.fillTimes.empty()) {
+            writeFills(run, o.fillTimes);
+        }
         walkCoverage_writeSeen(run.seen, run.outDir + "/seen-" + partName(o) + ".txt");
         walkCoverage_writeSeen(run.textOverflows, run.outDir + "/textfit-" + partName(o) + ".txt");
     }
@@ -178,6 +208,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: panel_walk --source DIR --build DIR --out DIR --script FILE "
                      "[--lang CODE] [--part NAME] [--eeprom VARIANT] [--keep]\n"
+                     "                  [--fill-times FILE [--fill-quiet MS]]\n"
                      "       panel_walk --coverage --source DIR --out DIR [--lang CODE]...\n");
         return 2;
     }

@@ -9,6 +9,7 @@
 #include "qorUIMain.h"
 #include "showScreen.h"
 #include "fbshotCore.h"
+#include "fillWatch.h"
 #include "systemscreens.h"
 #include "uiLoaders.h"
 #include "uiProbe.h"
@@ -31,6 +32,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
+constexpr auto kFillPollStep = std::chrono::milliseconds(2);
+constexpr auto kFillLimit = std::chrono::seconds(20);
 constexpr auto kSettleLimit = std::chrono::seconds(10);
 constexpr auto kStillFramebuffer = std::chrono::milliseconds(100);
 constexpr auto kFifoOpenLimit = std::chrono::seconds(30);
@@ -65,7 +68,11 @@ class Runner {
     void play(const sWalkCommand& c) {
         switch (c.op) {
         case WALK_TAP:
-            touch("down " + c.args[0] + " " + c.args[1] + "\nup\n");
+            if (m_run->fillQuietMs > 0) {
+                tapUntilFilled(c.args[0], c.args[1]);
+            } else {
+                touch("down " + c.args[0] + " " + c.args[1] + "\nup\n");
+            }
             break;
         case WALK_PRESS:
             touch("down " + c.args[0] + " " + c.args[1] + "\n");
@@ -203,6 +210,41 @@ class Runner {
                       (uiProbe.idle.load() ? ", idle" : ", busy") + ", quiet passes " +
                       std::to_string(quietPasses) + ", picture still for " +
                       std::to_string(stillFor.count()) + " ms)"};
+    }
+
+    // Taps and follows the panel until the tap was handled on the same screen
+    // or the screen it opened was filled; notes the fill time.
+    void tapUntilFilled(const std::string& x, const std::string& y) {
+        sFillWatch watch = fillWatch_start(uiProbe.screen.load(), m_run->fillQuietMs);
+        uint32_t lastPass = uiProbe.passes.load(std::memory_order_acquire);
+        std::string picture = framebuffer();
+        const auto tapped = Clock::now();
+        touch("down " + x + " " + y + "\nup\n");
+        eFillState state = FILL_WATCHING;
+        while (state == FILL_WATCHING) {
+            std::this_thread::sleep_for(kFillPollStep);
+            observe();
+            const auto now = Clock::now();
+            if (now - tapped > kFillLimit) {
+                throw Failure{"the tap at " + x + " " + y + " was not followed by a still " +
+                              "screen within 20 s"};
+            }
+            sFillLook look{};
+            look.ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - tapped).count();
+            const uint32_t pass = uiProbe.passes.load(std::memory_order_acquire);
+            look.screen = uiProbe.screen.load();
+            look.newPass = pass != lastPass;
+            lastPass = pass;
+            look.quietPass = uiProbe.queueLength.load() == 0 && uiProbe.idle.load();
+            look.loopStands = standsStill(uiProbe.system.load());
+            std::string shownNow = framebuffer();
+            look.pictureChanged = shownNow != picture;
+            picture.swap(shownNow);
+            state = fillWatch_look(&watch, look);
+        }
+        if (state == FILL_FILLED) {
+            m_run->fills.push_back({watch.screenBefore, watch.screen, fillWatch_filledMs(watch)});
+        }
     }
 
     // What the probe shows now, in the words of the script, for messages.
@@ -454,6 +496,9 @@ class Runner {
     // when GUIKIT_UPDATE_GOLDEN=1.
     void shot(const std::string& name) {
         settle();
+        if (m_run->fillQuietMs > 0) {
+            return;
+        }
         measureTextFit();
         sFbScreen screen;
         const std::string fault =

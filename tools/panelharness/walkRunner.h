@@ -5,6 +5,7 @@
 
 #include "walkScript.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ struct sWalkRun {
     // settle then takes a pass that left the queue empty as quiet even when
     // it handled updates, and does not wait for dev/fb0 to stand still.
     bool movingValues = false;
+    // Above 0: every tap is followed until the screen it opened is filled
+    // (fillWatch.h, with this quiet span in ms) and shots are only settled
+    // for, neither saved nor compared (the benchmark's walk).
+    int64_t fillQuietMs = 0;
+    struct sFill {
+        int32_t from, to; // the screens before and after the tap
+        int64_t ms;       // tap -> filled
+    };
+    std::vector<sFill> fills;
     std::set<std::string> seen; // "screen N", "popup N", "dialog NAME V", "system NAME"
     // Texts wider or taller than their window at a shot: "screen N id ID: why".
     std::set<std::string> textOverflows;
