@@ -107,6 +107,9 @@ GROUPS = [
                 added=True),
             Var(34, "VMT_INT", "var.home_value", default=0, min=0, max=3, adjustable=0x01,
                 persistent=True, persist_added=True, added=True),
+            # The fan stage that ran before a boost, which Stop returns to.
+            Var(35, "VMT_INT", "sv.stageBeforeBoost", default=2, min=0, max=3, adjustable=0x01,
+                added=True),
             # The alarm the alarm widgets show: its slot and its unit.
             Var(65532, "VMT_INT", "var.alarm_slot", default=0, min=0, max=4, added=True),
             Var(65533, "VMT_DWORD", "var.alarm_unit", default=NO_SELECTION, added=True),

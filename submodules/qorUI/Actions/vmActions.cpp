@@ -980,11 +980,14 @@ int inputOnKeyboard(sActionPrivate& record) {
         std::strcmp(text, "---") == 0) {
         text[0] = '\0';
     }
+    char start[UI_VALUE_TEXT_SIZE] = {};
+    std::memcpy(start, text, sizeof(start));
     if (CreateTxtDialog(record.name, textLengthLimit(record.info.Min),
                         textLengthLimit(record.info.Max), text) != 0) {
         return -1;
     }
-    return writeEnteredText(record, text);
+    // OK on the unchanged text writes nothing.
+    return std::strcmp(start, text) == 0 ? 1 : writeEnteredText(record, text);
 }
 
 bool isTimeType(VariableType type) {

@@ -103,7 +103,7 @@ const sTxtDlgConfig kKeyboards[] = {
 std::string entryText(WM_HWIN dialog) {
     const int32_t entry =
         WM_GetId(dialog) == DLG_BASE_TEXT ? int32_t{ID_TXT_ENTRY} : int32_t{ID_ENTRY};
-    char text[64] = {};
+    char text[256] = {}; // the text dialog's entry holds up to 49 characters of UTF-8
     TEXT_GetText(WM_GetDialogItem(dialog, entry), text, sizeof(text));
     return text;
 }
