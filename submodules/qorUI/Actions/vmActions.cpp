@@ -1180,8 +1180,8 @@ int ca_inputuserlevel_exec(const void* arg, int, const sQorWidget*, WM_MESSAGE*,
     if (args == nullptr || args->targetDap == nullptr) {
         return -1;
     }
-    char title[UI_VALUE_TEXT_SIZE] = {};
-    if (ui_getLDString(getActLang(), args->titleStrId, title, sizeof(title)) != 0) {
+    char title[UI_VALUE_TEXT_SIZE] = {}; // 8-bit: the keypad converts it
+    if (ui_getLDText(getActLang(), args->titleStrId, title, sizeof(title)) != 0) {
         title[0] = '\0';
     }
     static const uint32_t kNone = 0;

@@ -188,7 +188,8 @@ void finish(int result) {
 void acceptEntry() {
     char text[kEntrySize] = {};
     entryText(text);
-    const bool fits = convertUTF8toASCII(text, kEntrySize) == 0 && std::strlen(text) <= kLongestText;
+    const bool fits =
+        convertUTF8toASCII(text, kEntrySize) == 0 && std::strlen(text) <= kLongestText;
     if (fits) {
         std::memcpy(dlg.returnText, text, TXTDLG_TEXT_SIZE);
     }

@@ -90,8 +90,7 @@ TEST_F(ShippedOperatorKeys, StopReturnsToTheStageBeforeTheBoost) {
 
 std::string languageText(int id) {
     char text[UI_VALUE_TEXT_SIZE] = {};
-    return id > 0 && ui_getLDString(getActLang(), static_cast<uint16_t>(id), text,
-                                    sizeof text) == 0
+    return id > 0 && ui_getLDString(getActLang(), static_cast<uint16_t>(id), text, sizeof text) == 0
                ? text
                : "(none)";
 }
@@ -130,8 +129,10 @@ TEST_F(ShippedOperatorKeys, OperatingModeChoicesAreTheModesByName) {
     void* list = vmListListDap.create();
     ASSERT_NE(nullptr, list);
     const std::pair<int, void*> settings[] = {
-        {0, reinterpret_cast<void*>(noAdded)},     {1, reinterpret_cast<void*>(noRemoved)},
-        {2, reinterpret_cast<void*>(noSelection)}, {3, reinterpret_cast<void*>(noRebuild)},
+        {0, reinterpret_cast<void*>(noAdded)},
+        {1, reinterpret_cast<void*>(noRemoved)},
+        {2, reinterpret_cast<void*>(noSelection)},
+        {3, reinterpret_cast<void*>(noRebuild)},
         {LS_CONFIG_OPTIONS, &options},
     };
     for (const auto& [param, argument] : settings) {

@@ -117,10 +117,9 @@ TEST_F(UtilsTest, PercentOverTheFull64BitRange) {
     const tDAP dap = {0, G_LIMITS, 0, V_LINT};
     constexpr int64_t lo = INT64_MIN;
     constexpr int64_t hi = INT64_MAX;
-    const WideRelCase cases[] = {{lo, lo, hi, 0},         {hi, lo, hi, 100},
-                                 {0, lo, hi, 50},         {hi / 2, lo, hi, 75},
-                                 {hi, hi - 1, hi, 100},   {lo + 1, lo, lo + 2, 50},
-                                 {-1, lo, 0, 100},        {0, -1, hi, 0}};
+    const WideRelCase cases[] = {
+        {lo, lo, hi, 0},       {hi, lo, hi, 100},        {0, lo, hi, 50},  {hi / 2, lo, hi, 75},
+        {hi, hi - 1, hi, 100}, {lo + 1, lo, lo + 2, 50}, {-1, lo, 0, 100}, {0, -1, hi, 0}};
     for (const WideRelCase& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_EQ(0, setVMValueDAP(&dap, &c.value, nullptr));

@@ -107,13 +107,22 @@ struct KeptTextCase {
 TEST_F(TextDialogTest, TheCallersTextIsKeptWhole) {
     const std::string twoUmlauts = "\xE4" + std::string(47, 'x') + "\xF6"; // 49 characters
     const KeptTextCase cases[] = {
-        {"30 umlauts confirmed", std::string(30, '\xE4'), {tap(ID_TXT_OK)}, 0,
+        {"30 umlauts confirmed",
+         std::string(30, '\xE4'),
+         {tap(ID_TXT_OK)},
+         0,
          std::string(30, '\xE4')},
         {"49 characters, two umlauts", twoUmlauts, {tap(ID_TXT_OK)}, 0, twoUmlauts},
         {"full entry takes no key", twoUmlauts, {tap(KEY_A), tap(ID_TXT_OK)}, 0, twoUmlauts},
-        {"cancel leaves the buffer", std::string(30, '\xE4'), {tap(KEY_A), tap(ID_TXT_CANCEL)}, -1,
+        {"cancel leaves the buffer",
+         std::string(30, '\xE4'),
+         {tap(KEY_A), tap(ID_TXT_CANCEL)},
+         -1,
          std::string(30, '\xE4')},
-        {"one deleted", twoUmlauts, {tap(ID_TXT_DELETE), tap(ID_TXT_OK)}, 0,
+        {"one deleted",
+         twoUmlauts,
+         {tap(ID_TXT_DELETE), tap(ID_TXT_OK)},
+         0,
          twoUmlauts.substr(0, 48)},
     };
     for (const KeptTextCase& c : cases) {

@@ -249,8 +249,8 @@ TEST_F(SliderTest, FullIntRangeMapsTouchWithoutOverflow) {
         std::vector<int> ticks;
         const int64_t range = int64_t{INT_MAX} - INT_MIN;
         for (int i = 0; numTicks > 1 && i < numTicks; i++) {
-            ticks.push_back(static_cast<int>(INT_MIN + (2 * i * range + numTicks - 1) /
-                                                          (2 * (numTicks - 1))));
+            ticks.push_back(
+                static_cast<int>(INT_MIN + (2 * i * range + numTicks - 1) / (2 * (numTicks - 1))));
         }
         std::vector<int> values;
         for (int x = 0; x < 100; x++) {
