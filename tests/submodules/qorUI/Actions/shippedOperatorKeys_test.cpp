@@ -3,6 +3,7 @@
 // mode's choices, in the UI task on the harness with the real controls.
 
 #include "BUTTON.h"
+#include "QORGRAPH.h"
 #include "UiHarness.h"
 #include "qorUIMain.h"
 #include "listSources.h"
@@ -151,6 +152,31 @@ TEST_F(ShippedOperatorKeys, OperatingModeChoicesAreTheModesByName) {
     char name[150] = {};
     ASSERT_EQ(0, getVMNameByIdEx(0, 1, 0, kOperatingModeVar, name, sizeof name));
     EXPECT_STREQ("Operating mode", name);
+}
+
+// Home's graph of today shows the stored comfort setpoints; while the
+// setpoint shift moves the running one, its segment takes another colour.
+TEST_F(ShippedOperatorKeys, TodaysGraphShowsStoredValuesAndMarksAShift) {
+    constexpr int kTodaysGraph = 8192 + 200 + 1;
+    constexpr uint16_t kSetpointShiftVar = 31044;
+    const uint8_t monday = 1;
+    ASSERT_EQ(0, setVMValueSized(0, 80, 6, 2, &monday, sizeof monday, nullptr));
+    open(13);
+    const GUI_HWIN graph = control(kTodaysGraph);
+    ASSERT_NE(0, graph);
+    std::vector<GUI_COLOR> running;
+    for (int16_t shift : {int16_t{0}, int16_t{10}, int16_t{-5}, int16_t{0}}) {
+        SCOPED_TRACE(shift);
+        ASSERT_EQ(0, setVMValueSized(0, 1, 0, kSetpointShiftVar, &shift, sizeof shift, nullptr));
+        ui.pump();
+        EXPECT_EQ(0, QORGRAPH_getOffset(graph)) << "values are drawn as stored";
+        QORGRAPH_SKINFLEX_PROPS props{};
+        QORGRAPH_getFlexProps(graph, &props);
+        running.push_back(props.GraphColor[1]);
+    }
+    EXPECT_NE(running[0], running[1]);
+    EXPECT_EQ(running[1], running[2]);
+    EXPECT_EQ(running[0], running[3]);
 }
 
 } // namespace
