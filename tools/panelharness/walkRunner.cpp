@@ -457,11 +457,11 @@ class Runner {
         }
     }
 
-    // Every text on the desktop (screens, popups and system dialogs) is
-    // checked for letters encoded to UTF-8 twice, in every language. A
-    // system loop that keeps the kit for itself shows only its picture.
+    // Every text of the screen and its popups is checked for letters encoded
+    // to UTF-8 twice, in every language. A system loop keeps the kit for as
+    // long as it runs: its texts are left to the dialogs' own tests.
     void checkEncoding(const std::string& name) const {
-        if (standsStill(uiProbe.system.load())) {
+        if (uiProbe.system.load() != UIPROBE_NONE) {
             return;
         }
         std::vector<std::string> texts;
