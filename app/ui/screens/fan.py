@@ -78,7 +78,8 @@ def _stage_events():
 
 
 def _fan_screen():
-    fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan", events=_level_events() + _stage_events())
+    fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan",
+                 events=_level_events() + _stage_events())
     fan.widgets += _fan_values()
     # When the boost ends the stage returns to normal and the timer is
     # stopped, so the next boost starts it again; the reset is written
