@@ -60,12 +60,11 @@ def overview_graph(channel, day_type, running):
 
 
 def edit_graph(channel, day_type):
-    """The day type's points to pick and edit; the shift applies to the
-    running comfort setpoint."""
+    """The day type's points to pick and edit, with their stored values (the
+    selected point need not be the one running now)."""
     comfort = channel == COMFORT
     return QorGraph(
         times(channel, day_type), values(channel, day_type),
-        offset=DapArray([SETPOINT_SHIFT]) if comfort else None, offset_mode=1,
         scroll_sv=POINT_SV, num_dp_sv=POINTS_SV,
         graph_type=SLOPES if comfort else BARS, skin="DIS" if comfort else "DIAGR",
         draw_flags=HGRID | VALUE_TEXTS if comfort else GAP | VGRID,
@@ -168,16 +167,19 @@ def editor_rows(channel, base, y):
 ALARM_SUMMARY = (0, 90, 0, 0)
 TODAY_COLOR_PROP = 1  # the graph's first colour (GraphColor[0])
 ALARM_COLOR, NORMAL_COLOR = "ALARM", "ACCENT"  # skin colours 6 and 3
+# The running point's colour (GraphColor[1]): the skin's accent, or the
+# highlight colour while the setpoint shift moves the running setpoint.
+RUNNING_COLOR_PROP = 2
+SHIFTED_COLOR, UNSHIFTED_COLOR = "HIGHLIGHT", "ACCENT"
 MONDAY_FRIDAY, SATURDAY, SUNDAY = 0, 1, 2
 WEEKDAY_DAY_TYPES = [MONDAY_FRIDAY] * 5 + [SATURDAY, SUNDAY]  # weekday 1..7
 CURSOR_BELOW = 0x04
 
 
 def today_graph(day_type):
-    """Ramps of today's comfort setpoints with the cursor at now; the shift
-    applies to the running point."""
-    return QorGraph(times(COMFORT, day_type), values(COMFORT, day_type),
-                    offset=DapArray([SETPOINT_SHIFT]), offset_mode=1, graph_type=RAMPS,
+    """Ramps of today's stored comfort setpoints with the cursor at now; the
+    running point is highlighted (today_events marks it when shifted)."""
+    return QorGraph(times(COMFORT, day_type), values(COMFORT, day_type), graph_type=RAMPS,
                     skin="DIS", draw_flags=HGRID | VALUE_TEXTS | CURSOR_BELOW,
                     scale_flags=0x20, var_flags=FIXED_AXES, active_dp_mode=1,
                     highlight_mode=1, margins=(0, 4, 18, 30, 6), min_range=MIN_RANGE)
@@ -194,12 +196,18 @@ def today_rows(x, y, w, h, id):
 
 
 def today_events(id):
-    """The graph turns the alarm colour while an alarm is raised."""
+    """The graph turns the alarm colour while an alarm is raised; the running
+    point is marked while the setpoint shift is not 0."""
     summary = DapArray([ALARM_SUMMARY])
     color = lambda value: [Action("CA_SETCONTROLCOLOR",  # noqa: E731
                                   ControlColor(id + 1, value, prop=TODAY_COLOR_PROP))]
+    shift = DapArray([SETPOINT_SHIFT])
+    running = lambda value: [Action("CA_SETCONTROLCOLOR",  # noqa: E731
+                                    ControlColor(id + 1, value, prop=RUNNING_COLOR_PROP))]
     return [VmEvent([Condition(summary, [Cmp("VMCMP_NE", 0)])], actions=color(ALARM_COLOR)),
-            VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])], actions=color(NORMAL_COLOR))]
+            VmEvent([Condition(summary, [Cmp("VMCMP_EQ", 0)])], actions=color(NORMAL_COLOR)),
+            VmEvent([Condition(shift, [Cmp("VMCMP_NE", 0)])], actions=running(SHIFTED_COLOR)),
+            VmEvent([Condition(shift, [Cmp("VMCMP_EQ", 0)])], actions=running(UNSHIFTED_COLOR))]
 
 
 TODAY_ID = 8192 + 200  # Home's container; its graph is TODAY_ID + 1

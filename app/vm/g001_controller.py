@@ -100,8 +100,18 @@ HOLIDAY_END = dict(de="Ferien %d Ende", en="Holiday %d end", sv="Semester %d slu
                    fr="Vacances %d fin", it="Ferie %d fine", nl="Vakantie %d einde")
 
 
+# Registers named by their meaning rather than by their address.
+MEANINGS = {
+    ("holding", 1566): dict(de="Betriebsart", en="Operating mode", sv="Driftläge",
+                            fr="Mode de fonctionnement", it="Modo di funzionamento",
+                            nl="Bedrijfsmodus"),
+}
+
+
 def register_names(kind, address):
     """The register's name in each language."""
+    if (kind, address) in MEANINGS:
+        return MEANINGS[kind, address]
     if kind == "holding" and address in HOLDING_TIMES:
         return {lang: form % (address % POINTS + 1) for lang, form in SWITCHING_TIME.items()}
     if kind == "holding" and address in HOLDING_DATES:
@@ -140,6 +150,7 @@ LIMITS = {
     ("holding", 1544): (0, 100, " %"),  # extract fan speed
     ("holding", 1545): (0, 100, " %"),  # damper
     ("holding", 1567): (0, 3, None),  # fan stage: 0 off, 1 low, 2 normal, 3 high
+    ("holding", 1566): (0, 3, None),  # operating mode: the four modes of its list
 }
 
 # Settings the operator changes on the panel's screens: limits, steps,

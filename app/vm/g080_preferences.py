@@ -107,6 +107,9 @@ GROUPS = [
                 added=True),
             Var(34, "VMT_INT", "var.home_value", default=0, min=0, max=3, adjustable=0x01,
                 persistent=True, persist_added=True, added=True),
+            # The fan stage that ran before a boost, which Stop returns to.
+            Var(35, "VMT_INT", "sv.stageBeforeBoost", default=2, min=0, max=3, adjustable=0x01,
+                added=True),
             # The highest alarm class among the active alarms (0 none), which
             # picks Home's alarm popup, and the alarm the alarm widgets show:
             # its slot and its unit.

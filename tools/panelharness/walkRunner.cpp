@@ -4,6 +4,7 @@
 
 #include "BUTTON.h"
 #include "GUIImage.h"
+#include "LISTBOX.h"
 #include "TEXT.h"
 #include "controls.h"
 #include "qorUIMain.h"
@@ -492,6 +493,58 @@ class Runner {
         (void)GUI_SetFont(previous);
     }
 
+    // The texts a window and its descendants draw: buttons (with their
+    // lower text), text controls and every item of a list box.
+    static void collectTexts(WM_HWIN window, std::vector<std::string>* texts) {
+        char text[kWidgetTextSize] = "";
+        switch (getWidgetKind(window)) {
+        case WIDGET_KIND_BUTTON:
+            BUTTON_GetText(window, text, sizeof(text));
+            texts->emplace_back(text);
+            text[0] = '\0';
+            (void)BUTTON_GetLowerText(window, text, sizeof(text));
+            texts->emplace_back(text);
+            break;
+        case WIDGET_KIND_TEXT:
+            (void)TEXT_GetText(window, text, sizeof(text));
+            texts->emplace_back(text);
+            break;
+        case WIDGET_KIND_LISTBOX:
+            for (unsigned i = 0; i < LISTBOX_GetNumItems(window); ++i) {
+                text[0] = '\0';
+                (void)LISTBOX_GetItemText(window, i, text, sizeof(text));
+                texts->emplace_back(text);
+            }
+            break;
+        default:
+            break;
+        }
+        for (WM_HWIN child = WM_GetFirstChild(window); child != 0;
+             child = WM_GetNextSibling(child)) {
+            collectTexts(child, texts);
+        }
+    }
+
+    // Every text of the screen and its popups is checked for letters encoded
+    // to UTF-8 twice, in every language. A system loop keeps the kit for as
+    // long as it runs: its texts are left to the dialogs' own tests.
+    void checkEncoding(const std::string& name) const {
+        if (uiProbe.system.load() != UIPROBE_NONE) {
+            return;
+        }
+        std::vector<std::string> texts;
+        {
+            GUI_LockGuard lock;
+            collectTexts(WM_GetDesktopWindow(), &texts);
+        }
+        for (const std::string& text : texts) {
+            if (walk_isDoublyEncoded(text)) {
+                throw Failure{"shot " + name + " (" + m_run->lang + "): \"" + text +
+                              "\" holds a letter encoded twice"};
+            }
+        }
+    }
+
     // Saves the screen; compares it with its golden, or writes the golden
     // when GUIKIT_UPDATE_GOLDEN=1.
     void shot(const std::string& name) {
@@ -517,6 +570,7 @@ class Runner {
         if (GUIImage_WritePng(image, path) != 0) {
             throw Failure{"cannot write " + path};
         }
+        checkEncoding(name);
         compareWithGolden(name, image, path);
     }
 

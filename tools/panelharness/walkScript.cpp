@@ -193,3 +193,15 @@ int walk_dialogBase(const std::string& name) { return valueOf(kDialogs, name); }
 int walk_systemOf(const std::string& name) { return valueOf(kSystems, name); }
 std::string walk_dialogName(int base) { return nameOf(kDialogs, base); }
 std::string walk_systemName(int system) { return nameOf(kSystems, system); }
+
+bool walk_isDoublyEncoded(const std::string& text) {
+    // U+00C2 and U+00C3 are C3 82 and C3 83 in UTF-8, U+0080..U+00BF C2 80..C2 BF.
+    for (size_t i = 0; i + 3 < text.size(); ++i) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (byte(0) == 0xC3 && (byte(1) == 0x82 || byte(1) == 0x83) && byte(2) == 0xC2 &&
+            byte(3) >= 0x80 && byte(3) <= 0xBF) {
+            return true;
+        }
+    }
+    return false;
+}

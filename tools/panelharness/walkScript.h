@@ -51,3 +51,8 @@ int walk_systemOf(const std::string& name);
 // The names back, for messages and the coverage list ("?" when unknown).
 std::string walk_dialogName(int base);
 std::string walk_systemName(int system);
+
+// Whether a drawn UTF-8 text holds a letter encoded twice: "Ã" or "Â"
+// (as UTF-8) followed by another character of U+0080..U+00BF, what the UTF-8
+// bytes of a letter such as "ö" become when they are encoded once more.
+bool walk_isDoublyEncoded(const std::string& text);

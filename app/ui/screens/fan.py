@@ -3,7 +3,8 @@ from controller import (EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, FAN_STAGE, SUPPLY_FAN
                         SUPPLY_FAN_ON)
 from displays import value_display
 from parts import BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
-from uisource import Action, ButtonInfo, DapArray, Screen, Timer, TimerRef, VmVal, Widget
+from uisource import (Action, ButtonInfo, Cmp, Condition, DapArray, Screen, Timer, TimerRef,
+                      VmEvent, VmVal, Widget)
 
 # The boost timer: a single shot of 30 minutes that the boost actions start.
 BOOST_TIMER_ID = SCREEN_CONTROL_BASE + 64
@@ -26,11 +27,14 @@ def _fan_values():
             for n, (dap, template) in enumerate(FAN_VALUES)]
 
 
-# Boost: the stage goes to high for the timer's time, then back to normal.
-# The buttons sit in the free middle of the navigation bar.
+# Boost: the stage goes to high for the timer's time, then back to normal;
+# Stop ends it early and returns to the stage that ran before the boost,
+# which screen variable 35 keeps while the stage is not high. The buttons
+# sit in the free middle of the navigation bar.
 BOOST_BUTTONS = SCREEN_CONTROL_BASE + 16  # boost, extend, stop
 BOOST_STAGE = 3
 NORMAL_STAGE = 2
+STAGE_BEFORE_BOOST = (0, 80, 5, 35)
 BOOST_LEVEL = 3  # the fan stage's write level
 UNMANAGED = 0x04  # a value action that leaves the row alone and writes at any level
 BUTTON_X = [52, 180, 308]
@@ -46,7 +50,7 @@ def _boost_buttons():
                        Action("CA_STARTTIMER", timer)]),
         ("fan.extend", [Action("CA_RESETTIMER", timer)]),
         ("fan.stop", [Action("CA_STOPTIMER", timer),
-                      Action("CA_SETVMVAL", VmVal(stage, NORMAL_STAGE))]),
+                      Action("CA_COPYVMVAL", VmVal(stage, DapArray([STAGE_BEFORE_BOOST])))]),
     ]
     return [Widget("OBJ_BUTTON", BUTTON_X[n], BAR_Y, BUTTON_WIDTH, BUTTON_HEIGHT,
                    BOOST_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN,
@@ -55,16 +59,27 @@ def _boost_buttons():
             for n, (text, actions) in enumerate(rows)]
 
 
-def _extend_events():
-    """Extending changes no value, so the user level enables it (boost and
-    stop follow the fan stage's write level themselves)."""
-    extend = BOOST_BUTTONS + 1
-    return from_level(BOOST_LEVEL, Action("CA_ENABLECONTROL", extend),
-                      Action("CA_DISABLECONTROL", extend))
+def _level_events():
+    """Extending changes no value and Stop copies the kept stage, so the
+    user level enables them (boost follows the fan stage's write level
+    itself)."""
+    events = []
+    for key in (BOOST_BUTTONS + 1, BOOST_BUTTONS + 2):
+        events += from_level(BOOST_LEVEL, Action("CA_ENABLECONTROL", key),
+                             Action("CA_DISABLECONTROL", key))
+    return events
+
+
+def _stage_events():
+    """Every stage but high is the one Stop returns to after a boost."""
+    keep = Action("CA_COPYVMVAL", VmVal(DapArray([STAGE_BEFORE_BOOST]), DapArray([FAN_STAGE])))
+    return [VmEvent([Condition(DapArray([FAN_STAGE]), [Cmp("VMCMP_NE", BOOST_STAGE)])],
+                    actions=[keep])]
 
 
 def _fan_screen():
-    fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan", events=_extend_events())
+    fan = screen(Screen, 12, "ui.title.fan", "ui.desc.fan",
+                 events=_level_events() + _stage_events())
     fan.widgets += _fan_values()
     # When the boost ends the stage returns to normal and the timer is
     # stopped, so the next boost starts it again; the reset is written

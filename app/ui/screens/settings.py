@@ -24,17 +24,17 @@ CLOCK = Widget("OBJ_CLOCK", 240, 60, 220, 56, SCREEN_CONTROL_BASE + 18, font="LA
 next(s for s in SCREENS if s.id == 36).widgets += [SET_TIME, CLOCK]
 
 # The settings menu (added): the "Service" entry shows from the service
-# level on; the preference pages point the selected function (0, 80, 5, 20)
-# at a preference function and open the variables of that function. The
-# first function comes from its own address, the others from the entries of
-# the preference functions' list (list 1), in the definition's order.
+# level on; each preference page points the selected function (0, 80, 5, 20)
+# at the preference function its label names, by that function's address,
+# and opens the variables of that function.
 SERVICE_SCREEN = 42
 SERVICE_LEVEL = 3
 SELECTED_FUNCTION_SV = 20
 VARIABLES_SCREEN = 47
-PREFERENCE_LIST = 1
-PREFERENCE_PAGES = ["fn.presentation", "fn.brightness", "fn.touchscreen", "fn.sv", "fn.time",
-                    "fn.piezo", "fn.leds"]
+PREFERENCES = 80
+# The label (the function's name) and the function with one of its variables.
+PREFERENCE_PAGES = [("fn.presentation", 0, 0), ("fn.brightness", 1, 0), ("fn.touchscreen", 2, 0),
+                    ("fn.sv", 5, 0), ("fn.time", 6, 2), ("fn.piezo", 7, 0), ("fn.leds", 8, 0)]
 PAGE_BUTTONS = SCREEN_CONTROL_BASE + 16
 PAGE_COLUMNS = 2
 PAGE_WIDTH = 224
@@ -50,11 +50,9 @@ def service_entry_events():
 
 def preference_pages():
     rows = []
-    for n, text in enumerate(PREFERENCE_PAGES):
-        if n == 0:
-            point = SetSv(SELECTED_FUNCTION_SV, 1, DapArray([(0, 80, 0, 0)]))
-        else:
-            point = SetSv(SELECTED_FUNCTION_SV, 2, n, list_id=PREFERENCE_LIST)
+    for n, (text, function, variable) in enumerate(PREFERENCE_PAGES):
+        point = SetSv(SELECTED_FUNCTION_SV, 1,
+                      DapArray([(0, PREFERENCES, function, variable)]))
         column, row = n % PAGE_COLUMNS, n // PAGE_COLUMNS
         rows.append(Widget(
             "OBJ_BUTTON", PAGE_GAP + (PAGE_WIDTH + 2 * PAGE_GAP) * column,

@@ -115,8 +115,8 @@ QOR_CLICK_ACTION(ca_inputgeolocation_exec) {
     const bool hasLatitude = caResolveSource(info->latitudeSrc, &latitude) == 0;
     const bool hasLongitude = caResolveSource(info->longitudeSrc, &longitude) == 0;
     const bool hasZone = caResolveSource(info->timezoneSrc, &zone) == 0;
-    char title[kTitleSize] = {};
-    if (ui_getLDString(getActLang(), info->titleStrId, title, kTitleSize) != 0) {
+    char title[kTitleSize] = {}; // 8-bit: the dialog converts it
+    if (ui_getLDText(getActLang(), info->titleStrId, title, kTitleSize) != 0) {
         title[0] = '\0';
     }
     return CreateGeoDialog(title, hasLatitude ? &latitude : nullptr,

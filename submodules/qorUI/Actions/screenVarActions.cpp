@@ -148,9 +148,11 @@ int inputScreenVar(const sDataSourceInfo* source, uint16_t svID, const char* tit
     return result;
 }
 
+// The selection dialog's title and check-box text: 8-bit, as the dialog
+// converts them.
 void languageText(uint16_t stringId, char* text) {
     text[0] = '\0';
-    if (stringId != 0 && ui_getLDString(getActLang(), stringId, text, kTextSize) != 0) {
+    if (stringId != 0 && ui_getLDText(getActLang(), stringId, text, kTextSize) != 0) {
         text[0] = '\0';
     }
 }

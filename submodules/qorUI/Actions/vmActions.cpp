@@ -1085,11 +1085,14 @@ int inputOnKeyboard(sActionPrivate& record) {
         std::strcmp(text, "---") == 0) {
         text[0] = '\0';
     }
+    char start[UI_VALUE_TEXT_SIZE] = {};
+    std::memcpy(start, text, sizeof(start));
     if (CreateTxtDialog(record.name, textLengthLimit(record.info.Min),
                         textLengthLimit(record.info.Max), text) != 0) {
         return -1;
     }
-    return writeEnteredText(record, text);
+    // OK on the unchanged text writes nothing.
+    return std::strcmp(start, text) == 0 ? 1 : writeEnteredText(record, text);
 }
 
 bool isTimeType(VariableType type) {
@@ -1284,8 +1287,8 @@ int ca_inputuserlevel_exec(const void* arg, int, const sQorWidget*, WM_MESSAGE*,
     if (args == nullptr || args->targetDap == nullptr) {
         return -1;
     }
-    char title[UI_VALUE_TEXT_SIZE] = {};
-    if (ui_getLDString(getActLang(), args->titleStrId, title, sizeof(title)) != 0) {
+    char title[UI_VALUE_TEXT_SIZE] = {}; // 8-bit: the keypad converts it
+    if (ui_getLDText(getActLang(), args->titleStrId, title, sizeof(title)) != 0) {
         title[0] = '\0';
     }
     static const uint32_t kNone = 0;

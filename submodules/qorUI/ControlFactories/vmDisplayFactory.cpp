@@ -143,13 +143,20 @@ void updateWidget(GUI_HWIN h, const tDAP& dap, const sVMDisplayOptions& options)
         BUTTON_SetText(h, formatValue(options, dap, nullptr, value) ? value : kNoValue);
         return;
     }
+    // The template is read as 8-bit text: as a date pattern it becomes part
+    // of the value's text, which is converted to UTF-8 as a whole; around
+    // "#value" it is converted by itself.
     char templ[kTemplateSize] = "";
-    if (ui_getLDString(getActLang(), templateId, templ, sizeof(templ)) != 0) {
+    if (ui_getLDText(getActLang(), templateId, templ, sizeof(templ)) != 0) {
         BUTTON_SetText(h, kNoValue);
         return;
     }
     if (std::strstr(templ, kValueMark) == nullptr) {
         BUTTON_SetText(h, formatValue(options, dap, templ, value) ? value : kNoValue);
+        return;
+    }
+    if (convertDataStr(templ, sizeof(templ)) != 0) {
+        BUTTON_SetText(h, kNoValue);
         return;
     }
     if (!formatValue(options, dap, nullptr, value)) {

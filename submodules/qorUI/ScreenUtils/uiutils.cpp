@@ -104,8 +104,10 @@ int getRelVMValue(const tDAP* dap, const void* min, const void* max, uint8_t typ
         *target = 0;
         return 0;
     }
-    int64_t r = (v - lo) * PER_MILLE / (hi - lo);
-    int64_t percent = r / 10 + ((r % 10) >= 5 ? 1 : 0);
+    // 128-bit: the span of a full 64-bit range times 1000 does not fit 64 bits.
+    using Wide = __int128;
+    Wide r = (static_cast<Wide>(v) - lo) * PER_MILLE / (static_cast<Wide>(hi) - lo);
+    Wide percent = r / 10 + ((r % 10) >= 5 ? 1 : 0);
     *target = static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent);
     return 0;
 }
@@ -173,22 +175,26 @@ void replVarWithText(char** outText, const char* inText, const char* var, const 
         return;
     }
     *outText = nullptr;
-    // Only fmt is a format: a '%' of the (language) text shows as itself.
-    char* escaped = str_replace(inText, "%", "%%");
-    char* format = escaped != nullptr ? str_replace(escaped, var, fmt) : nullptr;
-    free(escaped);
-    char* result = format != nullptr ? static_cast<char*>(calloc(REPL_TEXT_SIZE, 1)) : nullptr;
-    if (result != nullptr) {
+    // Only fmt is a format: the arguments are formatted once, and the result
+    // replaces every marker of the (language) text, whose own '%' signs and
+    // markers are never read as a format.
+    char value[REPL_TEXT_SIZE] = {};
+    if (fmt != nullptr) {
         va_list args;
         va_start(args, empty);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        vsnprintf(result, REPL_TEXT_SIZE, format, args);
+        vsnprintf(value, sizeof value, fmt, args);
 #pragma GCC diagnostic pop
         va_end(args);
+    }
+    char* replaced = str_replace(inText, var, value);
+    char* result = replaced != nullptr ? static_cast<char*>(calloc(REPL_TEXT_SIZE, 1)) : nullptr;
+    if (result != nullptr) {
+        strncpy(result, replaced, REPL_TEXT_SIZE - 1);
         *outText = result;
     }
-    free(format);
+    free(replaced);
 }
 
 void setTextEncoded(GUI_HWIN handle, const char* text) {

@@ -25,8 +25,8 @@ int getFunctionStringId(uint16_t unitId, uint8_t functionGroup, uint8_t function
 // (null with: removed). Null for a null orig, a null or empty rep or no
 // memory. The caller frees.
 char* str_replace(const char* orig, const char* rep, const char* with);
-// *outText: a new 200-byte buffer holding inText with var replaced by fmt,
-// then formatted with the further arguments, cut to 199 characters. Only fmt
+// *outText: a new 200-byte buffer holding inText with every var replaced by
+// fmt formatted with the further arguments, cut to 199 characters. Only fmt
 // is a format: every '%' of inText shows as itself. Null when memory or the
 // replacement fails. The caller frees.
 void replVarWithText(char** outText, const char* inText, const char* var, const char* fmt,

@@ -25,9 +25,13 @@ constexpr int ID_TITLE = DLG_BASE_TEXT + 8;
 constexpr int ID_SPACE = DLG_BASE_TEXT + 15;
 constexpr int ID_KEY_0 = DLG_BASE_TEXT + 16;
 constexpr int kCharKeys = 26;
+// Characters of the caller's 8-bit buffer, one byte each.
 constexpr int kLongestText = TXTDLG_TEXT_SIZE - 1;
 // A character of a key takes at most this many bytes of UTF-8.
 constexpr int kKeyBytes = 5;
+// The entry is edited in UTF-8: room for the longest text in characters of
+// the widest encoding, so no character of the caller's text is cut.
+constexpr int kEntrySize = kLongestText * (kKeyBytes - 1) + 1;
 const char kNoText[] = "---";
 
 struct TxtDialog {
@@ -73,7 +77,7 @@ void entryText(char* text) {
     text[0] = '\0';
     const GUI_HWIN entry = item(ID_ENTRY);
     if (entry != 0) {
-        TEXT_GetText(entry, text, TXTDLG_TEXT_SIZE);
+        TEXT_GetText(entry, text, kEntrySize);
     }
 }
 
@@ -93,11 +97,8 @@ void verifyInput(const char* overrideTxt) {
     if (overrideTxt != nullptr && entry != 0) {
         TEXT_SetText(entry, overrideTxt);
     }
-    char text[TXTDLG_TEXT_SIZE] = {};
-    entryText(text);
-    const int length = static_cast<int>(std::strlen(text));
     const int chars = entry != 0 ? TEXT_GetNumChars(entry) : 0;
-    const bool full = length == kLongestText || chars >= dlg.maxNumCharacters;
+    const bool full = chars >= dlg.maxNumCharacters;
     setEnabled(ID_SPACE, !full);
     for (int k = 0; k < kCharKeys; ++k) {
         setEnabled(ID_KEY_0 + k, keyChar(k) != '\0' && !full);
@@ -135,15 +136,23 @@ void checkLayout() {
     verifyInput(nullptr);
 }
 
+// Characters of the entry.
+int entryChars() {
+    const GUI_HWIN entry = item(ID_ENTRY);
+    return entry != 0 ? TEXT_GetNumChars(entry) : 0;
+}
+
+// The input is limited by characters; the entry's buffer holds the most
+// characters in any encoding.
 void appendChar(const char* add) {
-    char text[TXTDLG_TEXT_SIZE] = {};
+    char text[kEntrySize] = {};
     entryText(text);
     const size_t length = std::strlen(text);
     const size_t added = std::strlen(add);
-    if (length + added < TXTDLG_TEXT_SIZE) {
+    if (entryChars() < dlg.maxNumCharacters && length + added < kEntrySize) {
         std::memcpy(text + length, add, added);
         text[length + added] = '\0';
-        terminateUTF8String(text, TXTDLG_TEXT_SIZE);
+        terminateUTF8String(text, kEntrySize);
         verifyInput(text);
     } else {
         verifyInput(nullptr);
@@ -156,7 +165,7 @@ void deleteTimer() { deleteDialogTimer(&dlg.timer); }
 
 void deleteReleased() {
     deleteTimer();
-    char text[TXTDLG_TEXT_SIZE] = {};
+    char text[kEntrySize] = {};
     entryText(text);
     const int length = static_cast<int>(std::strlen(text));
     if (length >= 1) {
@@ -174,11 +183,17 @@ void finish(int result) {
     GUI_EndDialog(dlg.hWin, result);
 }
 
+// The entry goes back to the caller as 8-bit text; an entry that does not
+// fit the caller's buffer leaves it alone and fails.
 void acceptEntry() {
-    char text[TXTDLG_TEXT_SIZE] = {};
+    char text[kEntrySize] = {};
     entryText(text);
-    std::memcpy(dlg.returnText, text, TXTDLG_TEXT_SIZE);
-    finish(convertUTF8toASCII(dlg.returnText, TXTDLG_TEXT_SIZE) == 0 ? 0 : -1);
+    const bool fits =
+        convertUTF8toASCII(text, kEntrySize) == 0 && std::strlen(text) <= kLongestText;
+    if (fits) {
+        std::memcpy(dlg.returnText, text, TXTDLG_TEXT_SIZE);
+    }
+    finish(fits ? 0 : -1);
 }
 
 void onRelease(int id) {
@@ -261,9 +276,16 @@ int CreateTxtDialog(const char* title, uint8_t minLen, uint8_t maxLen, char* res
         return -1;
     }
     const sTxtDlgConfig* keyboard = keyboardOfLanguage(*dlg.data);
+    // The caller's 8-bit text as the entry's UTF-8; the caller's buffer
+    // changes only on OK.
+    char start[kEntrySize] = {};
     if (keyboard == nullptr || keyboard->layoutGroups == nullptr ||
-        keyboard->numLayoutGroups == 0 || result == nullptr ||
-        convertASCIItoUTF8(result, TXTDLG_TEXT_SIZE, 0) != 0) {
+        keyboard->numLayoutGroups == 0 || result == nullptr) {
+        return -1;
+    }
+    std::memcpy(start, result, TXTDLG_TEXT_SIZE);
+    start[kLongestText] = '\0';
+    if (convertASCIItoUTF8(start, kEntrySize, 0) != 0) {
         return -1;
     }
     dlg.layoutGroups = keyboard->layoutGroups;
@@ -282,7 +304,7 @@ int CreateTxtDialog(const char* title, uint8_t minLen, uint8_t maxLen, char* res
     }
     setTextEncoded(item(ID_TITLE), title);
     showKeyboard();
-    verifyInput(result);
+    verifyInput(start);
     const int answer = execDialog(dlg.hWin);
     GUI_Clear();
     return answer;

@@ -472,7 +472,7 @@ int ui_getVMValueAsString(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_
                                    digit_count, digit_comma, 0, 0, 0, nullptr);
 }
 
-int ui_getLDString(uint8_t language, uint16_t stringId, char* data, int bufferLength) {
+int ui_getLDText(uint8_t language, uint16_t stringId, char* data, int bufferLength) {
     if (data == nullptr || bufferLength < 1 || getStringIndexById(stringId) == 0) {
         return -1;
     }
@@ -481,7 +481,13 @@ int ui_getLDString(uint8_t language, uint16_t stringId, char* data, int bufferLe
         return -1;
     }
     snprintf(data, static_cast<size_t>(bufferLength), "%s", text);
-    return convertASCIItoUTF8(data, bufferLength, 0);
+    return 0;
+}
+
+int ui_getLDString(uint8_t language, uint16_t stringId, char* data, int bufferLength) {
+    return ui_getLDText(language, stringId, data, bufferLength) == 0
+               ? convertASCIItoUTF8(data, bufferLength, 0)
+               : -1;
 }
 
 int ui_isErrorValue(const void* value, uint8_t type) {

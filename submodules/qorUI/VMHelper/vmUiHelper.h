@@ -42,9 +42,23 @@ int convertDataStr(char* text, int len);
 int convertUnit(char* text, int len, uint8_t highUnit);
 int convertFractDigits(char* text, int len, uint8_t type);
 
+// Which texts are UTF-8 and which 8-bit, decided here once: the language
+// texts and the variables' texts are stored as 8-bit (ISO 8859-1) text; the
+// GUI kit draws UTF-8. A text is converted exactly once, where it is handed
+// to the kit:
+// - ui_getLDString and the value texts above give UTF-8, ready for the kit;
+// - setTextEncoded takes 8-bit text and converts it, so everything that
+//   reaches it - the titles and the check-box text of the system dialogs -
+//   is 8-bit: their openers read language texts with ui_getLDText;
+// - a date template for ui_getVMValueAsStringEx is 8-bit too, as the value's
+//   text is converted as a whole after the template is filled.
+
 // The language text stringId of language copied into data (at most
-// bufferLength - 1 characters and a terminator) as UTF-8. 0 success; -1 for a
-// null buffer, a negative length or a missing text.
+// bufferLength - 1 characters and a terminator) as 8-bit text, for a text
+// that is converted later. 0 success; -1 for a null buffer, a negative
+// length or a missing text.
+int ui_getLDText(uint8_t language, uint16_t stringId, char* data, int bufferLength);
+// The same as UTF-8, for the kit.
 int ui_getLDString(uint8_t language, uint16_t stringId, char* data, int bufferLength);
 
 // 1 when the value is its type's invalid marker, else 0.

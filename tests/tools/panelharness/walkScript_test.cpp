@@ -109,4 +109,26 @@ TEST(WalkNames, DialogAndSystemNamesGoBothWays) {
     EXPECT_EQ("?", walk_dialogName(0));
 }
 
+TEST(WalkText, FindsLettersEncodedTwice) {
+    const struct {
+        const char* text;
+        bool doubly;
+    } cases[] = {
+        {"L\xC3\x83\xC2\xB6senord", true},      // "Lösenord" encoded twice
+        {"F\xC3\x83\xC2\xA4llig 07.03.", true}, // "Fällig"
+        {"\xC3\x82\xC2\xB0"
+         "C",
+         true},                     // "°C"
+        {"L\xC3\xB6senord", false}, // once: right
+        {"\xC3\x83", false},        // "Ã" alone
+        {"\xC3\x83x", false},
+        {"\xC3\x83\xC3\xA4", false}, // "Ãä": a letter above the range
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.doubly, walk_isDoublyEncoded(c.text));
+    }
+}
+
 } // namespace

@@ -344,17 +344,20 @@ int64_t valueAt(const SLIDER_Obj* s, WM_HWIN h, int x, int y) {
     return vertical ? s->Max - along : s->Min + along;
 }
 
-// Rounds to the nearest multiple of range / NumTicks.
+// Rounds to the nearest of the NumTicks ticks as they are drawn: the first
+// at Min, the last at Max, the others evenly between (half-way rounds up).
+// Fewer than two ticks draw no scale, so nothing snaps.
 int64_t snapToTicks(const SLIDER_Obj* s, int64_t v) {
-    if (s->NumTicks <= 0) {
+    if (s->NumTicks < 2 || s->Max <= s->Min) {
         return v;
     }
-    int64_t step = rangeOf(s) / s->NumTicks;
-    if (step == 0) {
-        return v;
-    }
-    int64_t snapped = step * (v / step);
-    return v - snapped > step / 2 ? snapped + step : snapped;
+    // 128 bits: a full int range times the tick count does not fit 64 bits.
+    using Wide = __int128;
+    const Wide intervals = s->NumTicks - 1;
+    const Wide range = static_cast<Wide>(s->Max) - s->Min;
+    const Wide offset = std::clamp<Wide>(static_cast<Wide>(v) - s->Min, 0, range);
+    const Wide tick = (2 * offset * intervals + range) / (2 * range);
+    return static_cast<int64_t>(s->Min + (2 * tick * range + intervals) / (2 * intervals));
 }
 
 void notifyIfVisible(WM_HWIN h, int Notification) {

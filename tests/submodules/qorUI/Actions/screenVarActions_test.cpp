@@ -38,6 +38,8 @@ struct Dialogs {
     uint8_t toggleIn = 0xFF;
     uint8_t toggleOut = 0;
     int overviewCalls = 0;
+    std::string title;   // the selection or geo dialog's title
+    std::string addText; // the selection dialog's check-box text
 };
 Dialogs g_dialogs;
 
@@ -49,14 +51,17 @@ int CreateTimeDialog(const char*, VariableType, const void*, const void*, char* 
     std::strcpy(result, g_dialogs.enteredTime);
     return g_dialogs.answer;
 }
-int CreateGeoDialog(const char*, const tDAP* latitudeDap, const tDAP* longitudeDap,
+int CreateGeoDialog(const char* title, const tDAP* latitudeDap, const tDAP* longitudeDap,
                     const tDAP* timezoneDap, uint8_t, const sGeoArea*, dialogHelpCb) {
     g_dialogs.geoGiven = {latitudeDap != nullptr, longitudeDap != nullptr, timezoneDap != nullptr};
+    g_dialogs.title = title != nullptr ? title : "(null)";
     return g_dialogs.answer;
 }
-int openDSSelectionDialogEx(int numItems, const tDAP*, int* selectedItem, int, const char*, uint8_t,
-                            uint8_t* toggleVal, const char*) {
+int openDSSelectionDialogEx(int numItems, const tDAP*, int* selectedItem, int, const char* title,
+                            uint8_t, uint8_t* toggleVal, const char* addText) {
     g_dialogs.selectionCount = numItems;
+    g_dialogs.title = title != nullptr ? title : "(null)";
+    g_dialogs.addText = addText != nullptr ? addText : "(null)";
     *selectedItem = g_dialogs.chosen;
     if (toggleVal != nullptr) {
         g_dialogs.toggleIn = *toggleVal;
@@ -230,6 +235,23 @@ TEST_F(ListedFunctions, StoresTheListPositionOfTheSelectedFunction) {
     ui.pump();
     EXPECT_EQ(-1, run(CA_SETSV, &position));
     EXPECT_EQ(4, readInt(kSvIndex));
+}
+
+// The dialogs convert their title and check-box text to UTF-8 themselves:
+// they are handed the language texts as 8-bit text.
+TEST_F(ScreenVarActions, DialogTextsAreHandedOnAsEightBitText) {
+    constexpr uint16_t kPasswordText = 148; // "Lösenord"
+    constexpr uint16_t kDueText = 146;      // "Fällig #D.#M."
+    const sInputScreenVarInfo input{&kFourSource, kSvSmall,        0, 3, kPasswordText,
+                                    kDueText,     &kCheckboxSource};
+    g_dialogs.answer = 1;
+    EXPECT_EQ(-1, run(CA_INPUTSCREENVAR, &input));
+    EXPECT_EQ("L\xF6senord", g_dialogs.title);
+    EXPECT_EQ("F\xE4llig #D.#M.", g_dialogs.addText);
+
+    const sGeoPosInfo geo{&kRemoteSource, nullptr, nullptr, kPasswordText, 0, nullptr};
+    EXPECT_EQ(1, run(CA_INPUTGEOLOCATION, &geo));
+    EXPECT_EQ("L\xF6senord", g_dialogs.title);
 }
 
 // ---------------------------------------------------------------------------

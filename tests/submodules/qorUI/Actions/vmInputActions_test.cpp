@@ -137,4 +137,14 @@ TEST_F(InputActionTest, PasswordGrantsTheHighestMatchingLevel) {
     EXPECT_EQ(3, get<uint8_t>(G_USER, 0, 0));
 }
 
+// The keypad's title is a language text, converted to UTF-8 once.
+TEST_F(InputActionTest, LoginTitleLettersAreEncodedOnce) {
+    constexpr uint16_t kPasswordText = 148; // "Lösenord"
+    const tDAP level{0, G_USER, 0, 0};
+    const sInputUserlevelInfo login{kPasswordText, &level};
+    EXPECT_EQ(-1, run(CA_INPUTUSERLEVELPW, &login, {tap(ID_CANCEL)}, this));
+    ASSERT_FALSE(titles().empty());
+    EXPECT_EQ("L\xC3\xB6senord", titles().front());
+}
+
 } // namespace

@@ -395,6 +395,8 @@ constexpr uint16_t kSupplyTemplate = 142;   // "Supply #value"
 constexpr uint16_t kHumidityTemplate = 143; // "Humidity #value %"
 constexpr uint16_t kDateTemplate = 144;     // "#D.#M.#y"
 constexpr uint16_t kTwiceTemplate = 145;    // "#value and #value"
+constexpr uint16_t kDueTemplate = 146;      // "Fällig #D.#M."
+constexpr uint16_t kSizeTemplate = 147;     // "Größe #value"
 constexpr uint16_t kNoSuchText = 999;
 
 const BUTTON_Obj* buttonObj(GUI_HWIN h) {
@@ -463,6 +465,12 @@ TEST_F(ValueControlTest, ValueDisplaysFillTheirTemplate) {
         {"value twice", kValue, kTwiceTemplate, 0, "21.5 and 21.5"},
         {"no template", kValue, 0, 0, "21.5"},
         {"date template", kDate, kDateTemplate, 0, "07.03.21"},
+        // Letters of a template are converted to UTF-8 once, as a date
+        // pattern and around the value.
+        {"date template with letters", kDate, kDueTemplate, 0, "F\xC3\xA4llig 07.03."},
+        {"template with letters", kValue, kSizeTemplate, 0,
+         "Gr\xC3\xB6\xC3\x9F"
+         "e 21.5"},
         {"read level too high", kProtected, 0, 0, "---"},
         {"inactive", kInactive, 0, 0, "---"},
         {"missing template", kValue, kNoSuchText, 0, "---"},

@@ -48,6 +48,8 @@ extern "C" void __wrap__Z18BUTTON_SetBitmapExijPK10GUI_BITMAPii(WM_HWIN, unsigne
 namespace {
 
 constexpr uint8_t G_VALUES = 10;
+constexpr uint8_t G_LIMITS = 41; // function 0: targets of the value actions
+constexpr uint16_t V_LINT = 10;
 constexpr uint8_t G_SOUND = 80;
 constexpr uint8_t F_SOUND = 7;
 constexpr uint16_t V_CLICK = 4;
@@ -104,6 +106,29 @@ TEST_F(UtilsTest, PercentBetweenLimits) {
     EXPECT_EQ(-1, getRelVMValue(&dap, nullptr, &limit, VMT_INT, &percent));
 }
 
+struct WideRelCase {
+    int64_t value;
+    int64_t min;
+    int64_t max;
+    int percent;
+};
+
+TEST_F(UtilsTest, PercentOverTheFull64BitRange) {
+    const tDAP dap = {0, G_LIMITS, 0, V_LINT};
+    constexpr int64_t lo = INT64_MIN;
+    constexpr int64_t hi = INT64_MAX;
+    const WideRelCase cases[] = {
+        {lo, lo, hi, 0},       {hi, lo, hi, 100},        {0, lo, hi, 50},  {hi / 2, lo, hi, 75},
+        {hi, hi - 1, hi, 100}, {lo + 1, lo, lo + 2, 50}, {-1, lo, 0, 100}, {0, -1, hi, 0}};
+    for (const WideRelCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(0, setVMValueDAP(&dap, &c.value, nullptr));
+        int percent = -1;
+        EXPECT_EQ(0, getRelVMValue(&dap, &c.min, &c.max, VMT_LINT, &percent));
+        EXPECT_EQ(c.percent, percent);
+    }
+}
+
 TEST_F(UtilsTest, AlarmLevelsOfTheCategories) {
     // The fixture's categories 0-3 have the levels 0, 1, 3 and 4.
     EXPECT_EQ(1, getErrorLevel(0, 0));
@@ -144,6 +169,9 @@ TEST(TextReplace, OnlyTheCodesFormatIsAFormat) {
     char* out = nullptr;
     replVarWithText(&out, "Humidity % #value", "#value", "%d", 0, 45);
     EXPECT_EQ("Humidity % 45", takeString(out));
+
+    replVarWithText(&out, "#v of #v %s%n", "#v", "%d", 0, 7);
+    EXPECT_EQ("7 of 7 %s%n", takeString(out));
 
     std::string longText(300, 'x');
     replVarWithText(&out, (longText + "#v").c_str(), "#v", "%d", 0, 1);

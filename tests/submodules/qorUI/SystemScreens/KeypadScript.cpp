@@ -103,7 +103,7 @@ const sTxtDlgConfig kKeyboards[] = {
 std::string entryText(WM_HWIN dialog) {
     const int32_t entry =
         WM_GetId(dialog) == DLG_BASE_TEXT ? int32_t{ID_TXT_ENTRY} : int32_t{ID_ENTRY};
-    char text[64] = {};
+    char text[256] = {}; // the text dialog's entry holds up to 49 characters of UTF-8
     TEXT_GetText(WM_GetDialogItem(dialog, entry), text, sizeof(text));
     return text;
 }
@@ -149,12 +149,19 @@ void KeypadTest::play(std::vector<Touch> touches) {
     m_pendingText = false;
     m_idleAfterScript = 0;
     m_shown.clear();
+    m_titles.clear();
     m_states.clear();
 }
 
 void KeypadTest::snap(WM_HWIN dialog) {
     const std::string text = entryText(dialog);
     m_shown.push_back(text);
+    char title[256] = {};
+    BUTTON_GetText(WM_GetDialogItem(dialog, WM_GetId(dialog) == DLG_BASE_TEXT
+                                                ? int32_t{ID_TXT_TITLE}
+                                                : int32_t{ID_TITLE}),
+                   title, sizeof(title));
+    m_titles.emplace_back(title);
     if (WM_GetId(dialog) == DLG_BASE_TEXT) {
         m_states.push_back({text, WM_IsEnabled(WM_GetDialogItem(dialog, ID_TXT_OK)) != 0,
                             WM_IsEnabled(WM_GetDialogItem(dialog, ID_TXT_KEY_0)) != 0});

@@ -75,6 +75,8 @@ class KeypadTest : public ::testing::Test {
     const std::vector<std::string>& shown() const { return m_shown; }
     // The keyboard's state after each touch.
     const std::vector<Snapshot>& states() const { return m_states; }
+    // The dialog's title (UTF-8) at each pass.
+    const std::vector<std::string>& titles() const { return m_titles; }
     static int clicks();
     // Error tones (piezoScream) since the start.
     static int screams();
@@ -93,6 +95,7 @@ class KeypadTest : public ::testing::Test {
     uint8_t m_txtCount = 0;
     sDialog m_txtDialog{};
     std::vector<Snapshot> m_states;
+    std::vector<std::string> m_titles;
     const sQorWidget* m_rowsPtr = nullptr;
     uint8_t m_count = 0;
     sDialog m_dialog{};

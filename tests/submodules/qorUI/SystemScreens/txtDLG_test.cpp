@@ -76,21 +76,62 @@ TEST_F(TextDialogTest, EmptyLayoutsLeaveSpaceDeleteAndSwitching) {
     EXPECT_FALSE(states().front().firstKey);
 }
 
-TEST_F(TextDialogTest, BytesNotCharactersLimitTheEntry) {
+TEST_F(TextDialogTest, CharactersNotBytesLimitTheEntry) {
     char result[TXTDLG_TEXT_SIZE] = {};
-    std::vector<Touch> touches = repeat(25, {tap(ID_TXT_LAYOUT), tap(KEY_AE)});
+    std::vector<Touch> touches = repeat(49, {tap(ID_TXT_LAYOUT), tap(KEY_AE)});
     touches.push_back(tap(KEY_A));
-    touches.push_back(tap(ID_TXT_CANCEL));
-    EXPECT_EQ(-1, run(0, 0, result, touches));
+    touches.push_back(tap(ID_TXT_OK));
+    EXPECT_EQ(0, run(0, 0, result, touches));
     const std::vector<Snapshot>& s = states();
+    ASSERT_GE(s.size(), 100u);
     std::string umlauts;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 49; ++i) {
         umlauts += kAeUtf8;
     }
-    EXPECT_EQ(umlauts, s[48].entry) << "24 umlauts take 48 bytes";
-    EXPECT_EQ(umlauts, s[50].entry) << "a 25th no longer fits";
-    EXPECT_EQ(umlauts + "a", s[51].entry);
-    EXPECT_FALSE(s[51].firstKey) << "49 bytes: no key takes more";
+    EXPECT_EQ(umlauts, s[98].entry) << "49 umlauts take 98 bytes";
+    EXPECT_FALSE(s[98].firstKey) << "49 characters: no key takes more";
+    EXPECT_EQ(umlauts, s[99].entry);
+    EXPECT_EQ(std::string(49, '\xE4'), result);
+}
+
+struct KeptTextCase {
+    const char* name;
+    std::string start; // 8-bit
+    std::vector<Touch> touches;
+    int answer;
+    std::string result;
+};
+
+// The caller's text reaches the entry whole and comes back whole, and the
+// caller's buffer changes only on OK.
+TEST_F(TextDialogTest, TheCallersTextIsKeptWhole) {
+    const std::string twoUmlauts = "\xE4" + std::string(47, 'x') + "\xF6"; // 49 characters
+    const KeptTextCase cases[] = {
+        {"30 umlauts confirmed",
+         std::string(30, '\xE4'),
+         {tap(ID_TXT_OK)},
+         0,
+         std::string(30, '\xE4')},
+        {"49 characters, two umlauts", twoUmlauts, {tap(ID_TXT_OK)}, 0, twoUmlauts},
+        {"full entry takes no key", twoUmlauts, {tap(KEY_A), tap(ID_TXT_OK)}, 0, twoUmlauts},
+        {"cancel leaves the buffer",
+         std::string(30, '\xE4'),
+         {tap(KEY_A), tap(ID_TXT_CANCEL)},
+         -1,
+         std::string(30, '\xE4')},
+        {"one deleted",
+         twoUmlauts,
+         {tap(ID_TXT_DELETE), tap(ID_TXT_OK)},
+         0,
+         twoUmlauts.substr(0, 48)},
+    };
+    for (const KeptTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        char result[TXTDLG_TEXT_SIZE] = {};
+        std::memcpy(result, c.start.data(), c.start.size());
+        EXPECT_EQ(c.answer, run(0, 0, result, c.touches));
+        EXPECT_EQ(c.result, std::string(result));
+    }
 }
 
 TEST_F(TextDialogTest, DeleteRemovesWholeCharactersAndClearsWhenHeld) {

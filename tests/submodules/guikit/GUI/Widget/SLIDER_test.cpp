@@ -72,8 +72,13 @@ struct TouchCase {
 };
 
 const TouchCase kTouchCases[] = {
-    // p = 55 - 5 = 50, L = 90: (45 + 5000) / 90 = 56, step 10 snaps to 60.
-    {"snaps to the nearest tick", false, 55, 10, 60},
+    // p = 55 - 5 = 50, L = 90: (45 + 5000) / 90 = 56. Eleven ticks are drawn
+    // at the tens, ten ticks at the ninths of the range (56 is the sixth).
+    {"snaps to the nearest drawn tick", false, 55, 11, 60},
+    {"snaps to a tick between the tens", false, 55, 10, 56},
+    {"the tick below the last gives Max", false, 93, 11, 100},
+    {"the tick above the first gives Min", false, 8, 11, 0},
+    {"one tick draws no scale and snaps nothing", false, 55, 1, 56},
     {"without ticks no snapping", false, 55, 0, 56},
     {"left end gives Min", false, 3, 10, 0},
     {"right end gives Max", false, 99, 10, 100},
@@ -231,25 +236,34 @@ TEST_F(SliderTest, AutomaticTicksAreOnePerValueUnlessTheShaftIsShort) {
     }
 }
 
+// Across the full int range every touch lands on a drawn tick (or on a value
+// without ticks), in order, and the ends give Min and Max exactly.
 TEST_F(SliderTest, FullIntRangeMapsTouchWithoutOverflow) {
-    for (int numTicks : {-1, 10}) {
+    for (int numTicks : {-1, 4, 10}) {
         SCOPED_TRACE(numTicks);
         WM_HWIN h = createSlider(0, false, numTicks);
         SLIDER_SetSkin(h, SLIDER_DrawSkinFlex);
         SLIDER_SetRange(h, INT_MIN, INT_MAX);
         SLIDER_SetValueEx(h, 0, 0);
         GUI_Exec();
-        int previous = INT_MIN;
+        std::vector<int> ticks;
+        const int64_t range = int64_t{INT_MAX} - INT_MIN;
+        for (int i = 0; numTicks > 1 && i < numTicks; i++) {
+            ticks.push_back(
+                static_cast<int>(INT_MIN + (2 * i * range + numTicks - 1) / (2 * (numTicks - 1))));
+        }
+        std::vector<int> values;
         for (int x = 0; x < 100; x++) {
             WMTest_Press(x, 15);
-            int v = SLIDER_GetValue(h);
-            EXPECT_LE(previous, v) << "x " << x;
-            previous = v;
+            values.push_back(SLIDER_GetValue(h));
             WMTest_Release();
         }
-        // Snapping rounds to multiples of the step, which need not reach Max.
-        int64_t step = (int64_t{INT_MAX} - INT_MIN) / 10;
-        EXPECT_GE(previous, numTicks < 0 ? INT_MAX : INT_MAX - step);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_EQ(INT_MIN, values.front());
+        EXPECT_EQ(INT_MAX, values.back());
+        for (int v : values) {
+            EXPECT_TRUE(ticks.empty() || std::count(ticks.begin(), ticks.end(), v) == 1) << v;
+        }
         WM_DeleteWindow(h);
     }
 }
