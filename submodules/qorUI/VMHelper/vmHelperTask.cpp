@@ -201,17 +201,26 @@ bool sameFunction(const tDAP& a, uint16_t unitID, uint8_t fgID, uint8_t fnID) {
 // Hotlinks
 // ---------------------------------------------------------------------------
 
-void setHotlink(const tDAP& dap, bool add) {
+// A new hotlink reports the present value of a local variable to the UI
+// unless the requester reads the values itself (firstReport false). A
+// remote unit's hotlink keeps its mode: there it also tells the poller.
+void setHotlink(const tDAP& dap, bool add, bool firstReport = true) {
     constexpr uint8_t NO_FIRST_REPORT_CHECK = 2;
+    constexpr uint8_t NO_FIRST_REPORT = 0;
+    const bool report = firstReport || !isOwnUnit(dap.UnitId);
     if (add) {
         (void)addHotlink_CB(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr,
-                            NO_FIRST_REPORT_CHECK);
+                            report ? NO_FIRST_REPORT_CHECK : NO_FIRST_REPORT);
     } else {
         (void)removeHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr);
     }
 }
 
+// The ribbon, the one user of display-group hotlinks, shows the values
+// present when it loads; a first report of each of a large function's
+// variables would overflow the UI's update queue and push out other updates.
 void displayGroupHelper(const hlCommand* cmd, bool add) {
+    constexpr bool FIRST_REPORT = false;
     FunctionRows rows;
     if (!findRows(cmd->unitID, cmd->fgID, cmd->fnID, &rows)) {
         return;
@@ -221,12 +230,12 @@ void displayGroupHelper(const hlCommand* cmd, bool add) {
         const DisplayGroupCfg& group = rows.groups[cmd->dgID];
         for (int i = 0; i < group.numVariableIDs; ++i) {
             dap.VariableId = group.variableIDs[i];
-            setHotlink(dap, add);
+            setHotlink(dap, add, FIRST_REPORT);
         }
     } else if (cmd->dgID == rows.numGroups) {
         for (int i = 0; i < rows.count; ++i) {
             dap.VariableId = rows.idAt(i);
-            setHotlink(dap, add);
+            setHotlink(dap, add, FIRST_REPORT);
         }
     }
 }
