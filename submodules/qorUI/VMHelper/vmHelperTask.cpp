@@ -322,6 +322,30 @@ void countdownSecond() {
 // The active variable list
 // ---------------------------------------------------------------------------
 
+void buildVarList();
+
+// A list of the panel's own functions is complete once built: its control
+// hears of it now rather than when the refresh timer runs out. The timer
+// stays armed and announces it again, which the control takes as a
+// refresh; a list of other units waits for their answers.
+void announceLocalList() {
+    for (int i = 0; i < activeVars.numFuncs; ++i) {
+        if (!isOwnUnit(activeVars.usedFunctions[i].UnitId)) {
+            return;
+        }
+    }
+    int32_t entries = 0;
+    int32_t widget = -1;
+    {
+        ListLock lock;
+        entries = activeVars.vars != nullptr ? activeVars.numActiveVars : 0;
+        widget = activeVars.widgetID;
+    }
+    if (entries > 0 && widget != -1) {
+        sendWMMessageFromExtern(0, widget, VMH_MSG_VARLIST_READY, 0);
+    }
+}
+
 void initVarList(const hlCommand* cmd) {
     if (activeVars.vars != nullptr) {
         return;
@@ -352,6 +376,11 @@ void initVarList(const hlCommand* cmd) {
         activeVars.numAllVars = numAllVars;
         activeVars.numActiveVars = 0;
         activeVars.offset = 0;
+    }
+    if (cmd->fgID == VMH_VARLIST_AT_ONCE) {
+        buildVarList();
+        announceLocalList();
+        return;
     }
     if (varListTimer == nullptr) {
         varListTimer = timerOps->create("varTmr", ONE_SECOND_MS, 0, initVarListTimer);

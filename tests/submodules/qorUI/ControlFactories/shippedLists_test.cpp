@@ -60,15 +60,22 @@ class ShippedListsTest : public ::testing::Test {
         ui.pump();
     }
     void TearDown() override { helperTestEnd(); }
-    // The helper builds the requested list and announces it (message 1066).
+    // The helper builds the requested list and announces it (message 1066):
+    // a new list at once, a changed one when its timers run out.
     void buildList() {
         drainHelperCommands();
-        fire(timerNamed("varTmr"));
+        fireArmed("varTmr");
         drainHelperCommands();
-        fire(timerNamed("tmrVRefr"));
+        fireArmed("tmrVRefr");
         ui.pump();
         drainHelperCommands(); // the frames' hotlinks
         ui.pump();
+    }
+    static void fireArmed(const char* name) {
+        FakeTimer* timer = timerNamed(name);
+        if (timer != nullptr && timer->active) {
+            fire(timer);
+        }
     }
     void show(uint8_t screen) {
         showScreen(screen);
@@ -111,6 +118,19 @@ TEST_F(ShippedListsTest, TheVariableBrowserListsTheSelectedFunction) {
     writeScreenVar<uint32_t>(kFunctionSv, kModbusFunction);
     ui.pump();
     buildList();
+    const sVMVarListPrivate* priv = paged(kVariablesList);
+    ASSERT_NE(nullptr, priv);
+    expectFirstPage(priv, kVariablesRows);
+}
+
+// Opened on a function chosen before, the browser shows its first page
+// after the helper ran and the UI took one batch: no timer ran out.
+TEST_F(ShippedListsTest, TheVariableBrowserOpensWithItsRows) {
+    writeScreenVar<uint32_t>(kFunctionSv, kModbusFunction);
+    ui.pump();
+    show(kVariablesScreen);
+    drainHelperCommands();
+    ui.pump();
     const sVMVarListPrivate* priv = paged(kVariablesList);
     ASSERT_NE(nullptr, priv);
     expectFirstPage(priv, kVariablesRows);
