@@ -242,6 +242,7 @@ void onListReady(sVMVarListPrivate* priv, GUI_HWIN listWin) {
     if (priv->numElements == 0) {
         return;
     }
+    priv->hasShownList = true;
     addFrame(0);
     addFrame(1);
     for (int i = 0; i < priv->numElements; ++i) {
@@ -385,7 +386,13 @@ int checkAndChangeAddress(sVMVarListPrivate* priv, GUI_HWIN listWin, const tDAP*
     priv->loadedWindow = 0;
     priv->selectedVar = 0;
     priv->oldSelectedVar = 0;
-    vmh_initVarList(&priv->shownFuncDS, priv->dgID, priv->widget->ID);
+    // A selection made just before the screen opened reaches the list after
+    // its creation: until a list was shown it is built at once as well.
+    if (priv->hasShownList) {
+        vmh_initVarList(&priv->shownFuncDS, priv->dgID, priv->widget->ID);
+    } else {
+        vmh_initVarListAtOnce(&priv->shownFuncDS, priv->dgID, priv->widget->ID);
+    }
     _updateScrollbar(priv, listWin, 1);
     return 1;
 }

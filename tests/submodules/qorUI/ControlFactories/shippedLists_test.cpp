@@ -123,17 +123,30 @@ TEST_F(ShippedListsTest, TheVariableBrowserListsTheSelectedFunction) {
     expectFirstPage(priv, kVariablesRows);
 }
 
-// Opened on a function chosen before, the browser shows its first page
-// after the helper ran and the UI took one batch: no timer ran out.
+// Opened on a function chosen before, or chosen by the touch that opens it
+// (a preference page: its change reaches the list after the list was
+// created), the browser shows its first page once the helper and the UI
+// ran: no timer ran out.
 TEST_F(ShippedListsTest, TheVariableBrowserOpensWithItsRows) {
-    writeScreenVar<uint32_t>(kFunctionSv, kModbusFunction);
-    ui.pump();
-    show(kVariablesScreen);
-    drainHelperCommands();
-    ui.pump();
-    const sVMVarListPrivate* priv = paged(kVariablesList);
-    ASSERT_NE(nullptr, priv);
-    expectFirstPage(priv, kVariablesRows);
+    for (bool chosenBefore : {true, false}) {
+        SCOPED_TRACE(chosenBefore);
+        writeScreenVar<uint32_t>(kFunctionSv, chosenBefore ? kModbusFunction : 0xFFFFFFFFu);
+        ui.pump();
+        if (!chosenBefore) {
+            writeScreenVar<uint32_t>(kFunctionSv, kModbusFunction);
+        }
+        showScreen(kVariablesScreen);
+        for (int round = 0; round < 2; ++round) {
+            ui.pump();
+            drainHelperCommands();
+        }
+        ui.pump();
+        const sVMVarListPrivate* priv = paged(kVariablesList);
+        ASSERT_NE(nullptr, priv);
+        expectFirstPage(priv, kVariablesRows);
+        show(kModbusScreen);
+        buildList();
+    }
 }
 
 TEST_F(ShippedListsTest, TheModbusScreenListsTheSettingsReadOnlyBelowTheirLevel) {

@@ -574,6 +574,24 @@ TEST_F(VarListTest, AShorterListEmptiesTheRowsBeyondIt) {
     EXPECT_EQ(1, fakeVarList().held(1));
 }
 
+// A function chosen before the first list was shown (the touch that opened
+// the screen chose it) is listed at once; once a list was shown, a change
+// waits for the helper's settling delay.
+TEST_F(VarListTest, UntilAListWasShownAChangeIsListedAtOnce) {
+    create(kListScreen, {1, 2, 3, 4, 5});
+    const uint32_t functions[] = {(30u << 8) | 1u, 30u << 8};
+    for (uint32_t function : functions) {
+        const bool shown = priv()->hasShownList;
+        const int atOnce = fakeVarList().atOnceCalls;
+        const int requests = fakeVarList().initCalls;
+        ASSERT_EQ(0, setVMValueSized(0, 80, 5, kFunctionSv, &function, sizeof function, nullptr));
+        update(dap(80, 5, kFunctionSv));
+        EXPECT_EQ(requests + 1, fakeVarList().initCalls);
+        EXPECT_EQ(atOnce + (shown ? 0 : 1), fakeVarList().atOnceCalls);
+        ready();
+    }
+}
+
 TEST_F(VarListTest, AnotherFunctionClearsTheRowsAndRequestsItsList) {
     create(kListScreen, {1, 2, 3, 4, 5});
     ready();
