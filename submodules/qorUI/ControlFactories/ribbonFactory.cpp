@@ -13,6 +13,7 @@
 #include "vmDefLookup.h"
 #include "vmHelper.h"
 #include "vmHelperTask_extern.h"
+#include "vmProperties.h"
 #include "vmUiHelper.h"
 #include "widgetProp.h"
 #include "windowActions.h"
@@ -231,8 +232,10 @@ void findData(sRibbonInfoPrivate& rec) {
     }
 }
 
-// The load timer: slots, hotlinks and the strip's width; false when the
-// slots could not be allocated.
+void fillFromCurrentValues(sRibbonInfoPrivate& rec);
+
+// The load: slots, hotlinks, the strip's width and the tiles of the values
+// present; false when the slots could not be allocated.
 bool load(sRibbonInfoPrivate& rec) {
     findData(rec);
     if (rec.dgIndex < 0) {
@@ -262,6 +265,7 @@ bool load(sRibbonInfoPrivate& rec) {
         rec.activeCbDp[i] = 0;
     }
     WM_SetXSize(rec.innerWin, slots * rec.comboXSize);
+    fillFromCurrentValues(rec);
     return true;
 }
 
@@ -278,7 +282,18 @@ void onTimer(sRibbonInfoPrivate& rec, GUI_HWIN ribbon, WM_HTIMER timer) {
     }
 }
 
-void selectOn(GUI_HWIN ribbon, uint16_t unit, uint8_t fg, uint8_t func) {
+bool isSelected(const sRibbonInfoPrivate& rec, uint16_t unit, uint8_t fg, uint8_t func) {
+    if (unit == kNoUnit || rec.currentUnit == kNoUnit) {
+        return unit == rec.currentUnit;
+    }
+    return unit == rec.currentUnit && fg == rec.currentFg && func == rec.currentFunc;
+}
+
+// Empties the strip and selects the function. A change while the ribbon is
+// shown loads once the selection has settled (the load timer) and shows the
+// strip a little later; the first selection of a new ribbon loads and shows
+// at once, so that a screen opens with its tiles.
+void selectOn(GUI_HWIN ribbon, uint16_t unit, uint8_t fg, uint8_t func, bool atOnce = false) {
     sRibbonInfoPrivate* rec = recordOf(ribbon);
     if (rec == nullptr) {
         return;
@@ -302,6 +317,11 @@ void selectOn(GUI_HWIN ribbon, uint16_t unit, uint8_t fg, uint8_t func) {
     rec->dgIndex = -1;
     if (unit == kNoUnit) {
         deleteTimer(&rec->hotlinkTimer);
+    } else if (atOnce) {
+        deleteTimer(&rec->hotlinkTimer);
+        if (load(*rec)) {
+            WM_ShowWindow(rec->innerWin);
+        }
     } else if (rec->hotlinkTimer != 0) {
         WM_RestartTimer(rec->hotlinkTimer, RIBBON_LOAD_DELAY_MS);
     } else {
@@ -309,20 +329,36 @@ void selectOn(GUI_HWIN ribbon, uint16_t unit, uint8_t fg, uint8_t func) {
     }
 }
 
-void selectBySv(GUI_HWIN ribbon, uint16_t svID) {
-    uint16_t unit = kNoUnit;
-    uint8_t fg = 0, func = 0;
-    if (getFullScreenVar(svID, &unit, &fg, &func) != 0) {
-        unit = kNoUnit;
+void readSelection(uint16_t svID, uint16_t* unit, uint8_t* fg, uint8_t* func) {
+    if (getFullScreenVar(svID, unit, fg, func) != 0) {
+        *unit = kNoUnit;
+        *fg = 0;
+        *func = 0;
     }
-    selectOn(ribbon, unit, fg, func);
 }
 
+void selectBySv(GUI_HWIN ribbon, uint16_t svID, bool atOnce = false) {
+    uint16_t unit = kNoUnit;
+    uint8_t fg = 0, func = 0;
+    readSelection(svID, &unit, &fg, &func);
+    selectOn(ribbon, unit, fg, func, atOnce);
+}
+
+// A notification of the selection that names the function already selected
+// (a value sent again after lost updates, a write of the same value) keeps
+// the strip and its load as they are.
 void ribbonSVCallback(uint8_t commandType, tDAP* dap, DataInfo* info, GUI_HWIN handle,
                       const void* widget, void* args, const sDataSourceInfo* source) {
     (void)dap, (void)info, (void)widget, (void)args;
-    if (commandType == 0 && source != nullptr && source->arg != nullptr) {
-        selectBySv(handle, static_cast<const tDAP*>(source->arg)->VariableId);
+    if (commandType != 0 || source == nullptr || source->arg == nullptr) {
+        return;
+    }
+    const sRibbonInfoPrivate* rec = recordOf(handle);
+    uint16_t unit = kNoUnit;
+    uint8_t fg = 0, func = 0;
+    readSelection(static_cast<const tDAP*>(source->arg)->VariableId, &unit, &fg, &func);
+    if (rec != nullptr && !isSelected(*rec, unit, fg, func)) {
+        selectOn(handle, unit, fg, func);
     }
 }
 
@@ -334,6 +370,19 @@ void openSlot(sRibbonInfoPrivate& rec, int index) {
         WM_MoveChildTo(rec.activeCbDp[i + 1], (i + 1) * rec.comboXSize, 0);
     }
     rec.numActive++;
+}
+
+void createTile(sRibbonInfoPrivate& rec, const sRibbonInfo& info, int index, const tDAP& dap) {
+    GUI_HWIN tile =
+        COMBODISPLAY_CreateEx(index * rec.comboXSize, 0, rec.comboXSize, rec.widget->ySize,
+                              rec.innerWin, WM_CF_SHOW, kTileExtraFlags, rec.widget->ID);
+    rec.activeCbDp[index] = tile;
+    rec.activeVarIds[index] = dap.VariableId;
+    COMBODISPLAY_SetAlign(tile, info.align);
+    COMBODISPLAY_SetMaxBitmapDimensions(tile, rec.comboMaxXSize, rec.comboMaxYSize);
+    updateComboWidget(tile, &dap, info.numIcons, info.iconMap,
+                      (info.flags & RIBBON_FLAG_LOW_FRACTIONS) != 0,
+                      (info.flags & RIBBON_FLAG_HIGH_UNIT) != 0);
 }
 
 void addTile(sRibbonInfoPrivate& rec, const sRibbonInfo& info, const tDAP& dap) {
@@ -353,16 +402,32 @@ void addTile(sRibbonInfoPrivate& rec, const sRibbonInfo& info, const tDAP& dap) 
     }
     openSlot(rec, index);
     updateButtonStates(rec);
-    GUI_HWIN tile =
-        COMBODISPLAY_CreateEx(index * rec.comboXSize, 0, rec.comboXSize, rec.widget->ySize,
-                              rec.innerWin, WM_CF_SHOW, kTileExtraFlags, rec.widget->ID);
-    rec.activeCbDp[index] = tile;
-    rec.activeVarIds[index] = dap.VariableId;
-    COMBODISPLAY_SetAlign(tile, info.align);
-    COMBODISPLAY_SetMaxBitmapDimensions(tile, rec.comboMaxXSize, rec.comboMaxYSize);
-    updateComboWidget(tile, &dap, info.numIcons, info.iconMap,
-                      (info.flags & RIBBON_FLAG_LOW_FRACTIONS) != 0,
-                      (info.flags & RIBBON_FLAG_HIGH_UNIT) != 0);
+    createTile(rec, info, index, dap);
+}
+
+bool isShowable(const tDAP& dap) {
+    DataInfo props{};
+    return getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, AllProperties,
+                     &props) == 0 &&
+           vmh_hasPermission(props.Active, props.AccessLevelRead) != 0;
+}
+
+// A tile for every variable that is active and readable now, in definition
+// order. The strip does not wait for the hotlinks' first reports: a large
+// function sends more of them than the update queue holds.
+void fillFromCurrentValues(sRibbonInfoPrivate& rec) {
+    const sRibbonInfo* info = infoOf(rec.widget);
+    if (info == nullptr || !isLoaded(rec)) {
+        return;
+    }
+    const int count = _getNumVars(rec);
+    for (int i = 0; i < count && rec.numActive < rec.numSlots; i++) {
+        const tDAP dap{rec.currentUnit, rec.currentFg, rec.currentFunc, _getVarId(rec, i)};
+        if (isShowable(dap)) {
+            createTile(rec, *info, rec.numActive++, dap);
+        }
+    }
+    updateButtonStates(rec);
 }
 
 // Background: the skin colour; one with an alpha part is not filled.
@@ -476,7 +541,7 @@ GUI_HWIN createRibbon(const sQorWidget* widget, GUI_HWIN parent) {
         return 0;
     }
     // The new window is not yet reachable through the shown screen.
-    selectBySv(ribbon, info->svID);
+    selectBySv(ribbon, info->svID, true);
     return ribbon;
 }
 

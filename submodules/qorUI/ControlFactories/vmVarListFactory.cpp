@@ -197,11 +197,35 @@ GUI_HWIN createRow(const sVMVarListPrivate* priv, GUI_HWIN listWin, int i) {
                            listWin, WM_CF_SHOW, 0, 0, varContainerCallback);
 }
 
+// The shown page still holds what the list has at its positions.
+bool samePage(const sVMVarListPrivate* priv, int length) {
+    const int shown = shownEntries(priv);
+    if (priv->numElements == 0 || priv->numElements != (length < shown ? length : shown)) {
+        return false;
+    }
+    for (int i = 0; i < priv->numElements; ++i) {
+        tDAP dap;
+        vmh_getVarElement(priv->selectedVar + i, &dap);
+        if (std::memcmp(&dap, &priv->shownDAPs[i], sizeof dap) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Message 1066: the VM helper built the list. Frames a previous message
 // left hot-linked are released first, so adds and removes stay balanced.
+// The list announced again with the shown page unchanged (the helper's
+// refresh after announcing a new list at once) keeps the page where the
+// operator may have moved it.
 void onListReady(sVMVarListPrivate* priv, GUI_HWIN listWin) {
     const int length = vmh_getNumActiveVars();
     if (length < 0) {
+        return;
+    }
+    if (samePage(priv, length)) {
+        _updateScrollbar(priv, listWin, 0);
+        updateScrollButtons(priv);
         return;
     }
     if (priv->numElements > 0) {
@@ -218,6 +242,7 @@ void onListReady(sVMVarListPrivate* priv, GUI_HWIN listWin) {
     if (priv->numElements == 0) {
         return;
     }
+    priv->hasShownList = true;
     addFrame(0);
     addFrame(1);
     for (int i = 0; i < priv->numElements; ++i) {
@@ -361,7 +386,13 @@ int checkAndChangeAddress(sVMVarListPrivate* priv, GUI_HWIN listWin, const tDAP*
     priv->loadedWindow = 0;
     priv->selectedVar = 0;
     priv->oldSelectedVar = 0;
-    vmh_initVarList(&priv->shownFuncDS, priv->dgID, priv->widget->ID);
+    // A selection made just before the screen opened reaches the list after
+    // its creation: until a list was shown it is built at once as well.
+    if (priv->hasShownList) {
+        vmh_initVarList(&priv->shownFuncDS, priv->dgID, priv->widget->ID);
+    } else {
+        vmh_initVarListAtOnce(&priv->shownFuncDS, priv->dgID, priv->widget->ID);
+    }
     _updateScrollbar(priv, listWin, 1);
     return 1;
 }
@@ -430,7 +461,7 @@ GUI_HWIN createVMVarList(const sQorWidget* widget, GUI_HWIN parent) {
     }
     (void)WINDOW_SetUserData(win, &priv, sizeof(priv));
     setSource(priv);
-    vmh_initVarList(&priv->shownFuncDS, priv->dgID, widget->ID);
+    vmh_initVarListAtOnce(&priv->shownFuncDS, priv->dgID, widget->ID);
     cbUnion cb{};
     cb.varCb = vmCallback;
     priv->vmCbId =

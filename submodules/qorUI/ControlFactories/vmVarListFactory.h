@@ -87,6 +87,7 @@ typedef struct {
     const sVarListOptions* varListOptions;
     const sListOptions* listOptions;
     const sQorWidget* widget;
+    bool hasShownList; // a list has filled the rows since the control was created
 } sVMVarListPrivate;
 
 // The list window in parent, -1 on failure (no options, no rows, no memory).

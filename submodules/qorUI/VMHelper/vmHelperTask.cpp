@@ -199,17 +199,26 @@ bool sameFunction(const tDAP& a, uint16_t unitID, uint8_t fgID, uint8_t fnID) {
 // Hotlinks
 // ---------------------------------------------------------------------------
 
-void setHotlink(const tDAP& dap, bool add) {
+// A new hotlink reports the present value of a local variable to the UI
+// unless the requester reads the values itself (firstReport false). A
+// remote unit's hotlink keeps its mode: there it also tells the poller.
+void setHotlink(const tDAP& dap, bool add, bool firstReport = true) {
     constexpr uint8_t NO_FIRST_REPORT_CHECK = 2;
+    constexpr uint8_t NO_FIRST_REPORT = 0;
+    const bool report = firstReport || !isOwnUnit(dap.UnitId);
     if (add) {
         (void)addHotlink_CB(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr,
-                            NO_FIRST_REPORT_CHECK);
+                            report ? NO_FIRST_REPORT_CHECK : NO_FIRST_REPORT);
     } else {
         (void)removeHotlink(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr);
     }
 }
 
+// The ribbon, the one user of display-group hotlinks, shows the values
+// present when it loads; a first report of each of a large function's
+// variables would overflow the UI's update queue and push out other updates.
 void displayGroupHelper(const hlCommand* cmd, bool add) {
+    constexpr bool FIRST_REPORT = false;
     FunctionRows rows;
     if (!findRows(cmd->unitID, cmd->fgID, cmd->fnID, &rows)) {
         return;
@@ -219,12 +228,12 @@ void displayGroupHelper(const hlCommand* cmd, bool add) {
         const DisplayGroupCfg& group = rows.groups[cmd->dgID];
         for (int i = 0; i < group.numVariableIDs; ++i) {
             dap.VariableId = group.variableIDs[i];
-            setHotlink(dap, add);
+            setHotlink(dap, add, FIRST_REPORT);
         }
     } else if (cmd->dgID == rows.numGroups) {
         for (int i = 0; i < rows.count; ++i) {
             dap.VariableId = rows.idAt(i);
-            setHotlink(dap, add);
+            setHotlink(dap, add, FIRST_REPORT);
         }
     }
 }
@@ -311,6 +320,30 @@ void countdownSecond() {
 // The active variable list
 // ---------------------------------------------------------------------------
 
+void buildVarList();
+
+// A list of the panel's own functions is complete once built: its control
+// hears of it now rather than when the refresh timer runs out. The timer
+// stays armed and announces it again, which the control takes as a
+// refresh; a list of other units waits for their answers.
+void announceLocalList() {
+    for (int i = 0; i < activeVars.numFuncs; ++i) {
+        if (!isOwnUnit(activeVars.usedFunctions[i].UnitId)) {
+            return;
+        }
+    }
+    int32_t entries = 0;
+    int32_t widget = -1;
+    {
+        ListLock lock;
+        entries = activeVars.vars != nullptr ? activeVars.numActiveVars : 0;
+        widget = activeVars.widgetID;
+    }
+    if (entries > 0 && widget != -1) {
+        sendWMMessageFromExtern(0, widget, VMH_MSG_VARLIST_READY, 0);
+    }
+}
+
 void initVarList(const hlCommand* cmd) {
     if (activeVars.vars != nullptr) {
         return;
@@ -341,6 +374,11 @@ void initVarList(const hlCommand* cmd) {
         activeVars.numAllVars = numAllVars;
         activeVars.numActiveVars = 0;
         activeVars.offset = 0;
+    }
+    if (cmd->fgID == VMH_VARLIST_AT_ONCE) {
+        buildVarList();
+        announceLocalList();
+        return;
     }
     if (varListTimer == nullptr) {
         varListTimer = timerOps->create("varTmr", ONE_SECOND_MS, 0, initVarListTimer);

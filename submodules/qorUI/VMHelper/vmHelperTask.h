@@ -49,6 +49,9 @@ inline constexpr uint16_t USER_LOGOUT_DELAY_VAR = 2;
 
 // Length of the helper's queue.
 inline constexpr unsigned long VMH_QUEUE_LENGTH = 500;
+// Command 7 with this in fgID builds the list at once (a list control that
+// was just created) instead of after the settling delay.
+inline constexpr uint8_t VMH_VARLIST_AT_ONCE = 1;
 // The window message that tells a list control its variables are ready.
 inline constexpr int32_t VMH_MSG_VARLIST_READY = 1066;
 

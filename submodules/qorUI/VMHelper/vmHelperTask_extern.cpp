@@ -109,14 +109,17 @@ void vmh_remFrameHotlink(uint16_t frameID) {
     vmh_queueHelper(VMH_CMD_REM_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
 }
 
-void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+namespace {
+
+void initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID, uint8_t when) {
     if (vmHelperCmds == nullptr) {
         return;
     }
     // The helper reads the source later, when the control may have changed
     // or freed it: it gets a copy of its own, which it frees.
     uint8_t* copy = copyVarListSource(ds);
-    hlCommand cmd = {VMH_CMD_INIT_VAR_LIST, 0, 0, dgID, 0, static_cast<uint16_t>(widgetID), copy};
+    hlCommand cmd = {VMH_CMD_INIT_VAR_LIST,           when, 0, dgID, 0,
+                     static_cast<uint16_t>(widgetID), copy};
     if (vmHelperTaskHandle != nullptr &&
         posixOs_task_getCurrentTaskHandle() == vmHelperTaskHandle) {
         processCommand(&cmd);
@@ -125,6 +128,16 @@ void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     if (!post(cmd, QUEUE_BLOCK_MS, QUEUE_BACK)) {
         free(copy);
     }
+}
+
+} // namespace
+
+void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    initVarList(ds, dgID, widgetID, 0);
+}
+
+void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    initVarList(ds, dgID, widgetID, VMH_VARLIST_AT_ONCE);
 }
 
 void vmh_removeVarList(void) { vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr); }

@@ -27,6 +27,9 @@ void vmh_remFrameHotlink(uint16_t frameID);
 // Prepares the active variable list of a list control over ds (display
 // group dgID, 65535 whole functions) and builds it a second later; drops it.
 void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
+// The same for a list control just created: the list is built at once, and
+// one of local functions is announced as soon as it is built.
+void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
 void vmh_removeVarList(void);
 
 // The function-data receiver: property bytes (type 129) of a remote

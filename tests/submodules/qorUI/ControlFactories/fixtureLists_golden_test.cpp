@@ -31,11 +31,10 @@ TEST(ListsGolden, PagedListShowsEachRowLayout) {
         ASSERT_EQ(0, vmHelper_init());
         showScreen(kListScreen);
         writeScreenVar<uint32_t>(kFunctionSv, kTestValues);
+        // The function chosen as the screen opens is listed at once: the
+        // helper builds and announces the list, the UI fills the rows.
         ui.pump();
         drainHelperCommands();
-        fire(timerNamed("varTmr"));
-        drainHelperCommands();
-        fire(timerNamed("tmrVRefr"));
         ui.pump();
         drainHelperCommands();
         ui.pump();

@@ -10,11 +10,13 @@
 #include "skinHelper.h"
 #include "uiDefTypes.h"
 #include "vmlang.h"
+#include "vmProperties.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,20 @@ class RibbonTest : public ControlScreenTest {
         }
         ribbon_setAllocatorForTest(nullptr);
         ControlScreenTest::TearDown();
+    }
+    // The tests below add tiles by notification: the strip's own fill at
+    // the load finds the zone functions' variables inactive.
+    void SetUp() override {
+        ControlScreenTest::SetUp();
+        setActive(0, {3, 5, 7, 9, 11});
+        for (uint16_t var = 0; var < 300; var++) {
+            ASSERT_LE(0, setActiveProp(0, 32, 2, var, 0));
+        }
+    }
+    static void setActive(int8_t active, std::initializer_list<uint16_t> vars) {
+        for (uint16_t var : vars) {
+            ASSERT_LE(0, setActiveProp(0, 32, 0, var, active)); // 0 or changed
+        }
     }
     void create(int32_t id, uint32_t selection) {
         setFullSvAndDispatch(kSelection, selection);
@@ -130,6 +146,56 @@ TEST_F(RibbonTest, SelectionLoadsOnceASecondAfterItSettles) {
     EXPECT_EQ(1, groupHotlinks().added);
 }
 
+struct OpeningCase {
+    int32_t ribbon;
+    std::initializer_list<uint16_t> active;
+    std::vector<std::string> headers;
+};
+
+// A ribbon created on a selected function shows its active variables at
+// once, in definition order, without waiting for a timer or a value report.
+TEST_F(RibbonTest, ANewRibbonShowsTheActiveVariablesAtOnce) {
+    const OpeningCase cases[] = {
+        {kRibbonA, {3, 7, 9}, {"Supply air", "Outdoor air", "Room"}},
+        {kRibbonA, {}, {}},
+        {kRibbonGroup, {3, 5, 9, 11}, {"Extract air", "Room"}},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.ribbon);
+        setActive(1, c.active);
+        create(c.ribbon, kZone);
+        EXPECT_TRUE(WM_IsVisible(inner()));
+        EXPECT_EQ(c.headers, headers());
+        EXPECT_EQ(1, groupHotlinks().added);
+        destroyer[OBJ_RIBBON](m_row, m_screen);
+        WM_DeleteWindow(m_ribbon);
+        m_ribbon = 0;
+        setActive(0, c.active);
+        groupHotlinks() = GroupHotlinks{};
+    }
+}
+
+// The selection notified again with the function already selected (the
+// resend after lost updates does this) keeps the strip and its hotlinks,
+// loaded or with its load pending.
+TEST_F(RibbonTest, TheSameSelectionAgainKeepsTheStrip) {
+    createLoaded();
+    notify(5, 1);
+    notify(9, 1);
+    setFullSvAndDispatch(kSelection, kZone);
+    EXPECT_EQ((std::vector<std::string>{"Extract air", "Room"}), headers());
+    EXPECT_TRUE(WM_IsVisible(inner()));
+    EXPECT_EQ(1, groupHotlinks().added);
+    EXPECT_EQ(0, groupHotlinks().removed);
+
+    setFullSvAndDispatch(kSelection, kDamper);
+    advance(RIBBON_LOAD_DELAY_MS - 10);
+    setFullSvAndDispatch(kSelection, kDamper);
+    advance(10);
+    EXPECT_EQ(2, groupHotlinks().added);
+    EXPECT_EQ(1, groupHotlinks().held["0/32/1/0"]);
+}
+
 TEST_F(RibbonTest, NothingSelectedEmptiesTheStripAndLoadsNothing) {
     createLoaded();
     notify(3, 215);
@@ -164,7 +230,8 @@ TEST_F(RibbonTest, TilesFollowTheDefinitionOrder) {
 }
 
 TEST_F(RibbonTest, ForeignAndEarlyNotificationsMakeNoTile) {
-    create(kRibbonGroup, kZone);
+    create(kRibbonGroup, kNothing);
+    setFullSvAndDispatch(kSelection, kZone);
     notify(5, 1); // before the load
     advance(RIBBON_LOAD_DELAY_MS);
     notify(3, 1);       // not in display group 1
@@ -280,11 +347,12 @@ void* failSecond(size_t count, size_t size) {
 }
 
 TEST_F(RibbonTest, AFailedLoadRequestsAndRemovesNoHotlink) {
-    create(kRibbonA, kZone);
+    // The record, then the slots of the load at creation.
     g_allocations = 0;
     ribbon_setAllocatorForTest(failSecond);
-    advance(RIBBON_LOAD_DELAY_MS + RIBBON_SHOW_DELAY_MS);
+    create(kRibbonA, kZone);
     ribbon_setAllocatorForTest(nullptr);
+    advance(RIBBON_LOAD_DELAY_MS + RIBBON_SHOW_DELAY_MS);
     EXPECT_EQ(0, groupHotlinks().added);
     EXPECT_FALSE(WM_IsVisible(inner()));
     notify(3, 1);
@@ -307,9 +375,11 @@ TEST_F(RibbonTest, DeletionReleasesEveryBinding) {
     // With the load pending, then after it.
     for (int loaded = 0; loaded < 2; loaded++) {
         SCOPED_TRACE(loaded);
-        create(kRibbonA, kZone);
         if (loaded != 0) {
-            advance(RIBBON_LOAD_DELAY_MS);
+            create(kRibbonA, kZone);
+        } else {
+            create(kRibbonA, kNothing);
+            setFullSvAndDispatch(kSelection, kZone);
         }
         destroyer[OBJ_RIBBON](m_row, m_screen);
         EXPECT_EQ(groupHotlinks().added, groupHotlinks().removed);

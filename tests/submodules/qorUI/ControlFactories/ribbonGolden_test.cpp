@@ -1,6 +1,6 @@
 // The ribbon fixture's screen in the UI task: ribbon A over the zone
 // function 32/0 with its five tiles, after one touch on its right button,
-// against a reference image. The load and show timers run on the fake tick.
+// against a reference image. The strips load as the screen opens.
 
 #include "GUIImage.h"
 #include "UiHarness.h"

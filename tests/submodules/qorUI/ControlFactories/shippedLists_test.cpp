@@ -60,15 +60,22 @@ class ShippedListsTest : public ::testing::Test {
         ui.pump();
     }
     void TearDown() override { helperTestEnd(); }
-    // The helper builds the requested list and announces it (message 1066).
+    // The helper builds the requested list and announces it (message 1066):
+    // a new list at once, a changed one when its timers run out.
     void buildList() {
         drainHelperCommands();
-        fire(timerNamed("varTmr"));
+        fireArmed("varTmr");
         drainHelperCommands();
-        fire(timerNamed("tmrVRefr"));
+        fireArmed("tmrVRefr");
         ui.pump();
         drainHelperCommands(); // the frames' hotlinks
         ui.pump();
+    }
+    static void fireArmed(const char* name) {
+        FakeTimer* timer = timerNamed(name);
+        if (timer != nullptr && timer->active) {
+            fire(timer);
+        }
     }
     void show(uint8_t screen) {
         showScreen(screen);
@@ -114,6 +121,32 @@ TEST_F(ShippedListsTest, TheVariableBrowserListsTheSelectedFunction) {
     const sVMVarListPrivate* priv = paged(kVariablesList);
     ASSERT_NE(nullptr, priv);
     expectFirstPage(priv, kVariablesRows);
+}
+
+// Opened on a function chosen before, or chosen by the touch that opens it
+// (a preference page: its change reaches the list after the list was
+// created), the browser shows its first page once the helper and the UI
+// ran: no timer ran out.
+TEST_F(ShippedListsTest, TheVariableBrowserOpensWithItsRows) {
+    for (bool chosenBefore : {true, false}) {
+        SCOPED_TRACE(chosenBefore);
+        writeScreenVar<uint32_t>(kFunctionSv, chosenBefore ? kModbusFunction : 0xFFFFFFFFu);
+        ui.pump();
+        if (!chosenBefore) {
+            writeScreenVar<uint32_t>(kFunctionSv, kModbusFunction);
+        }
+        showScreen(kVariablesScreen);
+        for (int round = 0; round < 2; ++round) {
+            ui.pump();
+            drainHelperCommands();
+        }
+        ui.pump();
+        const sVMVarListPrivate* priv = paged(kVariablesList);
+        ASSERT_NE(nullptr, priv);
+        expectFirstPage(priv, kVariablesRows);
+        show(kModbusScreen);
+        buildList();
+    }
 }
 
 TEST_F(ShippedListsTest, TheModbusScreenListsTheSettingsReadOnlyBelowTheirLevel) {

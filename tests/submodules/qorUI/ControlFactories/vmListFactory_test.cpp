@@ -353,6 +353,26 @@ TEST_F(VarListTest, PagesStepByWholePagesAndStopAtTheEnd) {
     EXPECT_EQ((std::vector<int>{4, 0, 0}), seen);
 }
 
+// A new list control asks for its list at once. The helper may announce
+// the same list twice (at once, and when its refresh timer runs out): the
+// second announcement keeps the page the operator went to.
+TEST_F(VarListTest, TheSameListAnnouncedAgainKeepsThePage) {
+    create(kPagedScreen, {1, 2, 3, 4, 5, 6, 7, 9, 11});
+    EXPECT_EQ(1, fakeVarList().atOnceCalls);
+    ready();
+    notify(VARLIST_NOTIFICATION_NEXT);
+    const std::vector<std::string> frames = fakeVarList().frames;
+    ready();
+    EXPECT_EQ(4, priv()->selectedVar);
+    EXPECT_EQ(5, priv()->shownDAPs[0].VariableId);
+    EXPECT_EQ(frames, fakeVarList().frames);
+    // A list that changed under the page starts again at its first page.
+    fakeVarList().vars.erase(fakeVarList().vars.begin());
+    ready();
+    EXPECT_EQ(0, priv()->selectedVar);
+    EXPECT_EQ(2, priv()->shownDAPs[0].VariableId);
+}
+
 TEST_F(VarListTest, SingleStepsStopWhenTheLastRowIsShown) {
     create(kListScreen, {1, 2, 3, 4, 5, 6, 7, 9, 11});
     ready();
@@ -396,8 +416,10 @@ TEST_F(VarListTest, OnlyTheFramesAroundThePageStayHotLinked) {
         seen.emplace_back(frames.begin() + static_cast<long>(before), frames.end());
     }
     EXPECT_EQ(expected, seen);
-    // A second message re-links the first two frames without leaking the held ones.
+    // A message for a changed list re-links the first two frames without
+    // leaking the held ones; the same list again keeps them.
     notify(VARLIST_NOTIFICATION_NEXT);
+    fakeVarList().vars.erase(fakeVarList().vars.begin());
     ready();
     ready();
     for (int frame = 0; frame < 5; ++frame) {
@@ -550,6 +572,24 @@ TEST_F(VarListTest, AShorterListEmptiesTheRowsBeyondIt) {
     }
     EXPECT_EQ(1, fakeVarList().held(0));
     EXPECT_EQ(1, fakeVarList().held(1));
+}
+
+// A function chosen before the first list was shown (the touch that opened
+// the screen chose it) is listed at once; once a list was shown, a change
+// waits for the helper's settling delay.
+TEST_F(VarListTest, UntilAListWasShownAChangeIsListedAtOnce) {
+    create(kListScreen, {1, 2, 3, 4, 5});
+    const uint32_t functions[] = {(30u << 8) | 1u, 30u << 8};
+    for (uint32_t function : functions) {
+        const bool shown = priv()->hasShownList;
+        const int atOnce = fakeVarList().atOnceCalls;
+        const int requests = fakeVarList().initCalls;
+        ASSERT_EQ(0, setVMValueSized(0, 80, 5, kFunctionSv, &function, sizeof function, nullptr));
+        update(dap(80, 5, kFunctionSv));
+        EXPECT_EQ(requests + 1, fakeVarList().initCalls);
+        EXPECT_EQ(atOnce + (shown ? 0 : 1), fakeVarList().atOnceCalls);
+        ready();
+    }
 }
 
 TEST_F(VarListTest, AnotherFunctionClearsTheRowsAndRequestsItsList) {

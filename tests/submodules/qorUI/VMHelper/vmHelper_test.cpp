@@ -341,6 +341,36 @@ TEST_F(VmHelperTest, ListHoldsTheVisibleReadableVariables) {
     EXPECT_EQ((std::vector<uint16_t>{0, 3, 4, 5}), activeIds());
 }
 
+// A list control just created gets its list of local functions built and
+// announced without waiting for a timer; the refresh timer stays armed.
+TEST_F(VmHelperTest, ANewControlsListIsBuiltAndAnnouncedAtOnce) {
+    const sDataSourceInfo none = {0, 0, 65535, kAccessFunction};
+    struct Case {
+        const sDataSourceInfo* source;
+        int widget;
+        std::vector<uint16_t> ids;
+        std::vector<std::vector<int32_t>> messages;
+    };
+    const Case cases[] = {
+        {&kAccessSource, 77, {0, 3, 4, 5}, {{0, 77, 1066, 0}}},
+        {&kAccessSource, -1, {0, 3, 4, 5}, {}}, // no control to tell
+        {&none, 77, {}, {}},                    // nothing to list
+    };
+    setLevel(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        (void)queuedCodes();
+        g_messages.clear();
+        vmh_initVarListAtOnce(c.source, 65535, c.widget);
+        drain();
+        EXPECT_EQ(c.ids, activeIds());
+        EXPECT_EQ(c.messages, g_messages);
+        const FakeTimer* build = timerNamed("varTmr");
+        EXPECT_TRUE(build == nullptr || !build->active);
+        run(VMH_CMD_REMOVE_VAR_LIST);
+    }
+}
+
 TEST_F(VmHelperTest, DisplayGroupListKeepsTheGroupsOrder) {
     setLevel(2);
     (void)queuedCodes();

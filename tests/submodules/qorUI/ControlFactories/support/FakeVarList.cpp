@@ -67,6 +67,11 @@ void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     }
 }
 
+void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    vmh_initVarList(ds, dgID, widgetID);
+    fakeVarList().atOnceCalls++;
+}
+
 void vmh_removeVarList(void) { fakeVarList().removeCalls++; }
 
 namespace {

@@ -16,6 +16,7 @@ struct FakeVarList {
     std::vector<tDAP> vars;          // the active variables
     std::vector<std::string> frames; // "+f" added, "-f" removed, in order
     int initCalls = 0;
+    int atOnceCalls = 0; // of initCalls, the requests to build at once
     int removeCalls = 0;
     uint16_t lastDgID = 0;
     tDAP lastFunction{}; // first DAP of the last requested source
