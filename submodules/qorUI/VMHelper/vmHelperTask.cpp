@@ -205,7 +205,7 @@ bool sameFunction(const tDAP& a, uint16_t unitID, uint8_t fgID, uint8_t fnID) {
 void setHotlink(const tDAP& dap, bool add, bool firstReport = true) {
     constexpr uint8_t NO_FIRST_REPORT_CHECK = 2;
     constexpr uint8_t NO_FIRST_REPORT = 0;
-    const bool report = firstReport || !isOwnUnit(dap.UnitId);
+    const bool report = firstReport || !vmIsOwnUnit(dap.UnitId);
     if (add) {
         (void)addHotlink_CB(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, nullptr,
                             report ? NO_FIRST_REPORT_CHECK : NO_FIRST_REPORT);
@@ -328,7 +328,7 @@ void buildVarList();
 // refresh; a list of other units waits for their answers.
 void announceLocalList() {
     for (int i = 0; i < activeVars.numFuncs; ++i) {
-        if (!isOwnUnit(activeVars.usedFunctions[i].UnitId)) {
+        if (!vmIsOwnUnit(activeVars.usedFunctions[i].UnitId)) {
             return;
         }
     }
