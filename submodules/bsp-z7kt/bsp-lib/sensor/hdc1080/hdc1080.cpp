@@ -18,7 +18,6 @@ constexpr uint8_t kSupportedTypeCount = 2;
 constexpr uint16_t kSamplePeriodMs = 1000;
 constexpr uint16_t kFilterTauS = 30;
 constexpr uint16_t kFilterIntervalMs = 1000;
-constexpr portTickType kTaskPeriodMs = 10;
 constexpr uint16_t kTaskStack = 2048;
 constexpr unsigned long kTaskPriority = 4;
 
@@ -299,13 +298,17 @@ void HDC1080_Sample(strHDC1080ctx* ctx) {
     BSP_MutexGive(ctx->semphr);
 }
 
-void HDC1080_Step(strHDC1080ctx* ctx) {
+portTickType HDC1080_Step(strHDC1080ctx* ctx) {
     BSP_MutexTake(ctx->semphr);
     if (fixedTimeMillisecondsSince(&ctx->fixedDelay) >= ctx->timeoutMS) {
         fixedTimeInit(&ctx->fixedDelay);
         sampleLocked(ctx);
     }
+    // The period counts from the start of the last sample.
+    const unsigned since = fixedTimeMillisecondsSince(&ctx->fixedDelay);
+    const portTickType wait = since < ctx->timeoutMS ? ctx->timeoutMS - since : 0;
     BSP_MutexGive(ctx->semphr);
+    return wait;
 }
 
 void HDC1080_Task(void* arg) {
@@ -314,9 +317,9 @@ void HDC1080_Task(void* arg) {
         return;
     }
     auto* c = static_cast<strHDC1080ctx*>(arg);
+    // Sleeps until the next sample is due: nothing else wakes the task.
     for (;;) {
-        HDC1080_Step(c);
-        vTaskDelay(kTaskPeriodMs);
+        vTaskDelay(HDC1080_Step(c));
     }
 }
 

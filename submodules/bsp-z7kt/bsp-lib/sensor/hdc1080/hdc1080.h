@@ -59,7 +59,8 @@ bsp_err_t HDC1080_Read_Loc(const strHDC1080ctx* ctx, tTEMP_PRECISE* out);
 // One sample: reads the port and updates every value (under the context's lock).
 void HDC1080_Sample(strHDC1080ctx* ctx);
 // One pass of the task: samples when the sampling period has passed.
-void HDC1080_Step(strHDC1080ctx* ctx);
+// Returns the milliseconds until the next sample is due.
+portTickType HDC1080_Step(strHDC1080ctx* ctx);
 // Body of "HDC1080Task" (argument: the context); returns only for a null argument.
 void HDC1080_Task(void* arg);
 

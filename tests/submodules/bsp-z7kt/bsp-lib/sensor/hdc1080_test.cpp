@@ -221,17 +221,31 @@ TEST_F(HDC1080Driver, FailedTemperatureReadInvalidatesBoth) {
     EXPECT_EQ(BSP_ERR_NOVALUE, HDC1080_Read(c, BSP_SENSOR_TYPE_HUMD, &humidity));
 }
 
-TEST_F(HDC1080Driver, StepSamplesOncePerSecond) {
+struct StepCase {
+    portTickType advance; // ms before the step
+    bool samples;
+    portTickType wait; // ms the task sleeps after the step
+};
+
+// The task samples once a second and sleeps until the next sample is due.
+TEST_F(HDC1080Driver, StepSamplesOncePerSecondAndSleepsUntilTheNextSample) {
     FakeTicks ticks(5000);
     strHDC1080ctx* c = init();
     ASSERT_NE(nullptr, c);
-    HDC1080_Step(c);
-    EXPECT_EQ(TEMP_PRECISE_INVALID, c->temperaturePrecise);
-    ticks.advance(999);
-    HDC1080_Step(c);
-    EXPECT_EQ(TEMP_PRECISE_INVALID, c->temperaturePrecise);
-    ticks.advance(1);
-    HDC1080_Step(c);
+    const StepCase steps[] = {
+        {0, false, 1000},  {999, false, 1},    {1, true, 1000}, {250, false, 750},
+        {750, true, 1000}, {1600, true, 1000}, // late: samples at once, a full period follows
+    };
+    int samples = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(ticks.now() + step.advance);
+        ticks.advance(step.advance);
+        const portTickType before = c->fixedDelay;
+        EXPECT_EQ(step.wait, HDC1080_Step(c));
+        EXPECT_EQ(step.samples, c->fixedDelay != before);
+        samples += step.samples ? 1 : 0;
+    }
+    EXPECT_EQ(3, samples);
     EXPECT_EQ(2346, c->temperaturePrecise);
 }
 
