@@ -41,6 +41,9 @@ namespace {
 
 // 2024-03-06 10:15:00 UTC, a Wednesday, frozen.
 constexpr const char* kWalkClock = "start=1709720100\nrate=0\n";
+// The controller serves its date and time registers at the same instant, so
+// that a shot shows the same date on any day the walk runs.
+constexpr const char* kWalkControllerClock = "1709720100";
 constexpr long kDefaultFillQuietMs = 3000;
 
 struct Options {
@@ -159,7 +162,7 @@ int walk(const Options& o) {
     boardOptions.source = o.source;
     boardOptions.eeprom = o.eeprom;
     boardOptions.clock = kWalkClock;
-    boardOptions.controllerArgs = {"--static", "--seed", "1"};
+    boardOptions.controllerArgs = {"--static", "--seed", "1", "--clock", kWalkControllerClock};
     sPanelBoard board;
     fault = panelBoard_start(boardOptions, &board);
     if (!fault.empty()) {
