@@ -3,6 +3,7 @@
 // the settings menu, the sensor screen and the Modbus screen.
 
 #include "BUTTON.h"
+#include "ShippedScreenFixture.h"
 #include "TEXT.h"
 #include "UiHarness.h"
 #include "hotlinkHelper.h"
@@ -41,53 +42,17 @@ constexpr int kManual = 8242;
 constexpr uint16_t kSupplyAirVar = 40290;
 constexpr uint16_t kOperatingModeVar = 31566;
 constexpr uint16_t kManualCoilVar = 10502;
-constexpr uint16_t kFanStageVar = 31567;
 constexpr uint16_t kSelectedSensorSv = 22;
 constexpr uint16_t kSelectedFunctionSv = 20;
 constexpr uint32_t kBoostMs = 30 * 60 * 1000;
 const tDAP kBusConfiguration{0, 0, 0, 4126};
 
-class ShippedScreens : public ::testing::Test {
+class ShippedScreens : public ShippedScreenFixture {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(0, ui.startUi());
-        const uint8_t noSaver = 0; // a boost outlasts the saver's idle time
-        ASSERT_EQ(0, setVMValueSized(0, 80, 0, 51, &noSaver, sizeof noSaver, nullptr));
-    }
-    // The shown screen goes as a navigation would delete it.
-    void TearDown() override {
-        const sQorScreen& shown = Application->screens[activeScreenIndex];
-        deleteScreenWidgets(shown.widgets, shown.numOfWidgets, activeScreen);
-        WM_DeleteWindow(activeScreen);
-        activeScreen = 0;
-        ui.pump();
-    }
-
-    void open(uint8_t screen) {
-        showScreen(screen);
-        ui.pump();
-    }
-    void setUserLevel(uint8_t level) {
-        ASSERT_EQ(0, setVMValueSized(0, 89, 0, 0, &level, sizeof level, nullptr));
-        ui.pump();
-    }
-    static GUI_HWIN control(int id) { return WM_GetDialogItem(activeScreen, id); }
-    static bool enabled(int id) { return WM_IsEnabled(control(id)) != 0; }
-    // A tap in the middle of a control.
-    void tapOn(int id) {
-        GUI_RECT r{};
-        WM_GetWindowRectEx(control(id), &r);
-        ui.tap((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-        ui.pump();
-    }
     static int stripX() {
         GUI_RECT r{};
         WM_GetWindowRectEx(control(kStrip), &r);
         return r.x0;
-    }
-    void writeFanStage(uint8_t stage) {
-        ASSERT_EQ(0, setVMValueSized(0, 1, 0, kFanStageVar, &stage, sizeof stage, nullptr));
-        ui.pump();
     }
     // The variable's properties as the hotlink manager hands them on (the
     // helper task, which does so on the panel, does not run here).
@@ -107,16 +72,10 @@ class ShippedScreens : public ::testing::Test {
         TEXT_GetText(control(id), buffer, sizeof(buffer));
         return buffer;
     }
-    static uint8_t fanStage() {
-        uint8_t stage = 0;
-        EXPECT_EQ(0, getVMValueSized(0, 1, 0, kFanStageVar, &stage, sizeof stage));
-        return stage;
-    }
     void elapse(uint32_t ms) {
         ui.ticks().advance(ms);
         ui.pump();
     }
-    UiHarness ui;
 };
 
 TEST_F(ShippedScreens, HomeFollowsThePlantState) {

@@ -4,6 +4,7 @@
 
 #include "BUTTON.h"
 #include "QORGRAPH.h"
+#include "ShippedScreenFixture.h"
 #include "UiHarness.h"
 #include "qorUIMain.h"
 #include "listSources.h"
@@ -25,52 +26,17 @@ constexpr int kBoost = 8208;
 constexpr int kStop = 8210;
 constexpr int kFirstPreferencePage = 8208;
 constexpr int kPreferencePages = 7;
-constexpr uint16_t kFanStageVar = 31567;
 constexpr uint16_t kOperatingModeVar = 31566;
 constexpr uint16_t kSelectedFunctionSv = 20;
 constexpr uint8_t kPreferences = 80;
 constexpr uint8_t kVariablesScreen = 47;
 
-class ShippedOperatorKeys : public ::testing::Test {
+class ShippedOperatorKeys : public ShippedScreenFixture {
   protected:
     void SetUp() override {
-        ASSERT_EQ(0, ui.startUi());
+        ShippedScreenFixture::SetUp();
         vmLang_installHooks(); // the names and the list texts
-        const uint8_t noSaver = 0;
-        ASSERT_EQ(0, setVMValueSized(0, 80, 0, 51, &noSaver, sizeof noSaver, nullptr));
     }
-    void TearDown() override {
-        const sQorScreen& shown = Application->screens[activeScreenIndex];
-        deleteScreenWidgets(shown.widgets, shown.numOfWidgets, activeScreen);
-        WM_DeleteWindow(activeScreen);
-        activeScreen = 0;
-        ui.pump();
-    }
-    void open(uint8_t screen) {
-        showScreen(screen);
-        ui.pump();
-    }
-    void setUserLevel(uint8_t level) {
-        ASSERT_EQ(0, setVMValueSized(0, 89, 0, 0, &level, sizeof level, nullptr));
-        ui.pump();
-    }
-    static GUI_HWIN control(int id) { return WM_GetDialogItem(activeScreen, id); }
-    void tapOn(int id) {
-        GUI_RECT r{};
-        WM_GetWindowRectEx(control(id), &r);
-        ui.tap((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-        ui.pump();
-    }
-    void writeFanStage(uint8_t stage) {
-        ASSERT_EQ(0, setVMValueSized(0, 1, 0, kFanStageVar, &stage, sizeof stage, nullptr));
-        ui.pump();
-    }
-    static uint8_t fanStage() {
-        uint8_t stage = 0;
-        EXPECT_EQ(0, getVMValueSized(0, 1, 0, kFanStageVar, &stage, sizeof stage));
-        return stage;
-    }
-    UiHarness ui;
 };
 
 // Stop ends a boost on the stage that ran before it, also after a second
