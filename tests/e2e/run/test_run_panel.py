@@ -220,6 +220,12 @@ class RunPanel(unittest.TestCase):
         tap = [os.path.join(SOURCE, "tools", "tap"), self.root, str(x), str(y)]
         self.assertEqual(0, subprocess.run(tap).returncode)
         changed = wait_for(lambda: self.shot() != before, 10, step=0.05)
+        if not changed:
+            # Under a fully loaded test run a tap has been seen to go
+            # unanswered once; a second one tells a lost touch from a dead key.
+            print("tap at %d,%d changed nothing in 10 s; tapping again" % (x, y))
+            self.assertEqual(0, subprocess.run(tap).returncode)
+            changed = wait_for(lambda: self.shot() != before, 10, step=0.05)
         self.assertTrue(changed, "the tap at %d,%d changed nothing" % (x, y))
         return self.settled()
 
