@@ -20,6 +20,35 @@ int recordPiezo(uint8_t cmd, uint32_t) {
     return 1;
 }
 
+// A fresh VM with the shipped texts and the piezo recorded, as at start-up.
+void resetShippedPanel() {
+    vm_testReset();
+    vmLang_installHooks();
+    vmLang_testReset();
+    vmHelper_testReset();
+    alarmStat_testReset();
+    uiutils_testReset();
+    uiutils_piezoIoctl = recordPiezo;
+    g_piezo.clear();
+}
+
+void restoreShippedPanel() {
+    alarmStat_testReset();
+    vmLang_testReset();
+    uiutils_piezoIoctl = PIEZO_Ioctl;
+}
+
+// An entry of the given category, active since the given day.
+tREPORT_ENTRY activeEntry(uint8_t category, uint16_t day) {
+    tREPORT_ENTRY entry{};
+    entry.ErrorTyp = category;
+    entry.ErrorCode = category;
+    entry.FctGroup = 90;
+    entry.Appearance = {day, 45000};
+    entry.Disappear = {0xFFFF, 0xFFFF};
+    return entry;
+}
+
 struct ShippedCase {
     uint8_t category; // 1 warning, 2 alarm, 3 fault
     uint8_t green;
@@ -31,23 +60,11 @@ TEST(AlarmStatShipped, AlarmClassesLightTheirLeds) {
     const ShippedCase cases[] = {{1, 1, 0, false}, {2, 1, 1, false}, {3, 0, 1, true}};
     for (const ShippedCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.category));
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        vmHelper_testReset();
-        alarmStat_testReset();
-        uiutils_testReset();
-        uiutils_piezoIoctl = recordPiezo;
-        g_piezo.clear();
+        resetShippedPanel();
         initPiezoEnable();
         initAlarmStat();
 
-        tREPORT_ENTRY entry{};
-        entry.ErrorTyp = c.category;
-        entry.Source = 0;
-        entry.FctGroup = 90;
-        entry.Appearance = {600, 45000};
-        entry.Disappear = {0xFFFF, 0xFFFF};
+        tREPORT_ENTRY entry = activeEntry(c.category, 600);
         ASSERT_EQ(0, setVMValueSized(0, 0, 0, ALARM_SLOT_FIRST_VAR, &entry, sizeof entry, nullptr));
         alarmStat_resync();
 
@@ -63,9 +80,7 @@ TEST(AlarmStatShipped, AlarmClassesLightTheirLeds) {
         uint32_t unit = 0;
         ASSERT_EQ(0, getVMValueSized(0, 'P', 5, ALARM_UNIT_SCREEN_VAR, &unit, sizeof unit));
         EXPECT_EQ(0u, unit); // published: the panel's own slots
-        alarmStat_testReset();
-        vmLang_testReset();
-        uiutils_piezoIoctl = PIEZO_Ioctl;
+        restoreShippedPanel();
     }
 }
 
@@ -88,25 +103,15 @@ TEST(AlarmStatShipped, PublishesTheHighestActiveClass) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        vm_testReset();
-        vmLang_installHooks();
-        vmLang_testReset();
-        vmHelper_testReset();
-        alarmStat_testReset();
-        uiutils_testReset();
-        uiutils_piezoIoctl = recordPiezo;
+        resetShippedPanel();
         initPiezoEnable();
         const int16_t stale = 99;
         ASSERT_EQ(
             0, setVMValueSized(0, 'P', 5, ALARM_CLASS_SCREEN_VAR, &stale, sizeof stale, nullptr));
         initAlarmStat();
         for (size_t slot = 0; slot < c.categories.size(); ++slot) {
-            tREPORT_ENTRY entry{};
-            entry.ErrorTyp = c.categories[slot];
-            entry.ErrorCode = c.categories[slot];
-            entry.FctGroup = 90;
-            entry.Appearance = {static_cast<uint16_t>(600 + slot), 45000};
-            entry.Disappear = {0xFFFF, 0xFFFF};
+            tREPORT_ENTRY entry =
+                activeEntry(c.categories[slot], static_cast<uint16_t>(600 + slot));
             ASSERT_EQ(0,
                       setVMValueSized(0, 0, 0, static_cast<uint16_t>(ALARM_SLOT_FIRST_VAR + slot),
                                       &entry, sizeof entry, nullptr));
@@ -115,9 +120,7 @@ TEST(AlarmStatShipped, PublishesTheHighestActiveClass) {
         int16_t highest = -1;
         ASSERT_EQ(0, getVMValueSized(0, 'P', 5, ALARM_CLASS_SCREEN_VAR, &highest, sizeof highest));
         EXPECT_EQ(c.expected, highest);
-        alarmStat_testReset();
-        vmLang_testReset();
-        uiutils_piezoIoctl = PIEZO_Ioctl;
+        restoreShippedPanel();
     }
 }
 
