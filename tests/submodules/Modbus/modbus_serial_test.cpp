@@ -449,6 +449,23 @@ TEST_F(Framing, OverlongAsciiRequestIsRefused) {
     EXPECT_EQ(EMBBADDATA, errno);
 }
 
+// A server takes the bytes already on the line without a wait and waits
+// only where the line holds nothing yet: one system call per step saved.
+TEST_F(Framing, ARequestOnTheLineIsTakenWithoutAWait) {
+    open(false, 7);
+    std::vector<uint8_t> request = rtuFrame({7, 3, 0, 0, 0, 1});
+    line->feed(request);
+    EXPECT_EQ(8, modbus_receive(ctx, req));
+    EXPECT_TRUE(line->waits.empty());
+
+    line->feed(std::vector<uint8_t>(request.begin(), request.begin() + 3));
+    line->feedSilence(500);
+    line->feed(std::vector<uint8_t>(request.begin() + 3, request.end()));
+    EXPECT_EQ(8, modbus_receive(ctx, req));
+    EXPECT_EQ(std::vector<long>{500000}, line->waits); // the byte timeout
+    EXPECT_TRUE(line->drained());
+}
+
 TEST(SerialContext, ConstructorRefusesBadSettings) {
     struct BadCase {
         const char* device;
@@ -607,6 +624,20 @@ TEST_F(Pty, FramesTravelOverTheTerminal) {
     uint8_t sent[16] = {};
     EXPECT_EQ(8, read(master, sent, sizeof sent));
     EXPECT_EQ(answer, std::vector<uint8_t>(sent, sent + 8));
+}
+
+// A terminal without modem lines has no RTS to hold after the frame: the
+// delay before the frame stays, and the context is ready once it is written.
+TEST_F(Pty, WithoutModemLinesOnlyTheDelayBeforeTheFrameIsKept) {
+    ctx = modbus_new_rtu(path.c_str(), 19200, 'N', 8, 1);
+    ASSERT_EQ(0, modbus_connect(ctx));
+    ASSERT_EQ(0, modbus_serial_set_rts(ctx, MODBUS_SERIAL_RTS_UP));
+    modbus_set_slave(ctx, 1);
+    std::vector<uint8_t> answer = rtuFrame({1, 6, 0, 4, 0, 9});
+    ASSERT_EQ(static_cast<ssize_t>(answer.size()), write(master, answer.data(), answer.size()));
+    SleepRecorder sleeper;
+    EXPECT_EQ(1, modbus_write_register(ctx, 4, 9));
+    EXPECT_EQ(std::vector<long>{520}, sleeper.sleeps);
 }
 
 TEST(SerialContext, MissingDeviceFailsToConnect) {

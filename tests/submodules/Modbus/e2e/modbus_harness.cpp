@@ -9,7 +9,6 @@
 //   state                  "ok <task state>"
 //   clock +SECONDS         moves the device clock; "ok <device seconds>"
 //   lease FG FN VAR        "ok <timestamp> <hotlink 0|1>" or "none"
-//   cpu                    "ok <user + system CPU µs of this process so far>"
 //   builds                 "ok <contexts built so far>"
 //   slice MS               the slave's wait on a silent line; "ok"
 //   quit                   ends the program
@@ -27,7 +26,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -87,15 +85,6 @@ bool readDap(std::istringstream& in, tDAP* dap) {
     return true;
 }
 
-long long cpuMicros() {
-    struct rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto micros = [](const struct timeval& tv) {
-        return static_cast<long long>(tv.tv_sec) * 1000000 + tv.tv_usec;
-    };
-    return micros(usage.ru_utime) + micros(usage.ru_stime);
-}
-
 std::string moveClock(const std::string& step) {
     uint32_t now = 0;
     if (step.empty() || step[0] != '+' || RTC_Read(RTC_TYPE_UNIX, &now) != 0) {
@@ -127,9 +116,6 @@ std::string answer(const std::string& line) {
     }
     if (command == "state") {
         return numberOf(kTaskState);
-    }
-    if (command == "cpu") {
-        return "ok " + std::to_string(cpuMicros());
     }
     if (command == "clock") {
         std::string step;

@@ -77,7 +77,11 @@ int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type);
 #define _MODBUS_FRAME_READ_ON (-2)
 typedef int (*modbus_frame_head_t)(modbus_t* ctx, uint8_t* msg, int* msg_length);
 // Receives the next request a server sees, its start looked at by head.
-int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head);
+// take_waiting: the backend's recv returns 0 when no byte is there, so each
+// step first takes the bytes already on the line and waits only when there
+// are none (a request's bytes mostly arrive together: no wait per step).
+int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head,
+                            bool take_waiting);
 // The check of a whole received frame: the backend's integrity check, and
 // no exception bit in a request. The frame's length, 0 to ignore it, or -1.
 int _modbus_check_request_or_answer(modbus_t* ctx, uint8_t* msg, int msg_length,

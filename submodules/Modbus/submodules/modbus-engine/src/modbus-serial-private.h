@@ -8,7 +8,8 @@
 #include <termios.h>
 
 // Raw byte I/O of the line: the terminal by default; an in-memory line
-// replaces it so that the framing runs without a device.
+// replaces it so that the framing runs without a device. A replacement's
+// read never waits: it returns 0 when no byte is there.
 typedef struct {
     ssize_t (*write)(modbus_t* ctx, const uint8_t* data, size_t length);
     ssize_t (*read)(modbus_t* ctx, uint8_t* data, size_t length);
@@ -30,6 +31,9 @@ typedef struct _modbus_serial {
     modbus_frame_head_t frame_head;
     // The open terminal has no modem lines to switch RTS on.
     int no_modem_lines;
+    // The descriptor connect opened, non-blocking; -1 while closed. A
+    // descriptor set from outside may block on a read.
+    int own_fd;
     // ASCII: whether the last byte received held a ':', which starts a frame.
     int start_seen;
 } modbus_serial_t;

@@ -158,6 +158,7 @@ modbus_t* _modbus_serial_new(const modbus_backend_t* backend, modbus_frame_head_
     ctx_serial->rts = MODBUS_SERIAL_RTS_NONE;
     ctx_serial->set_rts = terminalSetRts;
     ctx_serial->io = &kTerminalIo;
+    ctx_serial->own_fd = -1;
     ctx_serial->frame_head = frame_head;
     // Start bit, data bits, parity bit, stop bits.
     int bits = 1 + data_bit + (parity == 'N' ? 0 : 1) + stop_bit;
@@ -211,6 +212,7 @@ int _modbus_serial_connect(modbus_t* ctx) {
         return -1;
     }
     ctx_serial->no_modem_lines = 0;
+    ctx_serial->own_fd = ctx->s;
     // O_EXCL does nothing for a terminal: ask the terminal for exclusive use.
     (void)ioctl(ctx->s, TIOCEXCL);
     tcgetattr(ctx->s, &ctx_serial->old_tios);
@@ -225,12 +227,14 @@ int _modbus_serial_connect(modbus_t* ctx) {
         tcsetattr(ctx->s, TCSANOW, &tios) < 0) {
         close(ctx->s);
         ctx->s = -1;
+        ctx_serial->own_fd = -1;
         return -1;
     }
     return 0;
 }
 
 void _modbus_serial_close(modbus_t* ctx) {
+    serialOf(ctx)->own_fd = -1;
     if (ctx->s != -1) {
         tcsetattr(ctx->s, TCSANOW, &serialOf(ctx)->old_tios);
         close(ctx->s);
@@ -278,7 +282,13 @@ ssize_t _modbus_serial_send(modbus_t* ctx, const uint8_t* req, int req_length) {
     _modbus_sleep(ctx_serial->rts_delay);
     ssize_t size = ctx_serial->io->write(ctx, req, static_cast<size_t>(req_length));
     int saved = errno;
-    _modbus_sleep(ctx_serial->rts_delay + static_cast<long>(ctx_serial->onebyte_time) * req_length);
+    // The hold keeps the driver on until the frame has left. A terminal
+    // without modem lines has no RTS to hold: the context is ready for the
+    // next frame at once.
+    if (!ctx_serial->no_modem_lines) {
+        _modbus_sleep(ctx_serial->rts_delay +
+                      static_cast<long>(ctx_serial->onebyte_time) * req_length);
+    }
     ctx_serial->set_rts(ctx, up ? 0 : 1);
     errno = saved;
     return size;
@@ -288,8 +298,24 @@ ssize_t _modbus_serial_recv(modbus_t* ctx, uint8_t* rsp, int rsp_length) {
     return serialOf(ctx)->io->read(ctx, rsp, static_cast<size_t>(rsp_length));
 }
 
+namespace {
+
+// Whether a read of the line returns at once when no byte is there: on the
+// terminal connect opened (non-blocking) or an in-memory line, not on a
+// descriptor set from outside.
+bool readsWithoutWaiting(modbus_t* ctx) {
+    modbus_serial_t* ctx_serial = serialOf(ctx);
+    return ctx_serial->io != &kTerminalIo || (ctx->s != -1 && ctx->s == ctx_serial->own_fd);
+}
+
+} // namespace
+
 int _modbus_serial_receive(modbus_t* ctx, uint8_t* req) {
-    return _modbus_receive_request(ctx, req, serialOf(ctx)->frame_head);
+    // The shared recv reads raw bytes, so the receive may take what the line
+    // holds before it waits. A framing that decodes (ASCII) waits inside its
+    // recv and is asked only after a wait.
+    bool take_waiting = ctx->backend->recv == _modbus_serial_recv && readsWithoutWaiting(ctx);
+    return _modbus_receive_request(ctx, req, serialOf(ctx)->frame_head, take_waiting);
 }
 
 bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_type) {

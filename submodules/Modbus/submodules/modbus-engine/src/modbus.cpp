@@ -508,11 +508,58 @@ const char* modbus_strerror(int errnum) {
 
 namespace {
 
+// Waits for the line, then reads up to length bytes: their number, 0 when
+// the line fell silent inside a frame's header (in_header: a stray byte or a
+// cut frame, dropped without any recovery), or -1 (link recovery applied).
+ssize_t waitAndRead(modbus_t* ctx, struct timeval* p_tv, uint8_t* at, int length, bool in_header) {
+    int rc = ctx->backend->select(ctx, p_tv, length);
+    if (rc == -1 && errno == ETIMEDOUT && in_header) {
+        if (ctx->debug) {
+            printf("\nIncomplete frame ignored\n");
+        }
+        return 0;
+    }
+    if (rc == -1) {
+        _error_print(ctx, "select");
+        if (errno == ETIMEDOUT || errno == EBADF) {
+            recoverLink(ctx, errno == EBADF);
+        }
+        return -1;
+    }
+    ssize_t n = ctx->backend->recv(ctx, at, length);
+    if (n == 0) {
+        errno = ECONNRESET;
+        n = -1;
+    }
+    if (n == -1) {
+        _error_print(ctx, "read");
+        if (errno == ECONNRESET || errno == ECONNREFUSED || errno == EBADF) {
+            recoverLink(ctx, true);
+        }
+        return -1;
+    }
+    return n;
+}
+
+// The bytes the line already holds, up to length; 0 when there are none (the
+// caller then waits as for any step).
+ssize_t takeWaiting(modbus_t* ctx, uint8_t* at, int length) {
+    int saved = errno;
+    ssize_t n = ctx->backend->recv(ctx, at, length);
+    if (n > 0) {
+        return n;
+    }
+    errno = saved;
+    return 0;
+}
+
 // Reads one frame in three length-driven steps. A server passes head: it is
 // asked after each read of the header and function code and either lets the
 // length-driven read go on (_MODBUS_FRAME_READ_ON, possibly after moving the
 // frame's start) or takes over the frame and gives the receive's result.
-int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_head_t head) {
+// take_waiting: see _modbus_receive_request.
+int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_head_t head,
+                 bool take_waiting) {
     enum { STEP_FUNCTION, STEP_META, STEP_DATA } step = STEP_FUNCTION;
     if (ctx->debug) {
         printf(msg_type == MSG_INDICATION ? "Waiting for an indication...\n"
@@ -532,34 +579,13 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_
     int length_to_read = head_length;
     int msg_length = 0;
     while (length_to_read != 0) {
-        int rc = ctx->backend->select(ctx, p_tv, length_to_read);
-        if (rc == -1 && errno == ETIMEDOUT && head != nullptr && msg_length > 0 &&
-            step == STEP_FUNCTION) {
-            // The line fell silent inside a frame's header: a stray byte or
-            // a cut frame, which is dropped without any recovery.
-            if (ctx->debug) {
-                printf("\nIncomplete frame ignored\n");
-            }
-            return 0;
-        }
-        if (rc == -1) {
-            _error_print(ctx, "select");
-            if (errno == ETIMEDOUT || errno == EBADF) {
-                recoverLink(ctx, errno == EBADF);
-            }
-            return -1;
-        }
-        ssize_t n = ctx->backend->recv(ctx, msg + msg_length, length_to_read);
+        ssize_t n = take_waiting ? takeWaiting(ctx, msg + msg_length, length_to_read) : 0;
         if (n == 0) {
-            errno = ECONNRESET;
-            n = -1;
-        }
-        if (n == -1) {
-            _error_print(ctx, "read");
-            if (errno == ECONNRESET || errno == ECONNREFUSED || errno == EBADF) {
-                recoverLink(ctx, true);
+            bool in_header = head != nullptr && msg_length > 0 && step == STEP_FUNCTION;
+            n = waitAndRead(ctx, p_tv, msg + msg_length, length_to_read, in_header);
+            if (n <= 0) {
+                return static_cast<int>(n);
             }
-            return -1;
         }
         if (ctx->debug) {
             for (int i = 0; i < n; i++) {
@@ -670,11 +696,12 @@ int _modbus_next_byte(modbus_t* ctx, long wait_us, modbus_byte_reader_t read, ui
 }
 
 int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
-    return receiveFrame(ctx, msg, msg_type, nullptr);
+    return receiveFrame(ctx, msg, msg_type, nullptr, false);
 }
 
-int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head) {
-    return receiveFrame(ctx, msg, MSG_INDICATION, head);
+int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head,
+                            bool take_waiting) {
+    return receiveFrame(ctx, msg, MSG_INDICATION, head, take_waiting);
 }
 
 void _modbus_set_clock(modbus_clock_t clock) {
