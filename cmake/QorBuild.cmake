@@ -165,14 +165,16 @@ if(NOT QOR_ICON_FONT)
         /usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf)
 endif()
 
-# qor_add_app_library(<target> <source dir> [SHIPPED])
+# qor_add_app_library(<target> <source dir> [SHIPPED] [SHARED <dir>])
 # Generates the definition tables of an application source directory (the
 # shipped application with SHIPPED, else a test fixture) into the build tree
 # and builds them as an object library, so that the tables link in whatever
 # the order of the libraries that use them. The UI definition, skins and
 # bitmaps come from <source dir>/ui; without it the definition is empty.
+# SHARED names a directory of modules the sources import (the fixtures'
+# shared base).
 function(qor_add_app_library target source_dir)
-    cmake_parse_arguments(ARG "SHIPPED" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "SHIPPED" "SHARED" "" ${ARGN})
     set(src "${CMAKE_SOURCE_DIR}/${source_dir}")
     if(ARG_SHIPPED)
         set(out "${CMAKE_BINARY_DIR}/AppOut/MMI")
@@ -185,6 +187,12 @@ function(qor_add_app_library target source_dir)
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${src}/*.py" "${src}/*.tsv"
         "${src}/*.txt" "${src}/*.png")
     file(GLOB_RECURSE generator CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/appgen/*.py")
+    set(shared_flag "")
+    if(ARG_SHARED)
+        set(shared_flag --shared "${CMAKE_SOURCE_DIR}/${ARG_SHARED}")
+        file(GLOB shared_inputs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${ARG_SHARED}/*.py")
+        list(APPEND inputs ${shared_inputs})
+    endif()
     set(icon_font "")
     if(EXISTS "${QOR_ICON_FONT}")
         set(icon_font "${QOR_ICON_FONT}")
@@ -203,7 +211,7 @@ function(qor_add_app_library target source_dir)
     add_custom_command(OUTPUT ${outputs}
         COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/appgen/appgen.py"
             --app "${src}" --out "${out}" ${shipped_flag} --settings "${QOR_APPGEN_SETTINGS}"
-            --icon-font "${QOR_ICON_FONT}"
+            --icon-font "${QOR_ICON_FONT}" ${shared_flag}
         DEPENDS ${inputs} ${generator} "${QOR_APPGEN_SETTINGS}" ${icon_font}
         COMMENT "Generating the application tables of ${source_dir}"
         VERBATIM)

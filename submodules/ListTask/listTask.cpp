@@ -1,6 +1,7 @@
 #include "listTask.h"
 
 #include "bsp.h"
+#include "listEntry.h"
 #include "vmAssert.h"
 #include "vmDefLookup.h"
 #include "vmFunctionStatus.h"
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <set>
 #include <vector>
+
+using namespace listentry;
 
 namespace {
 
@@ -40,8 +43,6 @@ constexpr uint32_t kFnvPrime = 16777619u;
 // A task without lists sleeps this long per turn, for ever.
 constexpr portTickType kIdleSleepMs = 60000;
 
-constexpr int kBitsPerByte = 8;
-
 // One list instance and its lock.
 struct sListSlot {
     ListInstance* entries; // null for a template of capacity 0
@@ -67,14 +68,6 @@ uint8_t filterMode(const ListTemplate& t) { return t.flags & LIST_FILTER_MODE_MA
 const filteredList* filterOf(const ListTemplate& t) {
     return filterMode(t) != 0 ? static_cast<const filteredList*>(t.listArgs) : nullptr;
 }
-
-uint32_t keyOf(uint16_t unitID, uint8_t func) {
-    return (static_cast<uint32_t>(unitID) << kBitsPerByte) | func;
-}
-
-uint32_t keyOf(const ListInstance& e) { return keyOf(e.unitID, e.Func); }
-
-bool isValid(const ListInstance& e) { return (e.flags & LIST_ENTRY_VALID) != 0; }
 
 bool isKnownType(uint8_t type) {
     return type == LIST_TYPE_VALID || type == LIST_TYPE_ACTIVE || type == LIST_TYPE_SHOWN;
@@ -516,65 +509,6 @@ sListSlot* makeSlots() {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// List-instance operations
-// ---------------------------------------------------------------------------
-
-void clearList(ListInstance* list, uint16_t numElements) {
-    for (uint16_t i = 0; i < numElements; ++i) {
-        list[i] = {LIST_FREE_UNIT, 0, LIST_FREE_FUNC};
-    }
-}
-
-void addEntryToInstance(ListInstance* list, uint16_t numElements, uint16_t unitID, uint8_t Function,
-                        uint8_t Flags) {
-    const uint32_t key = keyOf(unitID, Function);
-    int pos = 0;
-    while (pos < numElements && keyOf(list[pos]) < key) {
-        ++pos;
-    }
-    if (pos == numElements) {
-        return; // full, and every entry sorts before the new one
-    }
-    if (keyOf(list[pos]) == key) {
-        list[pos].flags = static_cast<uint8_t>((list[pos].flags & LIST_ENTRY_SHOWN) | Flags);
-        list[pos].unitID = unitID;
-        list[pos].Func = Function;
-        return;
-    }
-    if (isValid(list[pos])) {
-        int end = pos;
-        while (end < numElements && isValid(list[end])) {
-            ++end;
-        }
-        // In a full list the last entry falls off.
-        int last = end < numElements ? end : numElements - 1;
-        std::memmove(&list[pos + 1], &list[pos], (last - pos) * sizeof(ListInstance));
-    }
-    list[pos] = {unitID, Flags, Function};
-}
-
-void removeUnitFromInstance(ListInstance* list, uint16_t numElements, uint16_t unitID) {
-    int kept = 0;
-    for (int i = 0; i < numElements && isValid(list[i]); ++i) {
-        if (list[i].unitID != unitID) {
-            list[kept++] = list[i];
-        }
-    }
-    for (int i = kept; i < numElements && isValid(list[i]); ++i) {
-        list[i] = {LIST_FREE_UNIT, 0, LIST_FREE_FUNC};
-    }
-}
-
-int checkIfUnitPresent(const ListInstance* list, uint16_t numElements, uint16_t unitID) {
-    for (int i = 0; i < numElements && isValid(list[i]); ++i) {
-        if (list[i].unitID == unitID) {
-            return 1;
-        }
-    }
-    return 0;
-}
 
 void setVisibleFlag(int listIndex, int elementIndex) { setShown(listIndex, elementIndex, true); }
 

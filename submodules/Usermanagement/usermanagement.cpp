@@ -5,6 +5,7 @@
 #include "posixOs.h"
 #include "swWatchdog.h"
 #include "umPassword.h"
+#include "umShared.h"
 #include "vmDefLookup.h"
 #include "vmFunctionStatus.h"
 #include "vmProperties.h"
@@ -16,6 +17,17 @@
 #include <mutex>
 #include <vector>
 
+namespace umshared {
+
+State& state() {
+    static State* s = new State();
+    return *s;
+}
+
+} // namespace umshared
+
+using namespace umshared;
+
 namespace {
 
 // A writer (the UI task, for one) waits at most this long for room in the
@@ -24,99 +36,6 @@ constexpr portTickType kQueueWaitMs = 100;
 constexpr portTickType kQueueRetryMs = 10;
 // The start wait is spent in this many steps, with a heartbeat after each.
 constexpr portTickType kStartWaitSteps = 10;
-// Element types of the list readers: every valid entry / active entries.
-constexpr uint8_t kValidEntries = 1;
-constexpr uint8_t kActiveEntries = 2;
-// Bits of a whitelist.
-constexpr unsigned kWhitelistBits = 32;
-
-// The task's own writes carry its entry as sender, so its value callback
-// ignores them.
-void* taskSender() { return reinterpret_cast<void*>(&usermanagementTask); }
-
-struct State {
-    xQueueHandle queue = nullptr;
-    xTimerHandle refreshTimer = nullptr;
-    int8_t valueCallbackId = -1;
-    int8_t unitCallbackId = -1;
-    // Whitelist-change callbacks; appended by clients while the task may walk them.
-    std::mutex callbacksLock;
-    std::vector<tUMcallback> callbacks;
-    // unit -> group -> function -> hotlinked for its whitelist (task only).
-    std::map<uint16_t, std::map<uint8_t, std::map<uint8_t, bool>>> unitHotlinkMap;
-    const strUserfunction* defaultUserfunctions = umDefaultUserfunctions;
-    uint8_t numDefaultUserfunctions = umNumDefaultUserfunctions;
-};
-
-State& state() {
-    static State* s = new State();
-    return *s;
-}
-
-// ---------------------------------------------------------------------------
-// Variables of unit 0
-// ---------------------------------------------------------------------------
-
-template <typename T> bool readLocal(uint8_t fg, uint8_t fun, uint16_t var, T* value) {
-    return getVMValueSized(0, fg, fun, var, value, sizeof(T)) == 0;
-}
-
-template <typename T>
-bool writeLocal(uint8_t fg, uint8_t fun, uint16_t var, T value, void* sender) {
-    return setVMValueSized(0, fg, fun, var, &value, sizeof(T), sender) == 0;
-}
-
-typedef char tText[UM_TEXT_SIZE];
-
-bool readText(uint8_t fg, uint8_t fun, uint16_t var, tText text) {
-    if (getVMValueSized(0, fg, fun, var, text, UM_TEXT_SIZE) != 0) {
-        return false;
-    }
-    text[UM_TEXT_SIZE - 1] = '\0';
-    return true;
-}
-
-bool writeText(uint8_t fg, uint8_t fun, uint16_t var, const char* text, void* sender) {
-    tText value = {};
-    strncpy(value, text, UM_TEXT_SIZE - 1);
-    return setVMValueSized(0, fg, fun, var, value, UM_TEXT_SIZE, sender) == 0;
-}
-
-// Stores a fresh hash of the password, never the text itself.
-bool writeHashedPassword(uint8_t fg, uint8_t fun, const char* password) {
-    char hashed[UM_HASHED_SIZE];
-    if (umPassword_hash(password, hashed, sizeof hashed) != 0) {
-        return false;
-    }
-    return writeText(fg, fun, UM_VAR_PASSWORD, hashed, taskSender());
-}
-
-bool textsEqual(const char* a, const char* b) { return strncmp(a, b, UM_TEXT_SIZE) == 0; }
-
-// ---------------------------------------------------------------------------
-// List walks
-// ---------------------------------------------------------------------------
-
-struct ListEntry {
-    uint16_t unit;
-    uint8_t fg;
-    uint8_t fun;
-};
-
-// Calls visit for every readable entry of the type; visit returns false to stop.
-template <typename Visit> void walkList(uint8_t listId, uint8_t type, Visit visit) {
-    const int length = getListLength(listId, type);
-    for (int i = 0; i < length; ++i) {
-        ListEntry entry{};
-        if (getListElementContent(listId, static_cast<uint16_t>(i), type, &entry.unit, &entry.fg,
-                                  &entry.fun) != 0) {
-            continue;
-        }
-        if (!visit(entry)) {
-            return;
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Accounts
@@ -156,202 +75,6 @@ const strUser* defaultUser(vm_tUserId userId) {
 
 bool createFromDefault(const strUser& row) {
     return writeAccount(row.userId, row.name, row.password, row.userlevel);
-}
-
-// ---------------------------------------------------------------------------
-// Whitelists
-// ---------------------------------------------------------------------------
-
-struct WhitelistEntry {
-    uint8_t slot; // function number in group 252
-    uint16_t unit;
-    uint8_t fg;
-    uint8_t fun;
-};
-
-bool readEntryTarget(uint8_t slot, WhitelistEntry* entry) {
-    entry->slot = slot;
-    return readLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_UNIT, &entry->unit) &&
-           readLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FG, &entry->fg) &&
-           readLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FUN, &entry->fun);
-}
-
-// An entry is in use when not all of unit, group and function are wildcards.
-bool isUserfunctionActive(const WhitelistEntry& entry) {
-    return !(entry.unit == UM_ANY_UNIT && entry.fg == UM_ANY_FG && entry.fun == UM_ANY_FUN);
-}
-
-bool entryMatches(const WhitelistEntry& entry, uint16_t unit, uint8_t fg, uint8_t fun) {
-    return (entry.unit == unit || entry.unit == UM_ANY_UNIT) &&
-           (entry.fg == fg || entry.fg == UM_ANY_FG) &&
-           (entry.fun == fun || entry.fun == UM_ANY_FUN);
-}
-
-// The text id of a function's name; false when the function is not defined.
-bool functionNameId(uint16_t unit, uint8_t fg, uint8_t fun, uint16_t* nameId) {
-    if (usesLocalRows(unit)) {
-        const FunctionGroupCfg* function = getFunctionGroupCfg(unit, fg, fun);
-        if (function != nullptr) {
-            *nameId = function->FunctionNameId;
-        }
-        return function != nullptr;
-    }
-    const FunctionGroupCfgExtern* function = getFunctionGroupCfgExtern(unit, fg, fun);
-    if (function != nullptr) {
-        *nameId = function->FunctionNameId;
-    }
-    return function != nullptr;
-}
-
-bool getWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist* whitelist) {
-    if (vmIsOwnUnit(unit)) {
-        return readLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist);
-    }
-    bool found = false;
-    walkList(UM_LIST_WHITELIST, kActiveEntries, [&](const ListEntry& listEntry) {
-        WhitelistEntry entry{};
-        tWhitelist value = 0;
-        if (!readEntryTarget(listEntry.fun, &entry) ||
-            !readLocal(UM_FG_WHITELIST, listEntry.fun, UM_WL_VAR_WHITELIST, &value) ||
-            !isUserfunctionActive(entry) || !entryMatches(entry, unit, fg, fun)) {
-            return true;
-        }
-        *whitelist = value;
-        found = true;
-        return false;
-    });
-    return found;
-}
-
-bool fillWhitelistSlot(uint8_t slot, uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist whitelist) {
-    void* sender = taskSender();
-    bool written = writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_UNIT, unit, sender) &&
-                   writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FG, fg, sender) &&
-                   writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_FUN, fun, sender);
-    uint16_t nameId = 0;
-    if (written && functionNameId(unit, fg, fun, &nameId)) {
-        written = writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_NAME, nameId, sender);
-    }
-    written = written && writeLocal(UM_FG_WHITELIST, slot, UM_WL_VAR_WHITELIST, whitelist, sender);
-    if (written) {
-        (void)setFunctionInfo(UM_FG_WHITELIST, slot, 1);
-    }
-    return written;
-}
-
-// Stores the whitelist of a function of another unit in its entry, or in a
-// free entry when it has none. False for local functions and user functions.
-bool setWhitelistVariable(uint16_t unit, uint8_t fg, uint8_t fun, tWhitelist whitelist,
-                          bool overwrite) {
-    if (vmIsOwnUnit(unit) || fg == UM_FG_USERS) {
-        return false;
-    }
-    bool haveFree = false;
-    bool exact = false;
-    bool stored = false;
-    uint8_t freeSlot = 0;
-    walkList(UM_LIST_WHITELIST, kValidEntries, [&](const ListEntry& listEntry) {
-        WhitelistEntry entry{};
-        if (!readEntryTarget(listEntry.fun, &entry)) {
-            return true;
-        }
-        if (!isUserfunctionActive(entry)) {
-            if (!haveFree) {
-                haveFree = true;
-                freeSlot = entry.slot;
-            }
-            return true;
-        }
-        if (entry.unit != unit || entry.fg != fg || entry.fun != fun) {
-            return true;
-        }
-        exact = true;
-        stored = overwrite && writeLocal(UM_FG_WHITELIST, entry.slot, UM_WL_VAR_WHITELIST,
-                                         whitelist, taskSender());
-        return false;
-    });
-    if (exact) {
-        return stored;
-    }
-    return haveFree && fillWhitelistSlot(freeSlot, unit, fg, fun, whitelist);
-}
-
-void callWhitelistCallbacks(vm_tUserId userId) {
-    std::vector<tUMcallback> callbacks;
-    {
-        std::lock_guard<std::mutex> lock(state().callbacksLock);
-        callbacks = state().callbacks;
-    }
-    for (tUMcallback cb : callbacks) {
-        cb(userId);
-    }
-}
-
-bool setWhitelistUser(vm_tUserId userId, uint16_t unit, uint8_t fg, uint8_t fun, bool enable) {
-    tWhitelist whitelist = 0;
-    if (userId > UM_MAX_WHITELIST_USER || !getWhitelistVariable(unit, fg, fun, &whitelist)) {
-        return false;
-    }
-    const tWhitelist bit = tWhitelist{1} << userId;
-    whitelist = enable ? (whitelist | bit) : (whitelist & ~bit);
-    if (vmIsOwnUnit(unit) &&
-        !writeLocal(fg, fun, UM_VAR_LOCAL_WHITELIST, whitelist, taskSender())) {
-        return false;
-    }
-    (void)setWhitelistVariable(unit, fg, fun, whitelist, true);
-    callWhitelistCallbacks(userId);
-    return true;
-}
-
-const strUserfunction* defaultUserfunction(unsigned devtype, uint8_t fg, uint8_t fun) {
-    const State& s = state();
-    for (uint8_t i = 0; i < s.numDefaultUserfunctions; ++i) {
-        const strUserfunction& row = s.defaultUserfunctions[i];
-        if (row.devtype == devtype && row.fg == fg && row.fun == fun) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-// Gives the user, on every whitelist entry of the unit, the bit that the
-// default entry of the unit's device type has.
-void resetWhitelistUserForUnit(vm_tUserId userId, uint16_t unit) {
-    const unsigned devtype = getDeviceType(unit);
-    std::vector<WhitelistEntry> entries;
-    walkList(UM_LIST_WHITELIST, kActiveEntries, [&](const ListEntry& listEntry) {
-        WhitelistEntry entry{};
-        if (readEntryTarget(listEntry.fun, &entry) && entry.unit == unit) {
-            entries.push_back(entry);
-        }
-        return true;
-    });
-    for (const WhitelistEntry& entry : entries) {
-        const strUserfunction* row = defaultUserfunction(devtype, entry.fg, entry.fun);
-        if (row != nullptr && userId <= UM_MAX_WHITELIST_USER) {
-            (void)setWhitelistUser(userId, unit, entry.fg, entry.fun,
-                                   ((row->wl >> userId) & 1u) != 0);
-        }
-    }
-}
-
-void resetWhitelistUserForEveryUnit(vm_tUserId userId) {
-    for (uint16_t i = 0; i + 1 < UnitConfigArrayEntries; ++i) {
-        resetWhitelistUserForUnit(userId, UnitConfigArray[i].unitId);
-    }
-}
-
-// Gives a unit the default whitelist entries of its device type (existing
-// entries are kept).
-void addWhitelistUnit(uint16_t unit) {
-    const unsigned devtype = getDeviceType(unit);
-    const State& s = state();
-    for (uint8_t i = 0; i < s.numDefaultUserfunctions; ++i) {
-        const strUserfunction& row = s.defaultUserfunctions[i];
-        if (row.devtype == devtype) {
-            (void)setWhitelistVariable(unit, row.fg, row.fun, row.wl, false);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------

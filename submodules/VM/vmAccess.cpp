@@ -4,8 +4,25 @@
 #include "VMUnit.h"
 #include "vmDefLookup.h"
 #include "vmDynamicStore.h"
+#include "vmHooks.h"
+
+namespace {
+
+// isFunctionBlocked: blocked by another unit; blocking unit 0 = this panel.
+constexpr uint8_t BLOCKED_BY_OTHER = 2;
+constexpr uint16_t THIS_PANEL = 0;
+
+} // namespace
 
 bool vmIsExternal(uint16_t unitId) { return !vmIsOwnUnit(unitId); }
+
+bool vmBlockedLocally(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr) {
+    if (vmIsExternal(unitId)) {
+        return false;
+    }
+    VMLockGuard lock(vmSem);
+    return g_vmHooks.isFunctionBlocked(functionGroup, functionNr, THIS_PANEL) == BLOCKED_BY_OTHER;
+}
 
 const FixedProps* vmFixedOf(const DataCfgExtern* row) {
     if (row == nullptr || row->fixedPropIndex >= fixedPropsArrayEntries) {

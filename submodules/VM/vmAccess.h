@@ -15,6 +15,8 @@ inline tDAP vmMakeDap(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr
 
 // 1 when the unit id addresses a remote unit (neither 0 nor the panel's own id).
 bool vmIsExternal(uint16_t unitId);
+// 1 when a local address's function is blocked by another unit (takes vmSem).
+bool vmBlockedLocally(uint16_t unitId, uint8_t functionGroup, uint8_t functionNr);
 
 // The fixed-properties row of a variable row; null for a null row or a bad index.
 const FixedProps* vmFixedOf(const DataCfgExtern* row);

@@ -3,7 +3,7 @@
 compiled-in tables of the panel.
 
   appgen.py --app <source dir> --out <build>/AppOut/MMI [--shipped] [--settings <file>]
-            [--icon-font <ttf>]
+            [--icon-font <ttf>] [--shared <dir>]
   appgen.py --app <source dir> --update-layout [--settings <file>]
   appgen.py --mode fonts --out <build>/AppOut/MMI/UIres/fonts [--font <ttf>] [--sizes N...]
   appgen.py --mode bitmaps --out <dir> --name <stem> [--streamed] <png>...
@@ -64,6 +64,9 @@ def parse_args(argv):
     parser.add_argument("--shipped", action="store_true",
                         help="the sources are the shipped application: check its fixed shape")
     parser.add_argument("--settings", help="build settings file (installation codes)")
+    parser.add_argument("--shared", action="append", default=[],
+                        help="directory of modules the sources import (the test fixtures' "
+                        "shared base); may be given more than once")
     parser.add_argument("--icon-font", default=ui_images.DEFAULT_ICON_FONT,
                         help="TrueType file of the icons (Debian's %s)" % ui_images.ICON_PACKAGE)
     parser.add_argument("--update-layout", action="store_true",
@@ -88,7 +91,8 @@ def layout_keys(checker):
 def generate_app(args):
     try:
         # The layout does not depend on the installation codes.
-        app = loader.load(args.app, args.settings, codes_required=not args.update_layout)
+        app = loader.load(args.app, args.settings, codes_required=not args.update_layout,
+                          shared_dirs=args.shared)
     except loader.SourceError as exc:
         print("appgen: error: %s: (-,-,-,-): source: %s" % (exc.file, exc), file=sys.stderr)
         return 1

@@ -83,16 +83,18 @@ def read_settings(path):
     return settings
 
 
-def load(root, settings_path=None, codes_required=True):
+def load(root, settings_path=None, codes_required=True, shared_dirs=()):
     """codes_required False: a missing installation code reads as 0 (for
-    outputs that do not depend on the codes)."""
+    outputs that do not depend on the codes). shared_dirs: directories of
+    modules that the sources may import besides their own."""
     app = App()
     app.root = root
     app.settings = read_settings(settings_path)
     app.codes_required = codes_required
     sys.dont_write_bytecode = True
     vm_dir = os.path.join(root, "vm")
-    sys.path.insert(0, vm_dir)
+    search_dirs = [vm_dir] + [os.path.abspath(path) for path in shared_dirs]
+    sys.path[0:0] = search_dirs
     try:
         _load_app(app, root)
         _load_vm(app, vm_dir)
@@ -100,7 +102,8 @@ def load(root, settings_path=None, codes_required=True):
         _load_modbus(app, root)
         ui_load.load(app, root)
     finally:
-        sys.path.remove(vm_dir)
+        for path in search_dirs:
+            sys.path.remove(path)
     return app
 
 

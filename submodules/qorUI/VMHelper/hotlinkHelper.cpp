@@ -9,6 +9,7 @@
 #include "vmHelperTask_extern.h"
 #include "vmProperties.h"
 #include "vmcontext.h"
+#include "hotlinkRecords.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,64 +18,6 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
-
-struct sDAPMap;
-struct sSvMap;
-struct sWidgetList;
-
-// One registered source.
-struct sWidgetDSMap {
-    sDAPMap* dapParent = nullptr; // null while unresolved
-    sSvMap* svParent = nullptr;   // the screen variable that selects it
-    int flags = 0;
-    int count = 0; // registrations
-    const sDataSourceInfo* ds = nullptr;
-    std::vector<sCallback*> callbacks; // in registration order
-};
-
-// One DAP in use, with its sources in attach order.
-struct sDAPMap {
-    tDAP dap{};
-    std::vector<sWidgetDSMap*> sources;
-};
-
-// A window whose enabled state follows a screen variable.
-struct sSvWidget {
-    GUI_HWIN handle;
-    uint8_t action;
-};
-
-// One screen variable in use: its cached value and what it selects.
-struct sSvMap {
-    uint16_t svID = 0;
-    VariableType type = VMT_NOTYPE;
-    union {
-        uint32_t full;
-        int16_t index;
-    } value{};
-    std::vector<sSvWidget> widgets;
-    std::vector<sWidgetDSMap*> sources; // in attach order
-};
-
-// A window that owns managed callbacks.
-struct sWidgetList {
-    GUI_HWIN handle = 0;
-    const void* widget = nullptr;
-    std::vector<sCallback*> callbacks;
-};
-
-struct sInnerSvMap {
-    uint16_t svID;
-    sWidgetDSMap* element; // null: free
-};
-
-struct sCallback {
-    sWidgetDSMap* parent = nullptr;
-    sWidgetList* parentWidget = nullptr;
-    void* args = nullptr;
-    managedCb callback = nullptr;
-    const void* widget = nullptr;
-};
 
 namespace {
 
@@ -137,12 +80,16 @@ sWidgetDSMap* findSource(const sDataSourceInfo* ds) {
     return found != manager().byDs.end() ? found->second : nullptr;
 }
 
+} // namespace
+
+namespace hotlink {
+
 sSvMap* findSv(uint16_t svID) {
     auto found = manager().svs.find(svID);
     return found != manager().svs.end() ? found->second : nullptr;
 }
 
-bool readSvValue(sSvMap* sv) {
+static bool readSvValue(sSvMap* sv) {
     if (sv->type == VMT_INT) {
         return getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, sv->svID, &sv->value.index,
                                sizeof(sv->value.index)) == 0;
@@ -174,6 +121,12 @@ sSvMap* getOrCreateSv(uint16_t svID) {
     manager().svs[svID] = sv;
     return sv;
 }
+
+} // namespace hotlink
+
+using namespace hotlink;
+
+namespace {
 
 void freeSvWhenUnused(sSvMap* sv) {
     if (sv->sources.empty() && sv->widgets.empty()) {
@@ -448,50 +401,6 @@ void followIndexSv(sSvMap* sv) {
         }
     }
     updateResolvedDS(sv, target.UnitId, target.FunctionGroup, target.FunctionNr);
-}
-
-// Status bits of a value between its limits: bit 0 it can go down, bit 1 up.
-int limitStatus(const void* value, size_t size, const DataInfo* info, VariableType type) {
-    bool atMin = info->Min != nullptr && std::memcmp(value, info->Min, size) == 0;
-    const bool atMax = info->Max != nullptr && std::memcmp(value, info->Max, size) == 0;
-    if (type == VMT_INT && info->Min != nullptr) {
-        int16_t min = 0;
-        std::memcpy(&min, info->Min, sizeof(min));
-        if (min == -1) {
-            int16_t zero = 0;
-            atMin = std::memcmp(value, &zero, size) == 0;
-        }
-    }
-    return (atMin ? 0 : 1) | (atMax ? 0 : 2);
-}
-
-void updateSvWidgets(uint16_t svID, const void* value, size_t size, const DataInfo* info,
-                     VariableType type) {
-    setSvWidgetStatus(svID, limitStatus(value, size, info, type));
-}
-
-void updateSvWidgetsForSv(uint16_t svID, DataInfo* info) {
-    DataInfo own{};
-    if (info == nullptr) {
-        if (getVMInfo(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID, AllProperties, &own) != 0) {
-            return;
-        }
-        info = &own;
-    }
-    const auto type = static_cast<VariableType>(info->Type);
-    if (type == VMT_INT) {
-        int16_t value = 0;
-        if (getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID, &value, sizeof(value)) ==
-            0) {
-            updateSvWidgets(svID, &value, sizeof(value), info, type);
-        }
-    } else if (type == VMT_DWORD) {
-        uint32_t value = 0;
-        if (getVMValueSized(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, svID, &value, sizeof(value)) ==
-            0) {
-            updateSvWidgets(svID, &value, sizeof(value), info, type);
-        }
-    }
 }
 
 void screenVariableChanged(uint16_t svID, DataInfo* info) {
@@ -783,81 +692,6 @@ uint32_t vmh_getFullSvValue(uint16_t svID) {
     }
     return sv->type == VMT_DWORD ? sv->value.full
                                  : static_cast<uint32_t>(static_cast<int32_t>(sv->value.index));
-}
-
-void setSvLimit(uint16_t svID, int ignoreFixed) {
-    const sSvMap* sv = findSv(svID);
-    if (sv != nullptr && !sv->sources.empty()) {
-        setSvLimitByDS(svID, sv->sources.front()->ds, ignoreFixed);
-    }
-}
-
-void setSvLimitByDS(uint16_t targetSv, const sDataSourceInfo* ds, int ignoreFixed) {
-    if (hasVMAdjustablePropLimits(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, targetSv) <= 0) {
-        return;
-    }
-    const int count = getNumElementsInSource(ds, ignoreFixed);
-    if (count < 0) {
-        return;
-    }
-    const int32_t highest = count > 0 ? count - 1 : 0;
-    const VariableType type = getVMVariableType(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, targetSv);
-    uint8_t limit[8] = {};
-    if (setValueFromValuePtr(limit, type, 0, &highest, VMT_DINT, 1) != 0) {
-        return;
-    }
-    (void)setVMInfo(SV_UNIT, SV_FUNCTION_GROUP, SV_FUNCTION, targetSv, Max, limit, nullptr);
-}
-
-void registerWidgetForSv(uint16_t svID, GUI_HWIN handle, uint8_t action) {
-    sSvMap* sv = getOrCreateSv(svID);
-    if (sv == nullptr) {
-        return;
-    }
-    const bool listed = std::any_of(sv->widgets.begin(), sv->widgets.end(),
-                                    [handle](const sSvWidget& w) { return w.handle == handle; });
-    if (!listed) {
-        sv->widgets.push_back(sSvWidget{handle, action});
-    }
-    updateSvWidgetsForSv(svID, nullptr);
-}
-
-void removeWidgetForSv(uint16_t svID, GUI_HWIN handle) {
-    sSvMap* sv = findSv(svID);
-    if (sv != nullptr) {
-        std::erase_if(sv->widgets, [handle](const sSvWidget& w) { return w.handle == handle; });
-    }
-}
-
-void setSvWidgetStatus(uint16_t svID, int status) {
-    // Action byte: low 4 bits the kind, bits 5-7 flags; in flag mode bit 5
-    // admits an increment at status 1 and bit 6 a decrement at status 2.
-    constexpr uint8_t kKindMask = 0x0F;
-    constexpr int kFlagShift = 5;
-    constexpr uint8_t kIncrementBit = 0x20;
-    constexpr uint8_t kDecrementBit = 0x40;
-    constexpr int kIncrement = 2;
-    constexpr int kDecrement = 1;
-    const sSvMap* sv = findSv(svID);
-    if (sv == nullptr) {
-        return;
-    }
-    for (const sSvWidget& w : sv->widgets) {
-        const int kind = w.action & kKindMask;
-        bool enabled = false;
-        if ((w.action >> kFlagShift) == 0) {
-            enabled = (kind & status) != 0;
-        } else if (kind == kIncrement) {
-            enabled = status == 1 && (w.action & kIncrementBit) != 0;
-        } else if (kind == kDecrement) {
-            enabled = status == 2 && (w.action & kDecrementBit) != 0;
-        }
-        if (enabled) {
-            WM_EnableWindow(w.handle);
-        } else {
-            WM_DisableWindow(w.handle);
-        }
-    }
 }
 
 void vmh_startResync() {

@@ -13,6 +13,8 @@ ROOT = os.environ.get("QOR_SOURCE_DIR") or os.path.abspath(
 APPGEN = os.path.join(ROOT, "tools", "appgen", "appgen.py")
 FIXTURES = os.path.join(ROOT, "tests", "fixtures")
 BAD = os.path.join(FIXTURES, "appgen-bad")
+# The blocks the fixtures import, wherever a test copies a fixture to.
+SHARED = os.path.join(FIXTURES, "common")
 CODES = ["QOR_LEVEL_CODE_%d=%d" % (n, 90000 + n * 1111) for n in range(1, 8)]
 OUTPUTS = ["VMDef.h", "VMDef.cpp", "DEVICE.h", "PersistenceDef.cpp", "AppVersion.cpp",
            "Lang.cpp", "ListTemplates.cpp", "modbus_config.h", "modbus_config.cpp",
@@ -23,7 +25,8 @@ UI_OUTPUTS = ["UIres/qorUIDef.h", "UIres/qorUIDef.cpp", "UIres/skins/ui_skins.h"
 
 
 def run_appgen(app, out, settings, shipped=False, extra=()):
-    args = ["/usr/bin/python3", APPGEN, "--app", app, "--out", out, "--settings", settings]
+    args = ["/usr/bin/python3", APPGEN, "--app", app, "--out", out, "--settings", settings,
+            "--shared", SHARED]
     if shipped:
         args.append("--shipped")
     args += list(extra)

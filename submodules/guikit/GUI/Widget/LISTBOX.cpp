@@ -1,8 +1,6 @@
-// LISTBOX widget: items, cached layout, selection, scroll bars, painting and input.
+// LISTBOX widget: items, selection, notifications, input and the interface.
 
-#include "LISTBOX.h"
-
-#include "SCROLLBAR.h"
+#include "LISTBOX_Private.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,55 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-struct LISTBOX_Obj {
-    WIDGET Widget;
-    GUI_ARRAY ItemArray;
-    WIDGET_DRAW_ITEM_FUNC* pfDrawItem;
-    WM_SCROLL_STATE ScrollStateV; // items
-    WM_SCROLL_STATE ScrollStateH; // pixels
-    LISTBOX_PROPS Props;
-    GUI_HWIN hOwner;
-    I16 Sel;
-    U8 Flags;
-    U8 ScrollbarWidth;
-    U16 ItemSpacing;
-    U16 ContentSizeX; // 0: not measured
-};
-
-constexpr int kTextOffset = static_cast<int>(offsetof(LISTBOX_ITEM, acText));
-constexpr int kMaxSpacing = 0xFFFF;
-constexpr unsigned kMaxIndex = 0x7FFF; // Sel is 16 bits wide
-constexpr GUI_COLOR kWhite = 0xFFFFFF; // the multi-selection focus colour is its complement
-
-LISTBOX_Obj* box(WM_HWIN h) {
-    return reinterpret_cast<LISTBOX_Obj*>(WIDGET__GetObj(h, LISTBOX_Callback));
-}
-
-int numItems(const LISTBOX_Obj* o) { return static_cast<int>(GUI_ARRAY_GetNumItems(o->ItemArray)); }
-
-LISTBOX_ITEM* itemOf(const LISTBOX_Obj* o, int Index) {
-    if (Index < 0) {
-        return nullptr;
-    }
-    return static_cast<LISTBOX_ITEM*>(
-        GUI_ARRAY_GetpItemLocked(o->ItemArray, static_cast<unsigned>(Index)));
-}
-
-// The item of a caller's index, null for none.
-LISTBOX_ITEM* itemOfIndex(const LISTBOX_Obj* o, unsigned Index) {
-    return o != nullptr && Index <= kMaxIndex ? itemOf(o, static_cast<int>(Index)) : nullptr;
-}
-
-const char* textOf(const LISTBOX_ITEM* pItem) {
-    return reinterpret_cast<const char*>(pItem) + kTextOffset;
-}
-
-bool isDisabled(const LISTBOX_Obj* o, int Index) {
-    const LISTBOX_ITEM* p = itemOf(o, Index);
-    return p != nullptr && (p->Status & LISTBOX_ITEM_DISABLED) != 0;
-}
+namespace listbox {
 
 // An item record with the text behind it, sizes to be measured.
 std::vector<char> recordOf(const char* s, U8 Status) {
@@ -72,198 +22,11 @@ std::vector<char> recordOf(const char* s, U8 Status) {
     return rec;
 }
 
-// ---------------------------------------------------------------------------
-// Layout: cached sizes and positions
-// ---------------------------------------------------------------------------
-int askPainter(WM_HWIN h, int Cmd, int Index) {
-    WIDGET_ITEM_DRAW_INFO info{h, Cmd, Index, 0, 0, 0, 0, nullptr};
-    return box(h)->pfDrawItem(&info);
-}
+} // namespace listbox
 
-// A cached size of the item, measured by the painter when still 0.
-int cachedSize(WM_HWIN h, int Index, int Cmd, U16 LISTBOX_ITEM::*pSize) {
-    LISTBOX_ITEM* p = itemOf(box(h), Index);
-    if (p != nullptr && p->*pSize == 0) {
-        int size = askPainter(h, Cmd, Index);
-        p = itemOf(box(h), Index);
-        if (p != nullptr) {
-            p->*pSize = static_cast<U16>(std::clamp(size, 0, kMaxSpacing));
-        }
-    }
-    return p != nullptr ? p->*pSize : 0;
-}
+using namespace listbox;
 
-int itemHeight(WM_HWIN h, int Index) {
-    return cachedSize(h, Index, WIDGET_ITEM_GET_YSIZE, &LISTBOX_ITEM::ySize);
-}
-
-int itemWidth(WM_HWIN h, int Index) {
-    return cachedSize(h, Index, WIDGET_ITEM_GET_XSIZE, &LISTBOX_ITEM::xSize);
-}
-
-// Top of the item; a missing position is computed with all later ones.
-int itemPos(WM_HWIN h, int Index) {
-    const LISTBOX_Obj* o = box(h);
-    const LISTBOX_ITEM* p = itemOf(o, Index);
-    if (p == nullptr) {
-        return 0;
-    }
-    if (p->ItemPosY >= 0) {
-        return p->ItemPosY;
-    }
-    int known = Index - 1;
-    while (known >= 0 && itemOf(o, known)->ItemPosY < 0) {
-        known--;
-    }
-    int y = known >= 0 ? itemOf(o, known)->ItemPosY + itemHeight(h, known) : 0;
-    for (int i = known + 1; i < numItems(o); i++) {
-        itemOf(o, i)->ItemPosY = y;
-        y += itemHeight(h, i);
-    }
-    return itemOf(o, Index)->ItemPosY;
-}
-
-void dropPositions(const LISTBOX_Obj* o, int From) {
-    for (int i = std::max(0, From); i < numItems(o); i++) {
-        itemOf(o, i)->ItemPosY = -1;
-    }
-}
-
-void dropSizes(LISTBOX_Obj* o) {
-    for (int i = 0; i < numItems(o); i++) {
-        LISTBOX_ITEM* p = itemOf(o, i);
-        p->xSize = 0;
-        p->ySize = 0;
-        p->ItemPosY = -1;
-    }
-    o->ContentSizeX = 0;
-}
-
-int totalHeight(WM_HWIN h) {
-    int n = numItems(box(h));
-    return n > 0 ? itemPos(h, n - 1) + itemHeight(h, n - 1) : 0;
-}
-
-int contentWidth(WM_HWIN h) {
-    LISTBOX_Obj* o = box(h);
-    if (o->ContentSizeX == 0) {
-        int widest = 0;
-        for (int i = 0; i < numItems(o); i++) {
-            widest = std::max(widest, itemWidth(h, i));
-        }
-        o->ContentSizeX = static_cast<U16>(widest);
-    }
-    return o->ContentSizeX + o->Props.TextSpacing;
-}
-
-// The client area without the attached scroll bars and the effect frame.
-GUI_RECT insideRect(WM_HWIN h) {
-    GUI_RECT r;
-    WM_GetInsideRectExScrollbar(h, &r);
-    int e = WIDGET_GetEffectSize(h);
-    WM_HWIN hV = WM_GetScrollbarV(h);
-    WM_HWIN hH = WM_GetScrollbarH(h);
-    r.x0 = static_cast<I16>(r.x0 + e);
-    r.y0 = static_cast<I16>(r.y0 + e);
-    if (hV == 0 || !WM_IsVisible(hV)) {
-        r.x1 = static_cast<I16>(r.x1 - e);
-    }
-    if (hH == 0 || !WM_IsVisible(hH)) {
-        r.y1 = static_cast<I16>(r.y1 - e);
-    }
-    return r;
-}
-
-int insideHeight(WM_HWIN h) {
-    GUI_RECT r = insideRect(h);
-    return r.y1 - r.y0 + 1;
-}
-
-int insideWidth(WM_HWIN h) {
-    GUI_RECT r = insideRect(h);
-    return r.x1 - r.x0 + 1;
-}
-
-// Whole items that fit the inside height, counted from the end; at least 1.
-int numVisible(WM_HWIN h) {
-    int room = insideHeight(h);
-    int count = 0;
-    for (int i = numItems(box(h)) - 1, used = 0; i >= 0; i--) {
-        used += itemHeight(h, i);
-        if (used > room) {
-            break;
-        }
-        count++;
-    }
-    return std::max(1, count);
-}
-
-// ---------------------------------------------------------------------------
-// Scroll bars
-// ---------------------------------------------------------------------------
-void dressBar(const LISTBOX_Obj* o, WM_HWIN hBar) {
-    for (int i = 0; i < LISTBOX_NUM_SCROLLBAR_COLORS; i++) {
-        if (o->Props.aScrollbarColor[i] != GUI_INVALID_COLOR) {
-            SCROLLBAR_SetColor(hBar, i, o->Props.aScrollbarColor[i]);
-        }
-    }
-    if (o->ScrollbarWidth != 0) {
-        SCROLLBAR_SetWidth(hBar, o->ScrollbarWidth);
-    }
-}
-
-bool needsBarH(WM_HWIN h) {
-    const LISTBOX_Obj* o = box(h);
-    return (o->Flags & LISTBOX_SF_AUTOSCROLLBAR_H) || WM_GetScrollbarH(h) != 0;
-}
-
-void addOrRemoveBars(WM_HWIN h) {
-    const LISTBOX_Obj* o = box(h);
-    if (o->Flags & LISTBOX_SF_AUTOSCROLLBAR_V) {
-        WM_SetScrollbarV(h, totalHeight(h) > insideHeight(h));
-    }
-    if (box(h) != nullptr && (box(h)->Flags & LISTBOX_SF_AUTOSCROLLBAR_H)) {
-        WM_SetScrollbarH(h, contentWidth(h) > insideWidth(h));
-        // The horizontal bar takes height from the items.
-        if (box(h) != nullptr && (box(h)->Flags & LISTBOX_SF_AUTOSCROLLBAR_V)) {
-            WM_SetScrollbarV(h, totalHeight(h) > insideHeight(h));
-        }
-    }
-}
-
-void updateScrollers(WM_HWIN h) {
-    addOrRemoveBars(h);
-    LISTBOX_Obj* o = box(h);
-    if (o == nullptr) {
-        return;
-    }
-    int n = numItems(o);
-    int visible = numVisible(h);
-    o->ScrollStateV =
-        WM_SCROLL_STATE{n, std::clamp(o->ScrollStateV.v, 0, std::max(0, n - visible)), visible};
-    if (needsBarH(h)) {
-        int content = contentWidth(h);
-        int width = insideWidth(h);
-        o->ScrollStateH = WM_SCROLL_STATE{
-            content, std::clamp(o->ScrollStateH.v, 0, std::max(0, content - width)), width};
-    } else {
-        o->ScrollStateH.v = 0;
-    }
-    if (WM_HWIN hV = WM_GetScrollbarV(h); hV != 0) {
-        dressBar(o, hV);
-        SCROLLBAR_SetState(hV, &o->ScrollStateV);
-    }
-    if (WM_HWIN hH = WM_GetScrollbarH(h); hH != 0) {
-        dressBar(o, hH);
-        SCROLLBAR_SetState(hH, &o->ScrollStateH);
-    }
-}
-
-// Re-lays out after items changed and repaints.
-void relayout(WM_HWIN h) {
-    updateScrollers(h);
-    WM_InvalidateWindow(h);
-}
+namespace {
 
 // ---------------------------------------------------------------------------
 // Selection and notifications
@@ -408,124 +171,6 @@ void toggleItemSel(WM_HWIN h, int Index) {
         invalidateItem(h, Index);
         notifyOwner(h, WM_NOTIFICATION_SEL_CHANGED);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Painting
-// ---------------------------------------------------------------------------
-bool intersect(GUI_RECT* pDest, const GUI_RECT& a, const GUI_RECT& b) {
-    *pDest = GUI_RECT{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-                      std::min(a.y1, b.y1)};
-    return pDest->x0 <= pDest->x1 && pDest->y0 <= pDest->y1;
-}
-
-void drawItem(WM_HWIN h, int Index, const GUI_RECT& itemRect, const GUI_RECT& clip) {
-    const GUI_RECT* pOld = WM_SetUserClipRect(&clip);
-    GUI_RECT saved = pOld != nullptr ? *pOld : GUI_RECT{};
-    WIDGET_ITEM_DRAW_INFO info{h,           WIDGET_ITEM_DRAW, Index,       itemRect.x0,
-                               itemRect.y0, itemRect.x1,      itemRect.y1, nullptr};
-    box(h)->pfDrawItem(&info);
-    WM_SetUserClipRect(pOld != nullptr ? &saved : nullptr);
-}
-
-void paint(WM_HWIN h, const GUI_RECT* pInvalid) {
-    const LISTBOX_Obj* o = box(h);
-    GUI_SetFont(o->Props.pFont);
-    GUI_RECT inside = insideRect(h);
-    GUI_RECT area = inside;
-    if (pInvalid == nullptr || intersect(&area, inside, *pInvalid)) {
-        GUI_SetBkColor(o->Props.aBackColor[LISTBOX_CI_UNSEL]);
-        int n = numItems(o);
-        if (n == 0 || totalHeight(h) <= insideHeight(h)) {
-            GUI_ClearRectEx(&area);
-        }
-        int y = inside.y0;
-        for (int i = o->ScrollStateV.v; i < n && y <= area.y1; i++) {
-            int ySize = itemHeight(h, i);
-            GUI_RECT itemRect{static_cast<I16>(inside.x0 - o->ScrollStateH.v), static_cast<I16>(y),
-                              inside.x1, static_cast<I16>(y + ySize - 1)};
-            GUI_RECT rows{inside.x0, itemRect.y0, inside.x1, itemRect.y1};
-            GUI_RECT clip;
-            if (intersect(&clip, rows, area)) {
-                drawItem(h, i, itemRect, clip);
-                o = box(h);
-            }
-            y += ySize;
-        }
-        if (!(WM__GetObj(h)->Status & WM_SF_HASTRANS) && y <= area.y1) {
-            GUI_SetBkColor(o->Props.aBackColor[LISTBOX_CI_UNSEL]);
-            GUI_ClearRect(area.x0, std::max<int>(y, area.y0), area.x1, area.y1);
-        }
-    }
-    WIDGET__DrawEffect(h, 1);
-}
-
-int colorIndexOf(const LISTBOX_Obj* o, int Index, const LISTBOX_ITEM* p) {
-    if (p->Status & LISTBOX_ITEM_DISABLED) {
-        return LISTBOX_CI_DISABLED;
-    }
-    if (o->Flags & LISTBOX_SF_MULTISEL) {
-        return (p->Status & LISTBOX_ITEM_SELECTED) ? LISTBOX_CI_SELFOCUS : LISTBOX_CI_UNSEL;
-    }
-    if (Index != o->Sel) {
-        return LISTBOX_CI_UNSEL;
-    }
-    return (o->Widget.State & WIDGET_STATE_FOCUS) ? LISTBOX_CI_SELFOCUS : LISTBOX_CI_SEL;
-}
-
-// One text line of the item, placed by the vertical alignment.
-GUI_RECT focusLine(const LISTBOX_Obj* o, const WIDGET_ITEM_DRAW_INFO* d) {
-    int line = GUI_GetYDistOfFont(o->Props.pFont);
-    int v = o->Props.Align & GUI_TA_VERTICAL;
-    int y0 = d->y0;
-    if (v == GUI_TA_BOTTOM) {
-        y0 = d->y1 - line + 1;
-    } else if (v == GUI_TA_VCENTER) {
-        y0 = d->y0 + (d->y1 - d->y0 + 1 - line) / 2;
-    }
-    return GUI_RECT{static_cast<I16>(d->x0), static_cast<I16>(y0), static_cast<I16>(d->x1),
-                    static_cast<I16>(y0 + line - 1)};
-}
-
-void ownerDrawItem(const WIDGET_ITEM_DRAW_INFO* d) {
-    WM_HWIN h = d->hWin;
-    const LISTBOX_Obj* o = box(h);
-    const LISTBOX_ITEM* p = itemOf(o, d->ItemIndex);
-    if (p == nullptr) {
-        return;
-    }
-    int c = colorIndexOf(o, d->ItemIndex, p);
-    GUI_SetFont(o->Props.pFont);
-    GUI_SetBkColor(o->Props.aBackColor[LISTBOX_CI_UNSEL]);
-    GUI_ClearRect(d->x0, d->y0, d->x1, d->y1);
-    GUI_SetColor(o->Props.aTextColor[c]);
-    GUI_SetTextMode(GUI_TM_TRANS);
-    GUI_RECT inside = insideRect(h);
-    // Wider texts wrap at the right edge whatever the alignment.
-    GUI_RECT text{static_cast<I16>(d->x0 + o->Props.TextSpacing), static_cast<I16>(d->y0),
-                  static_cast<I16>(inside.x1 - WIDGET_GetEffectSize(h)), static_cast<I16>(d->y1)};
-    GUI_DispStringInRectWrap(textOf(p), &text, o->Props.Align, GUI_WRAPMODE_WORD);
-    if (d->ItemIndex == o->Sel && (o->Flags & LISTBOX_SF_SELFRAME)) {
-        GUI_SetColor(o->Props.aBackColor[LISTBOX_CI_SEL]);
-        GUI_DrawRect(inside.x0 + o->Props.ScrollSpacing, d->y0, inside.x1 - 1, d->y1);
-    }
-    if (d->ItemIndex == o->Sel && (o->Flags & LISTBOX_SF_MULTISEL)) {
-        GUI_RECT r = focusLine(o, d);
-        GUI_SetColor(kWhite - o->Props.aBackColor[c]);
-        GUI_DrawFocusRect(&r, 0);
-    }
-}
-
-int textWidth(const WIDGET_ITEM_DRAW_INFO* d) {
-    const LISTBOX_Obj* o = box(d->hWin);
-    const LISTBOX_ITEM* p = itemOf(o, d->ItemIndex);
-    if (p == nullptr) {
-        return 0;
-    }
-    const GUI_FONT* old = GUI_SetFont(o->Props.pFont);
-    int width = GUI_GetStringDistX(textOf(p));
-    GUI_SetFont(old);
-    return width;
 }
 
 // ---------------------------------------------------------------------------
@@ -675,20 +320,7 @@ void setAutoScroll(WM_HWIN h, U8 Flag, int State, int (*pfSetScrollbar)(WM_HWIN,
     relayout(h);
 }
 
-U16 toSpacing(int v) { return static_cast<U16>(std::clamp(v, 0, kMaxSpacing)); }
-
 } // namespace
-
-LISTBOX_PROPS LISTBOX_DefaultProps = {
-    &GUI_Font6x8,
-    10,
-    {0xFFFFFF, 0x808080, 0xFF0000, 0xC0C0C0},
-    {0x000000, 0xFFFFFF, 0xFFFFFF, 0x808080},
-    {GUI_INVALID_COLOR, GUI_INVALID_COLOR, GUI_INVALID_COLOR},
-    0,
-    10,
-    20,
-};
 
 void LISTBOX_Callback(WM_MESSAGE* pMsg) {
     GUI_LockGuard lock;
@@ -1113,85 +745,6 @@ void LISTBOX_SetVSpacing(LISTBOX_Handle hObj, int scrollSpacing, int textSpacing
     }
 }
 
-void LISTBOX_SetDefaultBkColor(unsigned Index, GUI_COLOR Color) {
-    GUI_LockGuard lock;
-    if (Index < LISTBOX_NUM_COLORS) {
-        LISTBOX_DefaultProps.aBackColor[Index] = Color;
-    }
-}
-
-void LISTBOX_SetDefaultTextColor(unsigned Index, GUI_COLOR Color) {
-    GUI_LockGuard lock;
-    if (Index < LISTBOX_NUM_COLORS) {
-        LISTBOX_DefaultProps.aTextColor[Index] = Color;
-    }
-}
-
-GUI_COLOR LISTBOX_GetDefaultBkColor(unsigned Index) {
-    GUI_LockGuard lock;
-    return Index < LISTBOX_NUM_COLORS ? LISTBOX_DefaultProps.aBackColor[Index] : GUI_INVALID_COLOR;
-}
-
-GUI_COLOR LISTBOX_GetDefaultTextColor(unsigned Index) {
-    GUI_LockGuard lock;
-    return Index < LISTBOX_NUM_COLORS ? LISTBOX_DefaultProps.aTextColor[Index] : GUI_INVALID_COLOR;
-}
-
-void LISTBOX_SetDefaultScrollbarColor(unsigned Index, GUI_COLOR Color) {
-    GUI_LockGuard lock;
-    if (Index < LISTBOX_NUM_SCROLLBAR_COLORS) {
-        LISTBOX_DefaultProps.aScrollbarColor[Index] = Color;
-    }
-}
-
-void LISTBOX_SetDefaultFont(const GUI_FONT* pFont) {
-    GUI_LockGuard lock;
-    if (pFont != nullptr) {
-        LISTBOX_DefaultProps.pFont = pFont;
-    }
-}
-
-const GUI_FONT* LISTBOX_GetDefaultFont(void) {
-    GUI_LockGuard lock;
-    return LISTBOX_DefaultProps.pFont;
-}
-
-void LISTBOX_SetDefaultScrollStepH(int Value) {
-    GUI_LockGuard lock;
-    LISTBOX_DefaultProps.ScrollStepH = toSpacing(Value);
-}
-
-int LISTBOX_GetDefaultScrollStepH(void) {
-    GUI_LockGuard lock;
-    return LISTBOX_DefaultProps.ScrollStepH;
-}
-
-void LISTBOX_SetDefaultTextAlign(int Align) {
-    GUI_LockGuard lock;
-    LISTBOX_DefaultProps.Align = static_cast<I16>(Align);
-}
-
-int LISTBOX_GetDefaultTextAlign(void) {
-    GUI_LockGuard lock;
-    return LISTBOX_DefaultProps.Align;
-}
-
-void LISTBOX_SetDefaultVSpacing(int scrollSpacing, int textSpacing) {
-    GUI_LockGuard lock;
-    LISTBOX_DefaultProps.ScrollSpacing = toSpacing(scrollSpacing);
-    LISTBOX_DefaultProps.TextSpacing = toSpacing(textSpacing);
-}
-
-void LISTBOX_GetDefaultVSpacing(int* pScrollSpacing, int* pTextSpacing) {
-    GUI_LockGuard lock;
-    if (pScrollSpacing != nullptr) {
-        *pScrollSpacing = LISTBOX_DefaultProps.ScrollSpacing;
-    }
-    if (pTextSpacing != nullptr) {
-        *pTextSpacing = LISTBOX_DefaultProps.TextSpacing;
-    }
-}
-
 int LISTBOX_SetUserData(LISTBOX_Handle hObj, const void* pSrc, int NumBytes) {
     GUI_LockGuard lock;
     return WM_SetUserData(hObj, pSrc, NumBytes);
@@ -1200,26 +753,6 @@ int LISTBOX_SetUserData(LISTBOX_Handle hObj, const void* pSrc, int NumBytes) {
 int LISTBOX_GetUserData(LISTBOX_Handle hObj, void* pDest, int NumBytes) {
     GUI_LockGuard lock;
     return WM_GetUserData(hObj, pDest, NumBytes);
-}
-
-int LISTBOX_OwnerDraw(const WIDGET_ITEM_DRAW_INFO* pDrawItemInfo) {
-    GUI_LockGuard lock;
-    const WIDGET_ITEM_DRAW_INFO* d = pDrawItemInfo;
-    const LISTBOX_Obj* o = d != nullptr ? box(d->hWin) : nullptr;
-    if (o == nullptr) {
-        return 0;
-    }
-    switch (d->Cmd) {
-    case WIDGET_ITEM_GET_XSIZE:
-        return textWidth(d);
-    case WIDGET_ITEM_GET_YSIZE:
-        return GUI_GetYDistOfFont(o->Props.pFont) + o->ItemSpacing;
-    case WIDGET_ITEM_DRAW:
-        ownerDrawItem(d);
-        return 0;
-    default:
-        return 0;
-    }
 }
 
 void LISTBOX_UpdateScrollers(LISTBOX_Handle hObj) {

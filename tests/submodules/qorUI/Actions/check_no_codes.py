@@ -14,6 +14,7 @@ import sys
 def fixture_codes(source_dir):
     sys.path.insert(0, os.path.join(source_dir, "tools", "appgen"))
     sys.path.insert(0, os.path.join(source_dir, "tests", "fixtures", "ui", "vm"))
+    sys.path.insert(0, os.path.join(source_dir, "tests", "fixtures", "common"))
     import groups  # the fixture's variables
     codes = set()
     for group in groups.GROUPS:
