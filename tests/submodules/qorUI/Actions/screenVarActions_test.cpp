@@ -227,14 +227,14 @@ TEST_F(ListedFunctions, PointsAFullScreenVariableAtAListEntry) {
 
 TEST_F(ListedFunctions, StoresTheListPositionOfTheSelectedFunction) {
     const sSetSvInfo position{kSvIndex, SETSV_LIST_POSITION, 1, intArg(kSvFull)};
-    writeScreenVar(kSvFull, uint32_t{0x00005007}); // (0, 80, 7)
+    writeScreenVar(kSvFull, uint32_t{0x00005007}); // (0, 80, 7), after the clock (0, 80, 6)
     ui.pump();
     EXPECT_EQ(1, run(CA_SETSV, &position));
-    EXPECT_EQ(4, readInt(kSvIndex));
+    EXPECT_EQ(5, readInt(kSvIndex));
     writeScreenVar(kSvFull, uint32_t{0x00002A00}); // (0, 42, 0): not in the list
     ui.pump();
     EXPECT_EQ(-1, run(CA_SETSV, &position));
-    EXPECT_EQ(4, readInt(kSvIndex));
+    EXPECT_EQ(5, readInt(kSvIndex));
 }
 
 // The dialogs convert their title and check-box text to UTF-8 themselves:
