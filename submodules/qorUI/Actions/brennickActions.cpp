@@ -1,6 +1,7 @@
 #include "brennickActions.h"
 
 #include "VMUnitList.h"
+#include "checkedWrite.h"
 #include "hotlinkHelper.h"
 #include "listhelper.h"
 #include "vmActionHelper.h"
@@ -8,6 +9,7 @@
 #include "vmHelper.h"
 #include "vmInterface.h"
 #include "vmLocalStore.h"
+#include "vmProperties.h"
 #include "vmUiHelper.h"
 #include "vmlang.h"
 #include "vmtime.h"
@@ -25,6 +27,18 @@ constexpr int kTitleSize = 50;
 constexpr uint16_t kNoUnit = 0xFFFF;
 // Flag of a ResourceConfig row: the device type belongs to the bus configuration.
 constexpr uint8_t kBusConfigFlag = 0x01;
+// The panel clock's date and time: an operator sets it at its write level.
+constexpr tDAP kClockDap = {0, VM_TIME_GROUP, VM_TIME_FUNCTION, VM_TIME_SECONDS};
+
+// Whether seconds may become the panel's time: the clock variable's level
+// (for an operator's touch) and its limits. The time is set through the RTC,
+// not written to the variable, so only the judgement of the checked write.
+bool mayBeClockTime(uint32_t seconds, bool checkLevel) {
+    DataInfo info{};
+    return getVMInfo(kClockDap.UnitId, kClockDap.FunctionGroup, kClockDap.FunctionNr,
+                     kClockDap.VariableId, AllProperties, &info) == 0 &&
+           ui_judgeWrite(info, &seconds, checkLevel) == eWriteVerdict::Allowed;
+}
 
 // Parses the time dialog's decimal seconds; false for anything else.
 bool parseSeconds(const char* text, uint32_t* seconds) {
@@ -81,13 +95,20 @@ void checkPerm(uint8_t commandType, tDAP*, DataInfo* info, GUI_HWIN handle, cons
 } // namespace
 
 QOR_CLICK_ACTION(ca_inputtime_exec) {
+    // Refused before the picker opens, and again for the time chosen: the
+    // level may have fallen while the picker was open.
+    const bool checkLevel = ui_isOperatorCall(widget, call);
+    const uint32_t now = getMyDt();
+    if (!mayBeClockTime(now, checkLevel)) {
+        return -1;
+    }
     char text[kTimeTextSize];
-    std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(getMyDt()));
+    std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(now));
     if (CreateTimeDialog(nullptr, VMT_DT, nullptr, nullptr, text, nullptr) != 0) {
         return -1;
     }
     uint32_t seconds = 0;
-    if (!parseSeconds(text, &seconds)) {
+    if (!parseSeconds(text, &seconds) || !mayBeClockTime(seconds, checkLevel)) {
         return -1;
     }
     return setMyDt(seconds, 0) == 0 ? 1 : -1;
@@ -154,11 +175,12 @@ QOR_CLICK_ACTION(ca_savebusconfig_prepare) {
     return 0;
 }
 
+// The save button writes at the variable's write level; the UI task's own
+// run on the command variable (no control) is not an operator's write.
 QOR_CLICK_ACTION(ca_savebusconfig_exec) {
     const auto* record = static_cast<const sBusCfgPrivate*>(*stat);
-    const tDAP& dap = record->dap;
-    return setVMValue(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId,
-                      &record->resInfo, nullptr) == 0
+    return ui_checkedWrite(record->dap, &record->resInfo, ui_isOperatorCall(widget, call),
+                           nullptr) == 0
                ? 1
                : -1;
 }

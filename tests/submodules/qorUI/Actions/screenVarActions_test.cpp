@@ -308,6 +308,36 @@ TEST_F(ClockInput, FailsWithoutOkOrWhenTheClockCannotBeSet) {
     EXPECT_EQ(-1, run(CA_INPUTTIME, nullptr));
 }
 
+// An operator sets the clock from the clock variable's write level (2) on:
+// below it the picker does not open and the clock stays. A list without a
+// control (a VM event) sets it at any level.
+TEST_F(ClockInput, OperatorNeedsTheClocksWriteLevel) {
+    const sQorWidget row{};
+    const struct {
+        const char* name;
+        uint8_t level;
+        const sQorWidget* widget;
+        int call;
+        int result;
+    } cases[] = {
+        {"at the write level", 2, &row, CA_CALL_RELEASED, 1},
+        {"below the write level", 1, &row, CA_CALL_RELEASED, -1},
+        {"a list without control", 0, nullptr, CA_CALL_NO_TOUCH, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dialogs = Dialogs{};
+        g_dialogs.enteredTime = c.result == 1 ? "1700000000" : "1650000000";
+        vmh_currentPermission = c.level;
+        const uint32_t before = getMyDt();
+        const sClickInfo entry{0, CA_INPUTTIME, nullptr};
+        EXPECT_EQ(c.result, execCAs(1, &entry, c.call, c.widget, 0, nullptr, 0));
+        EXPECT_EQ(c.result == 1 ? 1700000000u : before, getMyDt());
+        EXPECT_EQ(c.result == 1, !g_dialogs.timeText.empty()) << "the picker opened";
+    }
+    vmh_currentPermission = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Bus configuration
 // ---------------------------------------------------------------------------
@@ -344,6 +374,36 @@ TEST_F(BusConfiguration, WritesTheConnectedUnitsOfFlaggedDeviceTypes) {
     expected[0] = 321;
     expected[1] = 322;
     EXPECT_EQ(expected, saved());
+}
+
+// The save button writes at the variable's write level (7); the UI task's
+// own run (the command variable, no control) at any level.
+TEST_F(BusConfiguration, SaveButtonWritesOnlyAtTheVariablesWriteLevel) {
+    const sQorWidget row{};
+    const struct {
+        const char* name;
+        uint8_t level;
+        const sQorWidget* widget;
+        int call;
+        int result;
+    } cases[] = {
+        {"below the write level", 3, &row, CA_CALL_RELEASED, -1},
+        {"at the write level", 7, &row, CA_CALL_RELEASED, 1},
+        {"the UI task's own run", 0, nullptr, CA_CALL_NO_TOUCH, 1},
+    };
+    g_snapshot = {321};
+    VmHookRecorder hooks;
+    hooks.connectedUnits = {321};
+    const sClickInfo entry{0, CA_SAVEBUSCONFIG, &kBusSource};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint16_t> none(BUSCFG_MAX_UNITS, 0xFFFF);
+        ASSERT_EQ(0, setVMValue(0, 42, 0, 13, none.data(), nullptr));
+        vmh_currentPermission = c.level;
+        EXPECT_EQ(c.result, execCAs(1, &entry, c.call, c.widget, 0, nullptr, 0));
+        EXPECT_EQ(c.result == 1 ? 321 : 0xFFFF, saved()[0]);
+    }
+    vmh_currentPermission = 0;
 }
 
 TEST_F(BusConfiguration, KeepsTheFirstSixtyFourPositions) {
