@@ -4,6 +4,7 @@
 #include "checkedWrite.h"
 #include "hotlinkHelper.h"
 #include "listhelper.h"
+#include "screenVariable.h"
 #include "vmActionHelper.h"
 #include "vmDefTypes.h"
 #include "vmHelper.h"
@@ -29,6 +30,7 @@ constexpr uint16_t kNoUnit = 0xFFFF;
 constexpr uint8_t kBusConfigFlag = 0x01;
 // The panel clock's date and time: an operator sets it at its write level.
 constexpr tDAP kClockDap = {0, VM_TIME_GROUP, VM_TIME_FUNCTION, VM_TIME_SECONDS};
+const sDataSourceInfo kClockSource = {0, 1, SV_NONE, &kClockDap};
 
 // Whether seconds may become the panel's time: the clock variable's level
 // (for an operator's touch) and its limits. The time is set through the RTC,
@@ -79,20 +81,72 @@ void collectBusUnits(sUnitList* snapshot, tRESINFO* resInfo) {
     }
 }
 
-// The save button is enabled exactly while its variable is known and writable.
-void checkPerm(uint8_t commandType, tDAP*, DataInfo* info, GUI_HWIN handle, const void*, void*,
-               const sDataSourceInfo*) {
-    if (commandType == 0 && info != nullptr) {
-        return;
-    }
-    if (info != nullptr && vmh_hasPermission(info->Active, info->AccessLevelWrite) != 0) {
+void applyLook(GUI_HWIN handle, bool enabled) {
+    if (enabled) {
         WM_EnableWindow(handle);
     } else {
         WM_DisableWindow(handle);
     }
 }
 
+// A key (save, "Set time") is enabled exactly while its variable is known
+// and writable.
+void checkPerm(uint8_t commandType, tDAP*, DataInfo* info, GUI_HWIN handle, const void*, void*,
+               const sDataSourceInfo*) {
+    if (commandType == 0 && info != nullptr) {
+        return;
+    }
+    applyLook(handle,
+              info != nullptr && vmh_hasPermission(info->Active, info->AccessLevelWrite) != 0);
+}
+
+// Whether the source's variable is known and the user may write it.
+bool writableSource(const sDataSourceInfo* source) {
+    tDAP dap{};
+    DataInfo info{};
+    return caResolveSource(source, &dap) == 0 &&
+           getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, AllProperties,
+                     &info) == 0 &&
+           vmh_hasPermission(info.Active, info.AccessLevelWrite) != 0;
+}
+
+// The location key is enabled while every location variable it is given is
+// writable: its OK writes all of them or none.
+void checkGeoPerm(uint8_t commandType, tDAP*, DataInfo* info, GUI_HWIN handle, const void*,
+                  void* args, const sDataSourceInfo*) {
+    const auto* geo = static_cast<const sGeoPosInfo*>(args);
+    if (handle == 0 || geo == nullptr || (commandType == 0 && info != nullptr)) {
+        return;
+    }
+    bool enabled = true;
+    for (const sDataSourceInfo* source : {geo->latitudeSrc, geo->longitudeSrc, geo->timezoneSrc}) {
+        enabled = enabled && (source == nullptr || writableSource(source));
+    }
+    applyLook(handle, enabled);
+}
+
+// Binds a key to source with its enable rule; a new key takes its look at
+// once (a variable shown already sends it no first report).
+void bindKey(int call, const sDataSourceInfo* source, GUI_HWIN window, void* args, managedCb cb) {
+    (void)isHotlinkMgmtCallEx(call, source, window, args, cb);
+    tDAP dap{};
+    DataInfo info{};
+    if (call == CA_CALL_CREATE && window != 0 && caResolveSource(source, &dap) == 0 &&
+        getVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, AllProperties,
+                  &info) == 0) {
+        cb(VMH_CB_PROPERTY, &dap, &info, window, nullptr, args, source);
+    }
+}
+
 } // namespace
+
+// "Set time" looks enabled exactly while the clock variable is writable.
+QOR_CLICK_ACTION(ca_inputtime_init) {
+    if (widget != nullptr) {
+        bindKey(call, &kClockSource, caWidgetWindow(widget, handle), nullptr, checkPerm);
+    }
+    return 0;
+}
 
 QOR_CLICK_ACTION(ca_inputtime_exec) {
     // Refused before the picker opens, and again for the time chosen: the
@@ -119,10 +173,11 @@ QOR_CLICK_ACTION(ca_inputgeolocation_init) {
     if (info == nullptr) {
         return 0;
     }
+    const GUI_HWIN window = widget != nullptr ? caWidgetWindow(widget, handle) : 0;
     for (const sDataSourceInfo* source :
          {info->latitudeSrc, info->longitudeSrc, info->timezoneSrc}) {
         if (source != nullptr) {
-            (void)isHotlinkMgmtCall(call, source);
+            bindKey(call, source, window, const_cast<sGeoPosInfo*>(info), checkGeoPerm);
         }
     }
     return 0;

@@ -455,6 +455,31 @@ TEST_F(SteppingScreen, LimitsTheVariableToItsSourceAndStepsIt) {
 
 namespace {
 
+// "Set time" and the location key take their look when they are created:
+// disabled below the write level (2) of the clock, and of any location
+// variable (here the clock beside a variable of level 0).
+TEST_F(ScreenVarActions, ClockAndLocationKeysLookDisabledBelowTheirWriteLevels) {
+    const tDAP clock{0, VM_TIME_GROUP, VM_TIME_FUNCTION, VM_TIME_SECONDS};
+    const sDataSourceInfo clockSource{0, 1, SV_NONE, &clock};
+    const sGeoPosInfo geo{&kCheckboxSource, nullptr, &clockSource, 0, 0, nullptr};
+    const sClickInfo keys[] = {{0, CA_INPUTTIME, nullptr}, {0, CA_INPUTGEOLOCATION, &geo}};
+    int id = 8490;
+    for (const sClickInfo& key : keys) {
+        for (const auto& [level, enabled] : {std::pair{1, false}, std::pair{2, true}}) {
+            SCOPED_TRACE(testing::Message() << "action " << key.action << " level " << level);
+            vmh_currentPermission = static_cast<uint8_t>(level);
+            ++id;
+            const GUI_HWIN button = BUTTON_CreateEx(0, 0, 40, 40, activeScreen, WM_CF_SHOW, 0, id);
+            sQorWidget row{};
+            row.ID = id;
+            EXPECT_EQ(0, processAllCARecursiveCode(&row, button, &key, 1, CA_CALL_CREATE));
+            EXPECT_EQ(enabled, WM_IsEnabled(button) != 0);
+            EXPECT_EQ(0, processAllCARecursiveCode(&row, button, &key, 1, CA_CALL_DELETE));
+        }
+    }
+    vmh_currentPermission = 0;
+}
+
 // The save button follows the write level (7) of its variable.
 TEST_F(BusConfiguration, SaveButtonIsEnabledFromTheVariablesWriteLevel) {
     const sClickInfo entry{0, CA_SAVEBUSCONFIG, &kBusSource};
