@@ -11,6 +11,7 @@
 #include "posixOsQueue.h"
 #include "qorUIMain.h"
 #include "showScreen.h"
+#include "uiProbeTexts.h"
 
 sUiProbe uiProbe;
 
@@ -92,6 +93,7 @@ void uiProbe_publishPass(bool idle) {
     if (modalSystem == UIPROBE_NONE) {
         uiProbe.system.store(desktopSystem(), kRelaxed);
     }
+    uiProbe_serveTexts();
     // Last, so that a reader who sees the new count sees this pass's values.
     uiProbe.passes.fetch_add(1, std::memory_order_release);
 }
@@ -134,5 +136,6 @@ void uiProbe_testReset(void) {
     uiProbe.queueOverflow.store(0);
     uiProbe.idle.store(false);
     uiProbe.alarms.store(0);
+    uiProbe_testResetTexts();
 }
 #endif

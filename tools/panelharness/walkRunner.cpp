@@ -14,6 +14,7 @@
 #include "systemscreens.h"
 #include "uiLoaders.h"
 #include "uiProbe.h"
+#include "uiProbeTexts.h"
 #include "vmInterface.h"
 #include "widgetProp.h"
 
@@ -493,49 +494,40 @@ class Runner {
         (void)GUI_SetFont(previous);
     }
 
-    // The texts a window and its descendants draw: buttons (with their
-    // lower text), text controls and every item of a list box.
-    static void collectTexts(WM_HWIN window, std::vector<std::string>* texts) {
-        char text[kWidgetTextSize] = "";
-        switch (getWidgetKind(window)) {
-        case WIDGET_KIND_BUTTON:
-            BUTTON_GetText(window, text, sizeof(text));
-            texts->emplace_back(text);
-            text[0] = '\0';
-            (void)BUTTON_GetLowerText(window, text, sizeof(text));
-            texts->emplace_back(text);
-            break;
-        case WIDGET_KIND_TEXT:
-            (void)TEXT_GetText(window, text, sizeof(text));
-            texts->emplace_back(text);
-            break;
-        case WIDGET_KIND_LISTBOX:
-            for (unsigned i = 0; i < LISTBOX_GetNumItems(window); ++i) {
-                text[0] = '\0';
-                (void)LISTBOX_GetItemText(window, i, text, sizeof(text));
-                texts->emplace_back(text);
+    // The desktop's texts. Without a system loop they are read here under
+    // the kit's lock; a system dialog's loop keeps the kit while it runs, so
+    // the UI task reads them at its next idle pass and hands them over.
+    // False for the other system loops (message boxes, calibration, touch
+    // debug, the developer windows), whose loops stand still or hold no
+    // translated texts.
+    static bool desktopTexts(std::vector<std::string>* texts) {
+        const uint8_t system = uiProbe.system.load();
+        if (system == UIPROBE_NONE) {
+            GUI_LockGuard lock;
+            uiProbe_collectTexts(WM_GetDesktopWindow(), texts);
+            return true;
+        }
+        if (system != UIPROBE_DIALOG) {
+            return false;
+        }
+        const uint32_t request = uiProbe_askTexts();
+        const auto end = Clock::now() + kSettleLimit;
+        while (!uiProbe_takeTexts(request, texts)) {
+            if (Clock::now() > end) {
+                throw Failure{"the UI task did not hand over the dialog's texts"};
             }
-            break;
-        default:
-            break;
+            std::this_thread::sleep_for(kPollStep);
         }
-        for (WM_HWIN child = WM_GetFirstChild(window); child != 0;
-             child = WM_GetNextSibling(child)) {
-            collectTexts(child, texts);
-        }
+        return true;
     }
 
-    // Every text of the screen and its popups is checked for letters encoded
-    // to UTF-8 twice, in every language. A system loop keeps the kit for as
-    // long as it runs: its texts are left to the dialogs' own tests.
+    // Every text of the screen, its popups and an open system dialog
+    // (titles, check boxes, lists) is checked for letters encoded to UTF-8
+    // twice, in every language.
     void checkEncoding(const std::string& name) const {
-        if (uiProbe.system.load() != UIPROBE_NONE) {
-            return;
-        }
         std::vector<std::string> texts;
-        {
-            GUI_LockGuard lock;
-            collectTexts(WM_GetDesktopWindow(), &texts);
+        if (!desktopTexts(&texts)) {
+            return;
         }
         for (const std::string& text : texts) {
             if (walk_isDoublyEncoded(text)) {

@@ -40,7 +40,7 @@ const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS] = {
     {ca_inputuserlevel_exec, ca_inputuserlevel_prepare, nullptr, nullptr,
      nullptr}, // CA_INPUTUSERLEVELPW: vmActions
     // CA_INPUTTIME: brennickActions
-    {ca_inputtime_exec, nullptr, nullptr, nullptr, nullptr},
+    {ca_inputtime_exec, nullptr, nullptr, nullptr, ca_inputtime_init},
     // CA_INPUTGEOLOCATION: brennickActions
     {ca_inputgeolocation_exec, ca_inputgeolocation_prepare, nullptr, nullptr,
      ca_inputgeolocation_init},

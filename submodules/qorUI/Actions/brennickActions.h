@@ -33,6 +33,8 @@ typedef struct {
 
 // Exec 1 after OK and a set clock; -1 without OK or when the clock cannot be set.
 QOR_CLICK_ACTION(ca_inputtime_exec);
+// Init: binds the key to the clock variable; enabled while it is writable.
+QOR_CLICK_ACTION(ca_inputtime_init);
 // Exec: the geo dialog's result (0 OK, 1 back, -1 failure).
 QOR_CLICK_ACTION(ca_inputgeolocation_exec);
 QOR_CLICK_ACTION(ca_inputgeolocation_prepare);

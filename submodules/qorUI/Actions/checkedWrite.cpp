@@ -123,6 +123,27 @@ bool onStep(const DataInfo& info, VariableType type, const void* value) {
     return step == 0 || number % step == 0;
 }
 
+// The highest access level and the most decimals a property may take.
+constexpr uint8_t kLastPropertyLevel = 7;
+
+bool propWithinRange(const DataInfo& info, uint8_t prop, const void* value) {
+    const auto type = static_cast<VariableType>(info.Type);
+    switch (prop) {
+    case DecimalDigit:
+    case AccessLevelRead:
+    case AccessLevelWrite:
+        return load<uint8_t>(value) <= kLastPropertyLevel;
+    case Min:
+        return type == VMT_LIST || info.Max == nullptr ||
+               compareValues(type, value, info.Max, VMCMP_GT, nullptr) != 1;
+    case Max:
+        return type == VMT_LIST || info.Min == nullptr ||
+               compareValues(type, value, info.Min, VMCMP_LT, nullptr) != 1;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 eWriteVerdict ui_judgeWrite(const DataInfo& info, const void* value, bool checkLevel) {
@@ -178,6 +199,36 @@ int ui_checkedWriteText(const tDAP& dap, const char* text, bool checkLevel) {
                               nullptr) < 0
                ? -1
                : 0;
+}
+
+eWriteVerdict ui_judgePropWrite(const DataInfo& info, uint8_t prop, const void* value,
+                                bool checkLevel) {
+    if (value == nullptr || info.Type >= VMT_NOTYPE) {
+        return eWriteVerdict::Unreadable;
+    }
+    // The level alone: properties of a variable that is not active now can
+    // still be set.
+    if (checkLevel && vmh_hasPermission(1, info.AccessLevelWrite) == 0) {
+        return eWriteVerdict::NoPermission;
+    }
+    if (!propWithinRange(info, prop, value)) {
+        return eWriteVerdict::OutOfLimits;
+    }
+    const auto type = static_cast<VariableType>(info.Type);
+    const bool isLimit = (prop == Min || prop == Max) && type != VMT_LIST;
+    return !isLimit || onStep(info, type, value) ? eWriteVerdict::Allowed : eWriteVerdict::OffStep;
+}
+
+int ui_checkedPropWrite(const tDAP& dap, uint8_t prop, const void* value, bool checkLevel) {
+    DataInfo info{};
+    if (!readInfo(dap, &info) ||
+        ui_judgePropWrite(info, prop, value, checkLevel) != eWriteVerdict::Allowed) {
+        return -1;
+    }
+    return setVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, prop, value,
+                     nullptr) == 0
+               ? 0
+               : -1;
 }
 
 bool ui_isOperatorCall(const void* widget, int call) {

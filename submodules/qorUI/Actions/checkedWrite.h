@@ -31,6 +31,18 @@ int ui_checkedWrite(const tDAP& dap, const void* value, bool checkLevel, void* s
 // ui_checkedWrite for a typed-in text (setVMValueAsString). 0 / -1.
 int ui_checkedWriteText(const tDAP& dap, const char* text, bool checkLevel);
 
+// Whether value (in the property's type, getVarTypeForProp) may become
+// property prop of a variable with properties info: the user level against
+// the variable's write level, then the property's own range: access levels
+// and decimals 0..7; a limit on the variable's step and not past the other
+// limit (a list's masks take any entries). Active and the texts have no range.
+eWriteVerdict ui_judgePropWrite(const DataInfo& info, uint8_t prop, const void* value,
+                                bool checkLevel);
+
+// Reads the variable's properties, judges value and writes property prop
+// (no sender). 0 written; -1 refused or failed.
+int ui_checkedPropWrite(const tDAP& dap, uint8_t prop, const void* value, bool checkLevel);
+
 // Whether a list runs for an operator's touch on a control (released or held),
 // whose writes need the operator's level.
 bool ui_isOperatorCall(const void* widget, int call);

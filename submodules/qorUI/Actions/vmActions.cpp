@@ -413,7 +413,15 @@ bool readProp(const tDAP& dap, uint8_t prop, void* buffer) {
            0;
 }
 
-int incDecInfoPrepare(const void* arg, void** stat, int direction) {
+// 0 when the record's variable may take value as property prop, else -1.
+int judgedProp(const sActionPrivate& record, uint8_t prop, const void* value) {
+    return ui_judgePropWrite(record.info, prop, value, record.checkLevel) == eWriteVerdict::Allowed
+               ? 0
+               : -1;
+}
+
+int incDecInfoPrepare(const void* arg, int call, const sQorWidget* widget, void** stat,
+                      int direction) {
     const auto* args = static_cast<const sVMPropInfo*>(arg);
     sActionPrivate* record = args != nullptr ? newPrivate(stat) : nullptr;
     if (record == nullptr || args->target == nullptr ||
@@ -443,7 +451,8 @@ int incDecInfoPrepare(const void* arg, void** stat, int direction) {
         return -1;
     }
     record->writeFrom = record->value.bytes;
-    return 0;
+    record->checkLevel = ui_isOperatorCall(widget, call);
+    return judgedProp(*record, prop, record->writeFrom);
 }
 
 int writeProp(void** stat, uint8_t prop) {
@@ -451,11 +460,8 @@ int writeProp(void** stat, uint8_t prop) {
     if (record == nullptr || record->writeFrom == nullptr) {
         return -1;
     }
-    const tDAP& dap = record->dap;
-    return setVMInfo(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, prop,
-                     record->writeFrom, nullptr) == 0
-               ? 1
-               : -1;
+    return ui_checkedPropWrite(record->dap, prop, record->writeFrom, record->checkLevel) == 0 ? 1
+                                                                                              : -1;
 }
 
 // Limits are read and converted in their limit form, the rest as values.
@@ -774,14 +780,14 @@ int ca_setvmdefault_init(const void* arg, int call, const sQorWidget* widget, WM
 
 // -- CA_INCVMINFO, CA_DECVMINFO, CA_SETVMINFO, CA_COPYVMINFO ---------------------------
 
-int ca_incvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
-                         GUI_HWIN) {
-    return incDecInfoPrepare(arg, stat, kUp);
+int ca_incvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                         void** stat, GUI_HWIN) {
+    return incDecInfoPrepare(arg, call, widget, stat, kUp);
 }
 
-int ca_decvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
-                         GUI_HWIN) {
-    return incDecInfoPrepare(arg, stat, kDown);
+int ca_decvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                         void** stat, GUI_HWIN) {
+    return incDecInfoPrepare(arg, call, widget, stat, kDown);
 }
 
 int ca_incvminfo_exec(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
@@ -812,19 +818,20 @@ int ca_decvminfo_init(const void* arg, int call, const sQorWidget* widget, WM_ME
     return ca_incvminfo_init(arg, call, widget, pMsg, stat, handle);
 }
 
-int ca_setvminfo_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void** stat,
-                         GUI_HWIN) {
+int ca_setvminfo_prepare(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE*,
+                         void** stat, GUI_HWIN) {
     const auto* args = static_cast<const sVMPropInfo*>(arg);
     if (args == nullptr || args->target == nullptr || args->value == nullptr) {
         return -1;
     }
     sActionPrivate* record = newPrivate(stat);
     if (record == nullptr || getDAPFromSource(args->target, &record->dap) != 0 ||
-        !isAdjustable(record->dap, args->prop_target)) {
+        !isAdjustable(record->dap, args->prop_target) || !readInfo(record->dap, &record->info)) {
         return -1;
     }
     record->writeFrom = args->value;
-    return 0;
+    record->checkLevel = ui_isOperatorCall(widget, call);
+    return judgedProp(*record, args->prop_target, record->writeFrom);
 }
 
 int ca_setvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,
@@ -875,12 +882,13 @@ int ca_copyvminfo_prepare(const void* arg, int call, const sQorWidget* widget, W
     }
     record->writeFrom = record->value.bytes;
     record->checkLevel = ui_isOperatorCall(widget, call);
-    // A copied value is a value write: the operator's level, limits and step.
-    if (prop == AllProperties &&
-        (!readInfo(target, &record->info) || judged(*record, record->writeFrom) != 0)) {
+    // A copied value is a value write, a copied property a property write:
+    // the operator's level, then the limits and the step.
+    if (!readInfo(target, &record->info)) {
         return -1;
     }
-    return 0;
+    return prop == AllProperties ? judged(*record, record->writeFrom)
+                                 : judgedProp(*record, prop, record->writeFrom);
 }
 
 int ca_copyvminfo_exec(const void* arg, int call, const sQorWidget* widget, WM_MESSAGE* pMsg,

@@ -4,6 +4,7 @@
 #include "DIALOG.h"
 #include "TEXT.h"
 #include "WINDOW.h"
+#include "checkedWrite.h"
 #include "numDLG.h"
 #include "selectionDLG.h"
 #include "showScreen.h"
@@ -257,15 +258,40 @@ void freeTexts() {
     dlg.locationTexts = nullptr;
 }
 
-// Writes every given variable; false when any write was refused.
+void valueText(const GeoValue& v, char* text) {
+    std::snprintf(text, kTextSize, "%f", v.value / kHundred);
+}
+
+// The operator's level and the variable's limits, as every write of the
+// operator is checked. Not the step: the dialog enters any hundredth (the
+// presets, the keypad with step 1); only its keys move by the step.
+bool mayWrite(const GeoValue& v) {
+    DataInfo info{};
+    if (getVMInfo(v.dap->UnitId, v.dap->FunctionGroup, v.dap->FunctionNr, v.dap->VariableId,
+                  AllProperties, &info) != 0) {
+        return false;
+    }
+    info.Step = nullptr;
+    char text[kTextSize] = {};
+    valueText(v, text);
+    return ui_judgeWriteText(info, text, true) == eWriteVerdict::Allowed;
+}
+
+// Writes every given variable, or none when one of them may not be written:
+// a location is kept whole. False when a write was refused or failed.
 bool writeValues() {
+    for (const GeoValue& v : dlg.values) {
+        if (v.dap != nullptr && !mayWrite(v)) {
+            return false;
+        }
+    }
     bool written = true;
     for (const GeoValue& v : dlg.values) {
         if (v.dap == nullptr) {
             continue;
         }
         char text[kTextSize] = {};
-        std::snprintf(text, sizeof(text), "%f", v.value / kHundred);
+        valueText(v, text);
         if (setVMValueAsString(v.dap->UnitId, v.dap->FunctionGroup, v.dap->FunctionNr,
                                v.dap->VariableId, text, nullptr) != 0) {
             written = false;

@@ -227,14 +227,14 @@ TEST_F(ListedFunctions, PointsAFullScreenVariableAtAListEntry) {
 
 TEST_F(ListedFunctions, StoresTheListPositionOfTheSelectedFunction) {
     const sSetSvInfo position{kSvIndex, SETSV_LIST_POSITION, 1, intArg(kSvFull)};
-    writeScreenVar(kSvFull, uint32_t{0x00005007}); // (0, 80, 7)
+    writeScreenVar(kSvFull, uint32_t{0x00005007}); // (0, 80, 7), after the clock (0, 80, 6)
     ui.pump();
     EXPECT_EQ(1, run(CA_SETSV, &position));
-    EXPECT_EQ(4, readInt(kSvIndex));
+    EXPECT_EQ(5, readInt(kSvIndex));
     writeScreenVar(kSvFull, uint32_t{0x00002A00}); // (0, 42, 0): not in the list
     ui.pump();
     EXPECT_EQ(-1, run(CA_SETSV, &position));
-    EXPECT_EQ(4, readInt(kSvIndex));
+    EXPECT_EQ(5, readInt(kSvIndex));
 }
 
 // The dialogs convert their title and check-box text to UTF-8 themselves:
@@ -308,6 +308,36 @@ TEST_F(ClockInput, FailsWithoutOkOrWhenTheClockCannotBeSet) {
     EXPECT_EQ(-1, run(CA_INPUTTIME, nullptr));
 }
 
+// An operator sets the clock from the clock variable's write level (2) on:
+// below it the picker does not open and the clock stays. A list without a
+// control (a VM event) sets it at any level.
+TEST_F(ClockInput, OperatorNeedsTheClocksWriteLevel) {
+    const sQorWidget row{};
+    const struct {
+        const char* name;
+        uint8_t level;
+        const sQorWidget* widget;
+        int call;
+        int result;
+    } cases[] = {
+        {"at the write level", 2, &row, CA_CALL_RELEASED, 1},
+        {"below the write level", 1, &row, CA_CALL_RELEASED, -1},
+        {"a list without control", 0, nullptr, CA_CALL_NO_TOUCH, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dialogs = Dialogs{};
+        g_dialogs.enteredTime = c.result == 1 ? "1700000000" : "1650000000";
+        vmh_currentPermission = c.level;
+        const uint32_t before = getMyDt();
+        const sClickInfo entry{0, CA_INPUTTIME, nullptr};
+        EXPECT_EQ(c.result, execCAs(1, &entry, c.call, c.widget, 0, nullptr, 0));
+        EXPECT_EQ(c.result == 1 ? 1700000000u : before, getMyDt());
+        EXPECT_EQ(c.result == 1, !g_dialogs.timeText.empty()) << "the picker opened";
+    }
+    vmh_currentPermission = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Bus configuration
 // ---------------------------------------------------------------------------
@@ -344,6 +374,36 @@ TEST_F(BusConfiguration, WritesTheConnectedUnitsOfFlaggedDeviceTypes) {
     expected[0] = 321;
     expected[1] = 322;
     EXPECT_EQ(expected, saved());
+}
+
+// The save button writes at the variable's write level (7); the UI task's
+// own run (the command variable, no control) at any level.
+TEST_F(BusConfiguration, SaveButtonWritesOnlyAtTheVariablesWriteLevel) {
+    const sQorWidget row{};
+    const struct {
+        const char* name;
+        uint8_t level;
+        const sQorWidget* widget;
+        int call;
+        int result;
+    } cases[] = {
+        {"below the write level", 3, &row, CA_CALL_RELEASED, -1},
+        {"at the write level", 7, &row, CA_CALL_RELEASED, 1},
+        {"the UI task's own run", 0, nullptr, CA_CALL_NO_TOUCH, 1},
+    };
+    g_snapshot = {321};
+    VmHookRecorder hooks;
+    hooks.connectedUnits = {321};
+    const sClickInfo entry{0, CA_SAVEBUSCONFIG, &kBusSource};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint16_t> none(BUSCFG_MAX_UNITS, 0xFFFF);
+        ASSERT_EQ(0, setVMValue(0, 42, 0, 13, none.data(), nullptr));
+        vmh_currentPermission = c.level;
+        EXPECT_EQ(c.result, execCAs(1, &entry, c.call, c.widget, 0, nullptr, 0));
+        EXPECT_EQ(c.result == 1 ? 321 : 0xFFFF, saved()[0]);
+    }
+    vmh_currentPermission = 0;
 }
 
 TEST_F(BusConfiguration, KeepsTheFirstSixtyFourPositions) {
@@ -394,6 +454,31 @@ TEST_F(SteppingScreen, LimitsTheVariableToItsSourceAndStepsIt) {
 } // namespace
 
 namespace {
+
+// "Set time" and the location key take their look when they are created:
+// disabled below the write level (2) of the clock, and of any location
+// variable (here the clock beside a variable of level 0).
+TEST_F(ScreenVarActions, ClockAndLocationKeysLookDisabledBelowTheirWriteLevels) {
+    const tDAP clock{0, VM_TIME_GROUP, VM_TIME_FUNCTION, VM_TIME_SECONDS};
+    const sDataSourceInfo clockSource{0, 1, SV_NONE, &clock};
+    const sGeoPosInfo geo{&kCheckboxSource, nullptr, &clockSource, 0, 0, nullptr};
+    const sClickInfo keys[] = {{0, CA_INPUTTIME, nullptr}, {0, CA_INPUTGEOLOCATION, &geo}};
+    int id = 8490;
+    for (const sClickInfo& key : keys) {
+        for (const auto& [level, enabled] : {std::pair{1, false}, std::pair{2, true}}) {
+            SCOPED_TRACE(testing::Message() << "action " << key.action << " level " << level);
+            vmh_currentPermission = static_cast<uint8_t>(level);
+            ++id;
+            const GUI_HWIN button = BUTTON_CreateEx(0, 0, 40, 40, activeScreen, WM_CF_SHOW, 0, id);
+            sQorWidget row{};
+            row.ID = id;
+            EXPECT_EQ(0, processAllCARecursiveCode(&row, button, &key, 1, CA_CALL_CREATE));
+            EXPECT_EQ(enabled, WM_IsEnabled(button) != 0);
+            EXPECT_EQ(0, processAllCARecursiveCode(&row, button, &key, 1, CA_CALL_DELETE));
+        }
+    }
+    vmh_currentPermission = 0;
+}
 
 // The save button follows the write level (7) of its variable.
 TEST_F(BusConfiguration, SaveButtonIsEnabledFromTheVariablesWriteLevel) {

@@ -41,7 +41,7 @@ enum : uint16_t {
     V_ADJUSTABLE = 16, // every property adjustable
     V_FIXED = 17,      // nothing adjustable
     V_TEXT = 20,       // VMT_STRING without limits
-    V_SETPOINT = 21,   // VMT_INT 1 decimal, step 5, 150..300, write level 3
+    V_SETPOINT = 21,   // VMT_INT 1 decimal, step 5, 150..300, write level 3, limits adjustable
     V_READING = 22,    // VMT_INT 1 decimal, no limits, write level 0
 };
 
@@ -178,6 +178,26 @@ TEST_F(ValueActionTest, PropertyActionsStepSetAndCopyAdjustableProperties) {
         EXPECT_EQ(-1, run(CA_SETVMINFO, &args));
         EXPECT_EQ(-1, run(CA_INCVMINFO, &args));
     }
+    // Access levels and decimals run from 0 to 7; a larger one is refused,
+    // not cut to the bits that hold it.
+    const uint8_t nine = 9;
+    for (uint8_t prop : {DecimalDigit, AccessLevelRead, AccessLevelWrite}) {
+        SCOPED_TRACE(static_cast<int>(prop));
+        uint8_t before = 0;
+        ASSERT_EQ(0, getVMInfo(0, G_ACTIONS, 0, V_ADJUSTABLE, prop, &before));
+        const sVMPropInfo beyond{src[V_ADJUSTABLE], &nine, prop, 0};
+        EXPECT_EQ(-1, run(CA_SETVMINFO, &beyond, &kWidget));
+        uint8_t after = 0;
+        ASSERT_EQ(0, getVMInfo(0, G_ACTIONS, 0, V_ADJUSTABLE, prop, &after));
+        EXPECT_EQ(before, after);
+    }
+    // A minimum above the maximum, or a maximum below the minimum, is refused.
+    const int16_t aboveMax = 1001;
+    const int16_t belowMin = -1001;
+    const sVMPropInfo minAboveMax{src[V_ADJUSTABLE], &aboveMax, Min, 0};
+    const sVMPropInfo maxBelowMin{src[V_ADJUSTABLE], &belowMin, Max, 0};
+    EXPECT_EQ(-1, run(CA_SETVMINFO, &minAboveMax, &kWidget));
+    EXPECT_EQ(-1, run(CA_SETVMINFO, &maxBelowMin, &kWidget));
     // The choice mask of a list (the language, its limits adjustable) is set, never stepped.
     const tDAP language{0, 80, 0, 0};
     const sDataSourceInfo languageSource = makeSource(&language);
@@ -441,10 +461,23 @@ TEST_F(ValueActionTest, CopyTakesAControlsValueOrElseItsText) {
 
 // Every action that writes a value goes through one check: the operator's
 // level against the write level, then the limits, then the step. A refused
-// write leaves the variable as it was.
+// write leaves the variable as it was. The property actions write the
+// setpoint's Min the same way: its limit is Max, its step the setpoint's.
 TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
     const uint16_t kSetpointControl = kControlId;
-    enum Kind { Set, CopyVariable, CopyControl, CopyInfo, Calculate, StepUp, StepDown };
+    enum Kind {
+        Set,
+        CopyVariable,
+        CopyControl,
+        CopyInfo,
+        Calculate,
+        StepUp,
+        StepDown,
+        SetMin,
+        CopyToMin,
+        StepMinUp,
+        StepMinDown,
+    };
     const struct {
         const char* name;
         Kind kind;
@@ -456,6 +489,19 @@ TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
         {"calculation", Calculate},
         {"step up", StepUp},
         {"step down", StepDown},
+        {"set of the minimum", SetMin},
+        {"copy of a value into the minimum", CopyToMin},
+        {"step up of the minimum", StepMinUp},
+        {"step down of the minimum", StepMinDown},
+    };
+    const auto writesMin = [](Kind kind) { return kind >= SetMin; };
+    const auto setMin = [](int16_t min) {
+        ASSERT_EQ(0, setVMInfo(0, G_ACTIONS, 0, V_SETPOINT, Min, &min, nullptr));
+    };
+    const auto getMin = []() {
+        int16_t min = 0;
+        EXPECT_EQ(0, getVMInfo(0, G_ACTIONS, 0, V_SETPOINT, Min, &min));
+        return min;
     };
     const struct {
         const char* name;
@@ -470,10 +516,13 @@ TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
     };
     constexpr int16_t kBefore = 200;
     constexpr int16_t kStep = 5;
+    constexpr int16_t kMin = 150;
+    constexpr int16_t kMax = 300;
     for (const auto& action : actions) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(action.name) + ", " + c.name);
             vmh_currentPermission = c.level;
+            setMin(kMin);
             set<int16_t>(V_SETPOINT, kBefore);
             set<int16_t>(V_READING, c.value);
             g_controlValue = c.value;
@@ -491,6 +540,15 @@ TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
             const sCalcVMInfo add{
                 CALC_OP_ADD, CALC_SRC_CONSTANT, src[V_SETPOINT], {.value = &delta}};
             const sVMValInfo step{src[V_SETPOINT], nullptr, 0};
+            const sVMPropInfo setMinTo{src[V_SETPOINT], &c.value, Min, 0};
+            const sVMPropInfo copyToMin{src[V_SETPOINT], src[V_READING], Min, AllProperties};
+            const sVMPropInfo stepMin{src[V_SETPOINT], nullptr, Min, 0};
+            // A step reaches the value from one step away; beyond the limits
+            // a step starts at the limit and may not pass it.
+            const auto stepStart = [&](bool up) {
+                return c.value > kMax ? kMax
+                                      : static_cast<int16_t>(c.value - (up ? kStep : -kStep));
+            };
             switch (action.kind) {
             case Set:
                 result = run(CA_SETVMVAL, &setValue, &kWidget);
@@ -509,20 +567,42 @@ TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
                 break;
             case StepUp:
             case StepDown:
-                // A step reaches the value from one step away; beyond the
-                // limits a step starts at the limit and may not pass it.
-                before = c.value > 300 ? 300 : c.value - (action.kind == StepUp ? kStep : -kStep);
-                if (action.kind == StepDown && c.value > 300) {
+                before = stepStart(action.kind == StepUp);
+                if (action.kind == StepDown && c.value > kMax) {
                     continue; // stepping down from above Max comes back within the limits
                 }
                 set<int16_t>(V_SETPOINT, before);
                 result = run(action.kind == StepUp ? CA_INCVMVAL : CA_DECVMVAL, &step, &kWidget);
                 break;
+            case SetMin:
+                before = kMin;
+                result = run(CA_SETVMINFO, &setMinTo, &kWidget);
+                break;
+            case CopyToMin:
+                before = kMin;
+                result = run(CA_COPYVMINFO, &copyToMin, &kWidget);
+                break;
+            case StepMinUp:
+            case StepMinDown:
+                before = stepStart(action.kind == StepMinUp);
+                if (action.kind == StepMinDown && c.value > kMax) {
+                    continue;
+                }
+                setMin(before);
+                result =
+                    run(action.kind == StepMinUp ? CA_INCVMINFO : CA_DECVMINFO, &stepMin, &kWidget);
+                break;
             }
             EXPECT_EQ(c.written ? 1 : -1, result == 0 ? 1 : result);
-            EXPECT_EQ(c.written ? c.value : before, get<int16_t>(V_SETPOINT));
+            if (writesMin(action.kind)) {
+                EXPECT_EQ(c.written ? c.value : before, getMin());
+                EXPECT_EQ(kBefore, get<int16_t>(V_SETPOINT));
+            } else {
+                EXPECT_EQ(c.written ? c.value : before, get<int16_t>(V_SETPOINT));
+            }
         }
     }
+    setMin(kMin);
     // The default is the definition's own value: only the level can refuse it.
     for (uint8_t level : {2, 3}) {
         vmh_currentPermission = level;

@@ -142,7 +142,7 @@ struct TableRow {
     clickActionFp exec, prepare, end, init;
 };
 const TableRow kRows[] = {
-    {CA_INPUTTIME, ca_inputtime_exec, nullptr, nullptr, nullptr},
+    {CA_INPUTTIME, ca_inputtime_exec, nullptr, nullptr, ca_inputtime_init},
     {CA_INPUTGEOLOCATION, ca_inputgeolocation_exec, ca_inputgeolocation_prepare, nullptr,
      ca_inputgeolocation_init},
     {CA_INCSCREENVAR, ca_incscreenvar_exec, ca_incscreenvar_prepare, nullptr, ca_incscreenvar_init},

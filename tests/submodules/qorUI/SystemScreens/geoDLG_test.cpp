@@ -5,6 +5,7 @@
 #include "geoDLG.h"
 #include "selectionDLG.h"
 #include "vmFunctionStatus.h"
+#include "vmHelper.h"
 #include "vmInterface.h"
 #include "vmlang.h"
 
@@ -42,6 +43,7 @@ constexpr uint8_t kGroup = 40;
 const tDAP kLatitude = {0, kGroup, 0, 30};
 const tDAP kLongitude = {0, kGroup, 0, 31};
 const tDAP kTimezone = {0, kGroup, 0, 32};
+const tDAP kLevelTwoZone = {0, kGroup, 0, 33}; // as 32, written from level 2 on
 const tDAP kBlocked = {0, kGroup, 1, 0};
 const tDAP kMissing = {0, kGroup, 0, 99};
 constexpr uint16_t kBlockingUnit = 321;
@@ -226,6 +228,39 @@ TEST_F(GeoDialogTest, RefusedWriteFailsButTheOthersAreWritten) {
     EXPECT_EQ("0.00", value(kBlocked));
     EXPECT_EQ("2.00", value(kLongitude));
     EXPECT_EQ("1.25", value(kTimezone));
+}
+
+// OK writes the location whole or not at all: the operator's level against
+// the write level of every variable, then their limits (the dialog's own
+// range reaches past the time zone's -12.00). Off the variables' steps is
+// allowed: the presets and the keypad enter any hundredth.
+TEST_F(GeoDialogTest, OkWritesTheWholeLocationOnlyAtTheLevelAndWithinTheLimits) {
+    const sGeoArea areas[] = {kCustom, kPresets};
+    const struct {
+        const char* name;
+        uint8_t level;
+        const char* zoneBefore;
+        int32_t zoneKey;
+        int result;
+        const char* latitude;
+        const char* zone;
+    } cases[] = {
+        {"permitted", 2, "1", ID_TZ_UP, 0, "0.25", "1.25"},
+        {"level too low", 1, "1", ID_TZ_UP, -1, "0.00", "1.00"},
+        {"outside the limits", 2, "-12", ID_TZ_DOWN, -1, "0.00", "-12.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vmh_currentPermission = c.level;
+        set(kLatitude, "0");
+        set(kLevelTwoZone, c.zoneBefore);
+        script({dlgscript::tap(ID_LAT_UP), dlgscript::tap(c.zoneKey), dlgscript::tap(ID_OK)});
+        EXPECT_EQ(c.result,
+                  CreateGeoDialog("t", &kLatitude, nullptr, &kLevelTwoZone, 2, areas, nullptr));
+        EXPECT_EQ(c.latitude, value(kLatitude));
+        EXPECT_EQ(c.zone, value(kLevelTwoZone));
+    }
+    vmh_currentPermission = 0;
 }
 
 TEST_F(GeoDialogTest, BackDeletionAndRefusals) {

@@ -6,6 +6,7 @@
 #include "LISTBOX.h"
 #include "selectionDLG.h"
 #include "systemDialogs.h"
+#include "uiProbeTexts.h"
 #include "vmInterface.h"
 #include "vmListFactory.h"
 #include "vmlang.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,36 @@ TEST_F(SelectionDialogTest, ToggleShowsItsStateAndLocksTheList) {
         EXPECT_EQ(c.toggle == 0 ? 1 : 0, toggle) << "the tap flipped it";
         EXPECT_EQ(2, chosen);
     }
+}
+
+// A harness cannot take the kit while a system dialog runs: it asks, and
+// the dialog's next idle pass reads the texts it draws (its title and its
+// check box, converted to UTF-8 once) and hands them over.
+TEST_F(SelectionDialogTest, ItsTextsReachAHarnessThroughItsIdlePass) {
+    uiProbe_testResetTexts();
+    uint32_t request = 0;
+    bool servedAtOnce = true;
+    bool served = false;
+    std::vector<std::string> texts;
+    script({dlgscript::at([&](WM_HWIN) {
+                request = uiProbe_askTexts();
+                servedAtOnce = uiProbe_takeTexts(request, &texts);
+            }),
+            dlgscript::wait(2),
+            dlgscript::at([&](WM_HWIN) { served = uiProbe_takeTexts(request, &texts); }),
+            dlgscript::tap(ID_BACK)});
+    uint8_t toggle = 0;
+    int chosen = -7;
+    EXPECT_EQ(1, openTextSelectionDialogEx(5, kTexts, &chosen, 2, "Zeitzone f\xFCr", 2, &toggle,
+                                           "Automatisch w\xE4hlen"));
+    EXPECT_FALSE(servedAtOnce) << "read at the next pass, not by the asker";
+    ASSERT_TRUE(served);
+    const auto has = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("Zeitzone f\xC3\xBCr"));
+    EXPECT_TRUE(has("Automatisch w\xC3\xA4hlen"));
+    EXPECT_TRUE(has("c")) << "the list's items";
 }
 
 TEST_F(SelectionDialogTest, ListVariableOffersItsAllowedChoices) {

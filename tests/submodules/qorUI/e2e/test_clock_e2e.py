@@ -1,5 +1,6 @@
 """End to end: qorkernel on a simulated board with the simulated controller
-standing still; from Home through Settings to the Clock screen, "Set time"
+standing still; logged in at level 2, from Home through Settings to the
+Clock screen, "Set time"
 opens the date-and-time picker, two taps on the hour's up key and OK move
 the panel's clock on by two hours, which the board keeps as the number of
 seconds in sim/rtc_offset.
@@ -19,9 +20,6 @@ OVERALL_LIMIT = 180.0
 STEP_LIMIT = 40.0  # for one screen to follow a tap
 RETAP_AFTER = 5.0
 POLL_INTERVAL = 0.3
-START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
-LOGO_BOX = (104, 88, 200, 184)  # the welcome screen's fan logo
-ACCENT = (99, 142, 206)
 SETTINGS_BUTTON = (312, 252)  # Home's navigation bar: the sixth target
 CLOCK_BUTTON = (120, 252)  # the settings menu's bar: the second target
 SET_TIME_BUTTON = (120, 88)
@@ -94,8 +92,8 @@ class ClockIsSetInThePicker(unittest.TestCase):
             return 0
 
     def test_set_time_moves_the_clock_by_two_hours(self):
-        self.poll(lambda image: ACCENT in image.crop(LOGO_BOX).getdata(), "the welcome screen")
-        self.tap_until_changed(START_BUTTON, "start")
+        # Setting the clock needs level 2.
+        self.panel.log_in(self.panel.enter_home(), 2)
         self.still()
         self.tap_until_changed(SETTINGS_BUTTON, "Settings")
         self.tap_until_changed(CLOCK_BUTTON, "Clock")
