@@ -44,4 +44,7 @@ SETS = [
     (23, ["act.no_command", "act.start", "act.reset"]),
     (24, ["", "wd.mo", "wd.tu", "wd.we", "wd.th", "wd.fr", "wd.sa", "wd.su"]),
     (25, ["val.night", "val.day"]),
+    # Words of the controller's state bits and of the panel's own settings
+    # that would otherwise read 0 or 1.
+    (40, ["season.winter", "season.summer"]),
 ]

@@ -1,5 +1,6 @@
-# Global configuration: the screen saver's screens and popups and the text
-# ids of date formatting and of the factory-reset question (pinned ids).
+# Global configuration: the screen saver's screens and popups, the text ids
+# of date formatting and of the factory-reset question (pinned ids) and the
+# text that holds each language's decimal mark.
 from uisource import GlobalConfig, SaverConfig
 
 NONE = 255
@@ -17,4 +18,5 @@ CONFIG = GlobalConfig(
     short_days=list(range(42, 49)),
     long_days=list(range(33, 40)),
     reset_box=[49, 50, 51, 52],
+    decimal_mark="fmt.decimal_mark",
 )

@@ -219,7 +219,8 @@ def fields(columns):
 
 TIME_DLG = Dialog(rect=(0, 0, 480, 272), variants=[
     time_frame() + fields([(130, 100, HOURS), (250, 100, MINUTES)]),
-    time_frame(labelled=True) + fields([(60, 110, DAY), (185, 110, MONTH), (310, 110, YEAR)]),
+    # Dates of the controller's registers hold day and month only: no year.
+    time_frame(labelled=True) + fields([(110, 110, DAY), (260, 110, MONTH)]),
     time_frame() + fields([(10, 84, DAY), (102, 84, MONTH), (194, 84, YEAR), (294, 84, HOURS),
                            (386, 84, MINUTES)]),
 ], data=[TimeDlgConfig()])

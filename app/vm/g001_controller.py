@@ -127,14 +127,32 @@ def named(kind, index, address):
     return key
 
 
+# State bits that the screens show: list values of their word set, so that
+# they read as words and never as 0 or 1 (set 3 Off/On, 9 No/Yes, 40
+# Winter/Summer). The next plain bits take their places as flags, so the
+# counts of each type stay.
+BIT_SETS = {
+    ("coil", 501): 40,  # summer operation of the coil
+    ("discrete", 3): 3,  # supply fan running
+    ("discrete", 4): 3,  # extract fan running
+    ("discrete", 5): 9,  # supply fan fault
+    ("discrete", 6): 9,  # extract fan fault
+}
+
+
 def bit_vars():
     out = []
+    flags = 0
     bits = [("coil", a, COIL_OFFSET) for a in COILS] + \
            [("discrete", a, DISCRETE_OFFSET) for a in DISCRETE]
-    for n, (kind, address, offset) in enumerate(bits):
+    for kind, address, offset in bits:
         table = COILS if kind == "coil" else DISCRETE
         name = named(kind, table.index(address), address)
-        if n < BOOL_COUNT:
+        if (kind, address) in BIT_SETS:
+            out.append(Var(address + offset, "VMT_LIST255", name, set=BIT_SETS[kind, address],
+                           default=0x80, write=3))
+        elif flags < BOOL_COUNT:
+            flags += 1
             out.append(Var(address + offset, "VMT_BOOL", name, write=3))
         else:
             out.append(Var(address + offset, "VMT_LIST255", name, set=3, default=0x80, write=3))
@@ -146,9 +164,9 @@ def bit_vars():
 LIMITS = {
     ("input", 290): (-300, 700, None),  # supply air, -30.0..70.0 degC
     ("input", 291): (-300, 700, None),  # extract air
-    ("holding", 1543): (0, 100, " %"),  # supply fan speed
-    ("holding", 1544): (0, 100, " %"),  # extract fan speed
-    ("holding", 1545): (0, 100, " %"),  # damper
+    ("holding", 1543): (0, 100, "%"),  # supply fan speed
+    ("holding", 1544): (0, 100, "%"),  # extract fan speed
+    ("holding", 1545): (0, 100, "%"),  # damper
     ("holding", 1567): (0, 3, None),  # fan stage: 0 off, 1 low, 2 normal, 3 high
     ("holding", 1566): (0, 3, None),  # operating mode: the four modes of its list
 }
@@ -170,7 +188,7 @@ SETTINGS = {
     30507: dict(min=0, max=3600, step=1, unit=" s"),  # cooling I time
     31042: dict(min=-200, max=100, step=5, **DEGREES),  # fan compensation start
     31043: dict(min=-300, max=0, step=5, **DEGREES),  # fan compensation end
-    30508: dict(min=0, max=50, step=1, unit=" %"),  # fan compensation reduction
+    30508: dict(min=0, max=50, step=1, unit="%"),  # fan compensation reduction
 }
 # The time programmes' registers.
 SETTINGS.update({HOLDING_OFFSET + address: properties

@@ -14,7 +14,7 @@ GROUPS = [
             Var(3, "VMT_INT", "var.compensated_temperature", default=0x8000, decimals=1,
                 unit=DEGREES, write=7),
             Var(4, "VMT_BYTE", "var.correction_factor", default=100, min=50, max=150,
-                unit=" %", persistent=True, write=5),
+                unit="%", persistent=True, write=5),
             Var(5, "VMT_INT", "var.raw_temperature", default=0x8000, decimals=1, unit=DEGREES,
                 write=7),
             Var(6, "VMT_BYTE", "var.filter_time", default=10, min=1, max=60, unit=" s",
@@ -28,7 +28,7 @@ GROUPS = [
             Var(10, "VMT_BYTE", "var.sensor_status", default=0, write=7),
             Var(11, "VMT_BYTE", "var.use_filtered_temp", default=1, min=0, max=1,
                 persistent=True, write=5),
-            Var(12, "VMT_BYTE", "var.humidity", default=0xFF, unit=" %", write=7),
+            Var(12, "VMT_BYTE", "var.humidity", default=0xFF, unit="%", write=7),
         ], display_groups=[
             DisplayGroup(1, "dg.measured", [0, 2, 3, 12]),
             DisplayGroup(2, "dg.adjustment", [1, 4, 7, 11]),

@@ -2,7 +2,7 @@ from vmsource import Function, Group, Var
 
 DEGREES = " \xb0C"
 KELVIN = " K"
-PERCENT = " %"
+PERCENT = "%"
 NO_TEMPERATURE = 0x8000
 NO_HUMIDITY = 0xFF
 ACTIVE_ADJUSTABLE = 0x02

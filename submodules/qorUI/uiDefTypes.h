@@ -213,6 +213,7 @@ typedef struct {
     uint16_t resetBoxTextStrId;
     uint16_t resetBoxAcceptStrId;
     uint16_t resetBoxDeclineStrId;
+    uint16_t decimalMarkStrId; // the language's decimal mark ("," or "."); 0: "."
 } sQorGlobalConfig;
 
 // The application's UI definition.

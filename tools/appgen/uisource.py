@@ -491,7 +491,7 @@ class GlobalConfig:
     """Text keys of the date formatting and of the factory-reset question."""
 
     def __init__(self, saver, daytime, short_months, long_months, short_days, long_days,
-                 reset_box):
+                 reset_box, decimal_mark=0):
         self.saver = saver
         self.daytime = list(daytime)
         self.short_months = list(short_months)
@@ -499,6 +499,7 @@ class GlobalConfig:
         self.short_days = list(short_days)
         self.long_days = list(long_days)
         self.reset_box = list(reset_box)  # title, question, accept, decline
+        self.decimal_mark = decimal_mark  # the language's decimal mark; 0: "."
         self.file = None
 
 

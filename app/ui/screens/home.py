@@ -64,13 +64,14 @@ NEXT_SERVICE_LABEL = 128  # the longest label ("Volgend onderhoud") and a gap
 
 
 def next_service(y, id):
-    """The next service's label and date side by side in one row."""
+    """The next service's label and date side by side in one row; the
+    register holds day and month only, so no year is shown."""
     value_x = 16 + NEXT_SERVICE_LABEL
     return [
         Widget("OBJ_TEXT", 12, y, NEXT_SERVICE_LABEL, ROW_HEIGHT - 8, id, font="LATO_14",
                color="TEXT", wflags=SHOWN, cflags=12, options=StaticText("ui.next_service")),
-        value_display(value_x, y, 244 - value_x, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE, "tpl.date",
-                      flags=0),
+        value_display(value_x, y, 244 - value_x, ROW_HEIGHT - 8, id + 1, NEXT_SERVICE,
+                      "tpl.day_month", flags=0),
     ]
 
 

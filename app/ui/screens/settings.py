@@ -1,8 +1,8 @@
 # The panel's settings (added): the menu and its pages.
 from displays import value_display
 from parts import CENTRED, NAV_FACE, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
-from uisource import (Action, ButtonInfo, Clock, DapArray, GeoArea, GeoLocation, GeoPos, Screen,
-                      SetSv, VmVal, Widget)
+from uisource import (Action, ButtonInfo, Clock, Cmp, Condition, ControlText, DapArray, GeoArea,
+                      GeoLocation, GeoPos, Screen, SetSv, VmEvent, VmVal, Widget)
 from value_rows import ROW_HEIGHT, on_off, source, stepper, text_button
 
 SCREENS = [
@@ -106,8 +106,20 @@ ALARM_SOUND = (0, 80, 7, 5)
 SOUND_TRIGGER = (0, 80, 7, 1)
 
 
-PIEZO = [((0, 80, 7, 0), "tpl.piezo_mode"), ((0, 80, 7, 2), "tpl.piezo_frequency"),
-         ((0, 80, 7, 3), "tpl.piezo_on_time")]
+PIEZO_MODE = (0, 80, 7, 0)
+PIEZO = [((0, 80, 7, 2), "tpl.piezo_frequency"), ((0, 80, 7, 3), "tpl.piezo_on_time")]
+# The buzzer's mode is a number (0 click, 1 tone): its row names the mode in
+# words, set by the value's events.
+PIEZO_MODE_TEXTS = [(0, "tpl.piezo_click"), (1, "tpl.piezo_tone")]
+
+
+def piezo_mode_row(y, id):
+    """The buzzer's mode in words between its "-" and "+" keys."""
+    row = stepper(244, y, COLUMN, id, PIEZO_MODE, "tpl.piezo_mode", FONT, input=False, key=KEY)
+    value = row[0]
+    row[0] = text_button(value.x, value.y, value.w, value.h, id, PIEZO_MODE_TEXTS[0][1], [],
+                         font=FONT)
+    return row
 
 
 def sound_rows():
@@ -118,14 +130,22 @@ def sound_rows():
                      key=48)
             + [text_button(4, 4 + 2 * PITCH, COLUMN, ROW_HEIGHT, CONTENT + 6, "edit.test_sound",
                            [Action("CA_SETVMVAL", VmVal(source(SOUND_TRIGGER), 1))], font=FONT)])
-    for n, (dap, template) in enumerate(PIEZO):
+    rows += piezo_mode_row(4, CONTENT + 10)
+    for n, (dap, template) in enumerate(PIEZO, start=1):
         rows += stepper(244, 4 + n * PITCH, COLUMN, CONTENT + 10 + 3 * n, dap, template, FONT,
                         input=False, key=KEY)
     return rows
 
 
+def piezo_mode_events():
+    return [VmEvent([Condition(source(PIEZO_MODE), [Cmp("VMCMP_EQ", value)])],
+                    actions=[Action("CA_SETCONTROLTXT", ControlText(CONTENT + 10, text=text))])
+            for value, text in PIEZO_MODE_TEXTS]
+
+
 next(s for s in SCREENS if s.id == 37).widgets += display_rows()
 next(s for s in SCREENS if s.id == 38).widgets += sound_rows()
+next(s for s in SCREENS if s.id == 38).events += piezo_mode_events()
 # The location (added): presets by area, every place one hour east of UTC,
 # and "Custom" for values entered by hand (hundredths of degrees and hours).
 CET = 100

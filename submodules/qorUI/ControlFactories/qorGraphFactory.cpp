@@ -2,6 +2,7 @@
 
 #include "qorGraphFactory.h"
 
+#include "decimalMark.h"
 #include "hotlinkHelper.h"
 #include "listhelper.h"
 #include "qorGraphFactoryHelper.h"
@@ -413,6 +414,8 @@ GUI_HWIN createQorGraph(const sQorWidget* widget, GUI_HWIN parent) {
     }
     WM_SetHasTrans(h);
     applyOptions(h, o);
+    // Its numbers in the language's form, as every other value on the screen.
+    QORGRAPH_setDecimalMark(h, ui_decimalMark('.'));
     void* argument = reinterpret_cast<void*>(static_cast<intptr_t>(h));
     cbUnion onValue{};
     onValue.varCb = VarChangedCb;

@@ -5,6 +5,7 @@
 #include "TEXT.h"
 #include "WINDOW.h"
 #include "checkedWrite.h"
+#include "decimalMark.h"
 #include "numDLG.h"
 #include "selectionDLG.h"
 #include "showScreen.h"
@@ -33,6 +34,8 @@ constexpr int kIdsPerValue = 4;
 constexpr int kNumValues = 3;
 constexpr uint8_t kTwoDecimals = 2;
 constexpr double kHundred = 100.0;
+// Decimal mark of the shown values where the UI definition names none.
+constexpr char kValueMark = ',';
 constexpr int kTextSize = VM_STRING_SIZE;
 const char kNone[] = "---";
 
@@ -120,10 +123,7 @@ void showValue(int v) {
     char text[kTextSize * 2] = {};
     std::snprintf(text, sizeof(text), "%.02f%s", dlg.values[v].value / kHundred,
                   dlg.values[v].unit);
-    char* mark = std::strchr(text, '.');
-    if (mark != nullptr) {
-        *mark = ',';
-    }
+    ui_localiseDecimalMark(text, kValueMark);
     setTextEncoded(item(displayId(v)), text);
 }
 
@@ -320,6 +320,29 @@ int geoDlgParseHundredths(const char* text, int16_t limit, int16_t* value) {
     return 0;
 }
 
+void geoDlgFindPlace(uint8_t numAreas, const sGeoArea* areas, int16_t latitude, int16_t longitude,
+                     int16_t zone, int* area, int* location) {
+    *area = 0;
+    *location = 0;
+    int byHand = -1;
+    for (int a = 0; areas != nullptr && a < numAreas; ++a) {
+        if (areas[a].numLocations == 0 || areas[a].locations == nullptr) {
+            byHand = byHand < 0 ? a : byHand;
+            continue;
+        }
+        for (int l = 0; l < areas[a].numLocations; ++l) {
+            const sGeoLocation& place = areas[a].locations[l];
+            if (place.latitude == latitude && place.longitude == longitude &&
+                place.timezone == zone) {
+                *area = a;
+                *location = l;
+                return;
+            }
+        }
+    }
+    *area = byHand < 0 ? 0 : byHand;
+}
+
 int CreateGeoDialog(const char* title, const tDAP* latitudeDap, const tDAP* longitudeDap,
                     const tDAP* timezoneDap, uint8_t numAreas, const sGeoArea* areas,
                     dialogHelpCb helpCb) {
@@ -346,6 +369,10 @@ int CreateGeoDialog(const char* title, const tDAP* latitudeDap, const tDAP* long
     readValue(&dlg.values[GEO_LATITUDE], latitudeDap);
     readValue(&dlg.values[GEO_LONGITUDE], longitudeDap);
     readValue(&dlg.values[GEO_TIMEZONE], timezoneDap);
+    // The place named is the one the stored values belong to, or none.
+    geoDlgFindPlace(numAreas, areas, dlg.values[GEO_LATITUDE].value,
+                    dlg.values[GEO_LONGITUDE].value, dlg.values[GEO_TIMEZONE].value,
+                    &dlg.selectedArea, &dlg.selectedLocation);
     dlg.hWin = createSystemDialog(dlg.data, kDialogCreate, geoDialogCallback);
     if (dlg.hWin == 0) {
         freeTexts();

@@ -23,6 +23,13 @@ inline constexpr int16_t GEODLG_TIMEZONE_LIMIT = 1400;
 // hundredths, clamped to +-limit. 0 read; -1 no number (value untouched).
 int geoDlgParseHundredths(const char* text, int16_t limit, int16_t* value);
 
+// The place the dialog opens on for the stored latitude, longitude and time
+// zone: the area and location whose preset holds exactly these values; else
+// the first area without locations (values set by hand, no place named);
+// else area 0, location 0. A null or empty area table gives area 0.
+void geoDlgFindPlace(uint8_t numAreas, const sGeoArea* areas, int16_t latitude, int16_t longitude,
+                     int16_t zone, int* area, int* location);
+
 #ifdef QOR_TEST_BUILD
 // Forgets the dialog's state.
 void geoDlg_testReset(void);

@@ -4,6 +4,7 @@
 #include "DIALOG.h"
 #include "TEXT.h"
 #include "WINDOW.h"
+#include "decimalMark.h"
 #include "showScreen.h"
 #include "systemscreens.h"
 #include "uiProbe.h"
@@ -15,9 +16,12 @@
 
 namespace {
 
-// Decimal mark of the entry of an address and of a number.
+// Decimal mark of the entry of an address, and of a number where the UI
+// definition names no mark for the language.
 constexpr char kAddressMark = '.';
 constexpr char kNumberMark = ',';
+// The limits' mark there: the variable manager's text form.
+constexpr char kLimitMark = '.';
 // An address has three marks; an octet reaches at most 255.
 constexpr int kAddressMarks = 3;
 constexpr unsigned kOctetAnyDigit = 24;  // up to 24 any digit may follow
@@ -380,13 +384,11 @@ void showLimit(int id, const void* limit) {
     if (shown && dlg.type == VMT_WPTEMP) {
         const double degrees = *static_cast<const uint8_t*>(limit) / kHalvesPerDegree;
         std::snprintf(text, sizeof(text), "%03.1f", degrees);
-        char* mark = std::strchr(text, '.');
-        if (mark != nullptr) {
-            *mark = dlg.point;
-        }
+        ui_localiseDecimalMark(text, kNumberMark);
     } else if (shown) {
         shown = convertValuePtrToCharPtr(text, sizeof(text), limit, dlg.type, 0, dlg.decimal, 0,
                                          dlg.decimal, 0) == 0;
+        ui_localiseDecimalMark(text, kLimitMark);
     }
     TEXT_SetText(h, shown ? text : kNoLimit);
 }
@@ -448,7 +450,7 @@ int CreateNumDialog(const char* title, VariableType varType, const void* minVal,
     dlg.decimal = _decimal;
     dlg.getHelpTextCb = helpCb;
     dlg.timer = 0;
-    dlg.point = varType == VMT_IPV4 ? kAddressMark : kNumberMark;
+    dlg.point = varType == VMT_IPV4 ? kAddressMark : ui_decimalMark(kNumberMark);
     dlg.keys = {};
 
     dlg.hWin = createSystemDialog(dlg.data, kDialogCreate, numDialogCallback);
@@ -460,9 +462,8 @@ int CreateNumDialog(const char* title, VariableType varType, const void* minVal,
     if (dlg.mode != NUMDLG_HIDDEN) {
         // At most 24 characters of the caller's text, terminated.
         std::strncpy(dlg.textNum, result, NUMDLG_TEXT_SIZE - 1);
-        char* mark = std::strchr(dlg.textNum, '.');
-        if (mark != nullptr) {
-            *mark = dlg.point;
+        if (dlg.type != VMT_IPV4) {
+            ui_localiseDecimalMark(dlg.textNum, kNumberMark);
         }
         showText(dlg.textNum);
     }

@@ -1,5 +1,6 @@
 #include "vmUiHelper.h"
 
+#include "decimalMark.h"
 #include "posixOs.h"
 #include "stringconversion.h"
 #include "timeconversion.h"
@@ -25,6 +26,10 @@ constexpr uint8_t FIRST_YEAR_OF_1900S = 70;
 constexpr uint8_t HOURS_AM = 12;
 // Choices of a VMT_LIST mask.
 constexpr uint32_t LIST_CHOICES = 32;
+// Decimal marks of a number and of a VMT_WPTEMP temperature where the UI
+// definition names none for the language.
+constexpr char NUMBER_MARK = '.';
+constexpr char WPTEMP_MARK = ',';
 // Largest value a text or a stepped value may need (VMT_STRING is the largest).
 constexpr size_t VALUE_BUFFER_SIZE = 64;
 
@@ -230,14 +235,10 @@ bool formatTyped(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint16_t varID, 
         return true;
     }
     switch (type) {
-    case VMT_WPTEMP: {
+    case VMT_WPTEMP:
         snprintf(text, UI_VALUE_TEXT_SIZE, "%03.1f", value[0] * 0.5);
-        char* point = strchr(text, '.');
-        if (point != nullptr) {
-            *point = ',';
-        }
+        ui_localiseDecimalMark(text, WPTEMP_MARK);
         return true;
-    }
     case VMT_IPV4:
         snprintf(text, UI_VALUE_TEXT_SIZE, "%u.%u.%u.%u", word >> 24, (word >> 16) & 0xFF,
                  (word >> 8) & 0xFF, word & 0xFF);
@@ -446,6 +447,7 @@ int ui_getVMValueAsStringEx(uint16_t unitID, uint16_t fgID, uint16_t fnID, uint1
     bool done = false;
     if (isNumericType(type) || raw) {
         done = formatNumber(unitID, fgID, fnID, varID, text, digit_count, fraction, useSeperator);
+        ui_localiseDecimalMark(text, NUMBER_MARK);
     } else if (conversion == -1 && (type == VMT_LIST || type == VMT_LIST255)) {
         done = getVMValueAsString(unitID, static_cast<uint8_t>(fgID), static_cast<uint8_t>(fnID),
                                   varID, text) == 0;

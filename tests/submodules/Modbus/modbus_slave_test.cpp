@@ -27,7 +27,7 @@ constexpr tDAP kAbsent = {0, 0, 0, 12345}; // not in the definition
 constexpr tDAP kReport = {0, 0, 0, 29040}; // fault memory, VMT_REPORT
 constexpr tDAP kTemperature = {0, 1, 0, 40290};
 constexpr tDAP kCoil = {0, 1, 0, 10501};
-constexpr tDAP kInput = {0, 1, 0, 20003};
+constexpr tDAP kInput = {0, 1, 0, 20321}; // a plain flag (VMT_BOOL), 0 until written
 constexpr tDAP setting(uint16_t varId) { return tDAP{0, MODBUS_SETTINGS_GROUP, 0, varId}; }
 
 // The device clock the leases run on.

@@ -7,6 +7,7 @@
 #include "UIres/skins/ui_skins.h"
 #include "uiDefTypes.h"
 #include "buttonFactory.h"
+#include "decimalMark.h"
 #include "timerFactory.h"
 #include "vmlang.h"
 
@@ -181,6 +182,17 @@ TEST_F(ShippedUiTest, GlobalConfigurationNamesTheDateAndResetTexts) {
         SCOPED_TRACE(e.expectedId);
         EXPECT_EQ(e.expectedId, e.id);
         EXPECT_EQ(e.english, englishText(e.id));
+    }
+}
+
+// Each of the six languages writes numbers with its own decimal mark.
+TEST_F(ShippedUiTest, EveryLanguageNamesItsDecimalMark) {
+    const char kMarks[] = {',', '.', ',', ',', ',', ','}; // de en sv fr it nl
+    ASSERT_EQ(sizeof kMarks, static_cast<size_t>(numQorUILangs));
+    for (uint8_t lang = 0; lang < numQorUILangs; lang++) {
+        SCOPED_TRACE(static_cast<int>(lang));
+        ASSERT_EQ(0, lang_SetLang(lang));
+        EXPECT_EQ(kMarks[lang], ui_decimalMark('?'));
     }
 }
 

@@ -218,6 +218,9 @@ FIELD_IDS = {  # the time dialog's displays (up key + 1, down key + 2) per varia
     1: {"day": 4374, "month": 4377, "year": 4380},
     2: {"day": 4374, "month": 4377, "year": 4380, "hours": 4371, "minutes": 4368},
 }
+# Fields a variant may leave out: the date variant's year, for an application
+# whose dates hold day and month only (the dialog skips absent controls).
+OPTIONAL_FIELDS = {(1, "year")}
 SELECTION_LIST = 4498
 TOGGLES = (4500, 4501)
 HELP_TEXT = 4997
@@ -253,6 +256,8 @@ def _check_time(dialog, checker):
     for variant, fields in FIELD_IDS.items():
         rows = _rows_of(dialog, variant)
         for field, display in fields.items():
+            if (variant, field) in OPTIONAL_FIELDS and display not in rows:
+                continue
             for what, id in (("display", display), ("up key", display + 1),
                              ("down key", display + 2)):
                 if id not in rows:

@@ -199,7 +199,8 @@ class DefinitionWriter:
             ("resetBoxTitleStrId", self.text(config.reset_box[0])),
             ("resetBoxTextStrId", self.text(config.reset_box[1])),
             ("resetBoxAcceptStrId", self.text(config.reset_box[2])),
-            ("resetBoxDeclineStrId", self.text(config.reset_box[3]))])
+            ("resetBoxDeclineStrId", self.text(config.reset_box[3])),
+            ("decimalMarkStrId", self.text(config.decimal_mark))])
 
     def source_text(self):
         ui = self.ui

@@ -159,6 +159,7 @@ void initObj(QORGRAPH_Obj* p, U8 numDataPoints) {
     p->offsetMode = 0;
     p->actTime = 0;
     p->hUnitText = 0;
+    p->decimalMark = '.';
     p->hTime = p->hValue = 0;
     if (numDataPoints == 0) {
         return;
@@ -464,6 +465,15 @@ void QORGRAPH_setUnitText(QORGRAPH_Handle hObj, const char* s) {
     GUI_LockGuard lock;
     QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj);
     if (p != nullptr && GUI__SetText(&p->hUnitText, s) > 0) {
+        WM_InvalidateWindow(hObj);
+    }
+}
+
+void QORGRAPH_setDecimalMark(QORGRAPH_Handle hObj, char mark) {
+    GUI_LockGuard lock;
+    QORGRAPH_Obj* p = QORGRAPH__GetObj(hObj);
+    if (p != nullptr && p->decimalMark != mark) {
+        p->decimalMark = mark;
         WM_InvalidateWindow(hObj);
     }
 }

@@ -127,6 +127,9 @@ void QORGRAPH_setActTime(QORGRAPH_Handle hObj, U32 time);
 int QORGRAPH_getActTime(QORGRAPH_Handle hObj, U32* pTime); // -1 for a null handle or pointer
 // Shown after values and at the value axis; null or "" for none.
 void QORGRAPH_setUnitText(QORGRAPH_Handle hObj, const char* s);
+// The decimal mark that the value labels and value texts write ('.' at
+// creation), so that a graph follows the language of the panel.
+void QORGRAPH_setDecimalMark(QORGRAPH_Handle hObj, char mark);
 
 void QORGRAPH_setGraphType(QORGRAPH_Handle hObj, U8 type);
 void QORGRAPH_setHighlightMode(QORGRAPH_Handle hObj, U8 mode);

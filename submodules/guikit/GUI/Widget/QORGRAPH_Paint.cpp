@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace qorgraph {
 
@@ -312,7 +313,16 @@ struct Painter {
     int numSeg;
     int w, h; // last column and row of the window
     const char* unit;
+    char mark; // decimal mark of the numbers
 };
+
+// A number v with decimals digits behind the graph's decimal mark.
+void formatNumber(char* text, size_t size, double v, int decimals, char mark) {
+    std::snprintf(text, size, "%.*f", decimals, v);
+    if (char* point = std::strchr(text, '.')) {
+        *point = mark;
+    }
+}
 
 int colourIndex(const QORGRAPH_PROPS& p, int i, int active) {
     if (p.highlightMode == 0) {
@@ -491,7 +501,7 @@ void paintScaleY(const Painter& pt) {
                 free = std::abs(drawnY[d] - seg[1].y) >= lineH;
             }
             if (free) {
-                std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v) / 1000);
+                formatNumber(text, sizeof text, static_cast<double>(v) / 1000, 1, pt.mark);
                 drawValueLabel(text, seg[1].y, colRight);
                 drawnY[numDrawn++] = seg[1].y;
             }
@@ -507,7 +517,7 @@ void paintScaleY(const Painter& pt) {
         }
         tick(y);
         if (k % 2 == 0 && y > pt.a.y0) {
-            std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v) / 1000);
+            formatNumber(text, sizeof text, static_cast<double>(v) / 1000, decimals, pt.mark);
             drawValueLabel(text, y, colRight);
         }
     }
@@ -648,7 +658,12 @@ void paintValues(const Painter& pt) {
         char full[kTextBufSize];
         char text[kMaxValueTextChars + 1];
         double v = static_cast<double>(pt.s.pValue[i] + offsetFor(pt.s, i)) / 1000;
-        std::snprintf(full, sizeof full, "%g%s", v, pt.unit != nullptr ? pt.unit : "");
+        std::snprintf(full, sizeof full, "%g", v);
+        if (char* point = std::strchr(full, '.')) {
+            *point = pt.mark;
+        }
+        const size_t used = std::strlen(full);
+        std::snprintf(full + used, sizeof full - used, "%s", pt.unit != nullptr ? pt.unit : "");
         WIDGET__CopyText(text, sizeof text, full);
         int width = GUI_GetStringDistX(text);
         int room = seg[3].x - seg[0].x;
@@ -695,6 +710,6 @@ void QORGRAPH__Paint(WM_HWIN hObj) {
     }
     int numSeg = _calcGraph(s, a, ax, ay, pts);
     const char* unit = static_cast<const char*>(GUI_ALLOC_LockH(p->hUnitText));
-    paintData(Painter{p->Props, s, a, ax, ay, pts, numSeg, w, h, unit});
+    paintData(Painter{p->Props, s, a, ax, ay, pts, numSeg, w, h, unit, p->decimalMark});
     GUI_ALLOC_Free(hPoints);
 }

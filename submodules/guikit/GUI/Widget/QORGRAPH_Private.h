@@ -20,6 +20,7 @@ typedef struct {
     U8 offsetMode;
     U32 actTime;
     GUI_HMEM hUnitText;
+    char decimalMark; // of the value labels and value texts
 } QORGRAPH_Obj;
 
 namespace qorgraph {

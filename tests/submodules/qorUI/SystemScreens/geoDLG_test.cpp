@@ -117,9 +117,10 @@ TEST_F(GeoDialogTest, PresetAreaLocksTheValuesAndWritesThemOnOk) {
                 }),
                 dlgscript::tap(ID_LOCATION), dlgscript::tap(ID_SEL_NEXT), dlgscript::tap(ID_SEL_OK),
                 dlgscript::tap(ID_OK)});
-        set(kLatitude, "0");
-        set(kLongitude, "0");
-        set(kTimezone, "0");
+        // The stored values are the first place's: the dialog opens on it.
+        set(kLatitude, "52.52");
+        set(kLongitude, "13.40");
+        set(kTimezone, "1");
         EXPECT_EQ(0, CreateGeoDialog("t", &kLatitude, &kLongitude, &kTimezone, 2, areas, nullptr));
         EXPECT_FALSE(displays);
         EXPECT_FALSE(keys);
@@ -129,6 +130,41 @@ TEST_F(GeoDialogTest, PresetAreaLocksTheValuesAndWritesThemOnOk) {
         EXPECT_EQ("8.30", value(kLongitude));
         EXPECT_EQ("1.00", value(kTimezone));
     }
+}
+
+// The dialog names the place that the stored values belong to, or the area
+// without places when no place holds them.
+struct PlaceCase {
+    const char* name;
+    bool customFirst;
+    int16_t latitude, longitude, timezone;
+    int area, location;
+};
+
+TEST(GeoDialogPlace, OpensOnThePlaceOfTheStoredValues) {
+    const sGeoArea presetsFirst[] = {kPresets, kCustom};
+    const sGeoArea customFirst[] = {kCustom, kPresets};
+    const PlaceCase cases[] = {
+        {"first place", false, 5252, 1340, 100, 0, 0},
+        {"second place", false, 4750, 830, 100, 0, 1},
+        {"second place, custom first", true, 4750, 830, 100, 1, 1},
+        {"no place holds them", false, 0, 0, 100, 1, 0},
+        {"another time zone", false, 5252, 1340, 200, 1, 0},
+        {"no place, custom first", true, 0, 0, 0, 0, 0},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int area = -1, location = -1;
+        geoDlgFindPlace(2, c.customFirst ? customFirst : presetsFirst, c.latitude, c.longitude,
+                        c.timezone, &area, &location);
+        EXPECT_EQ(c.area, area);
+        EXPECT_EQ(c.location, location);
+    }
+    // Without an area by hand, area 0 and its first place as before.
+    int area = -1, location = -1;
+    geoDlgFindPlace(1, &kPresets, 0, 0, 0, &area, &location);
+    EXPECT_EQ(0, area);
+    EXPECT_EQ(0, location);
 }
 
 // "Custom": the values step by their variables' steps and stop at the

@@ -3,6 +3,7 @@
 
 #include "EnglishVmTest.h"
 #include "posixOs.h"
+#include "uiLoaders.h"
 #include "vmInterface.h"
 #include "vmProperties.h"
 #include "vmUiHelper.h"
@@ -173,6 +174,68 @@ TEST_F(ValueTextTest, TypedForms) {
     EXPECT_EQ("---", text(V_LIST));
     set<uint8_t>(V_LIST255, 0x80);
     EXPECT_EQ("---", text(V_LIST255));
+}
+
+// The decimal mark follows the language when the UI definition names its
+// text; the address and version forms keep their dots.
+class DecimalMarkTest : public ValueTextTest {
+  protected:
+    static constexpr uint16_t kMarkText = 149; // "," in German, "." in English
+    static constexpr uint8_t kGerman = 0;
+    void SetUp() override {
+        ValueTextTest::SetUp();
+        const sQorApp* app = nullptr;
+        ASSERT_EQ(0, loadUIDef(&app));
+        named = *app;
+        named.config.decimalMarkStrId = kMarkText;
+    }
+    void TearDown() override {
+        uiLoaders_setTestTables(nullptr, nullptr, 0);
+        ValueTextTest::TearDown();
+    }
+    sQorApp named{};
+};
+
+struct MarkCase {
+    const char* name;
+    bool markNamed;
+    uint8_t language;
+    uint16_t var;
+    const char* expected;
+};
+
+TEST_F(DecimalMarkTest, NumbersWriteTheLanguagesMark) {
+    const MarkCase cases[] = {
+        {"number, German", true, kGerman, V_INT, "-21,5"},
+        {"number, English", true, kEnglish, V_INT, "-21.5"},
+        {"half degrees, German", true, kGerman, V_WPTEMP, "22,5"},
+        {"half degrees, English", true, kEnglish, V_WPTEMP, "22.5"},
+        {"address, German", true, kGerman, V_IPV4, "192.168.0.1"},
+        {"version, German", true, kGerman, V_VERSION, "1.02.003"},
+        // A definition that names no mark keeps each form's own.
+        {"number, no mark named", false, kGerman, V_INT, "-21.5"},
+        {"half degrees, no mark named", false, kEnglish, V_WPTEMP, "22,5"},
+    };
+    set<int16_t>(V_INT, -215);
+    set<uint8_t>(V_WPTEMP, 45);
+    set<uint32_t>(V_IPV4, 0xC0A80001);
+    set<uint32_t>(V_VERSION, 0x01020003);
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        uiLoaders_setTestTables(c.markNamed ? &named : nullptr, nullptr, 0);
+        ASSERT_EQ(0, lang_SetLang(c.language));
+        EXPECT_EQ(c.expected, text(c.var));
+    }
+}
+
+TEST_F(DecimalMarkTest, GroupedDigitsKeepTheirBlanks) {
+    set<int16_t>(V_INT, 12345);
+    uiLoaders_setTestTables(&named, nullptr, 0);
+    ASSERT_EQ(0, lang_SetLang(kGerman));
+    char data[UI_VALUE_TEXT_SIZE];
+    ASSERT_EQ(0, ui_getVMValueAsStringEx(0, G_VALUES, F_FORMATS, V_INT, data, 0, 0, 0, -1, 0, 0, 1,
+                                         nullptr));
+    EXPECT_STREQ("1 234,5", data);
 }
 
 TEST_F(ValueTextTest, NumberWithRaisedUnitAndLoweredFraction) {

@@ -312,6 +312,35 @@ TEST_F(QorGraphTest, ValueTextsCarryTheUnitAndAreDroppedWhenTooWide) {
     EXPECT_EQ(0, countCalls("GUI_DispString"));
 }
 
+// The value texts and both kinds of value labels write the graph's decimal
+// mark; the unit text keeps its own characters.
+TEST_F(QorGraphTest, NumbersWriteTheGraphsDecimalMark) {
+    const I32 values[] = {2500, 4000, 8500};
+    for (U8 i = 0; i < 3; i++) {
+        QORGRAPH_setValueOfDp(h, i, values[i]);
+    }
+    QORGRAPH_setUnitText(h, ".C");
+    QORGRAPH_setDecimalMark(h, ',');
+    QORGRAPH_setDrawFlags(h, QORGRAPH_DRAW_VALUES);
+    QORGRAPH_setScaleFlags(h, QORGRAPH_SCALE_Y_DPS);
+    paint();
+    EXPECT_TRUE(drewText("2,5.C"));
+    EXPECT_TRUE(drewText("2,5"));
+    EXPECT_FALSE(drewText("2.5.C"));
+    QORGRAPH_setScaleFlags(h, QORGRAPH_SCALE_Y_STEPS);
+    QORGRAPH_setMaxValue(h, 1000);
+    paint();
+    bool comma = false, point = false;
+    for (const TraceCall& c : traced()) {
+        comma = comma ||
+                (c.text.find(',') != std::string::npos && c.text.find('C') == std::string::npos);
+        point = point ||
+                (c.text.find('.') != std::string::npos && c.text.find('C') == std::string::npos);
+    }
+    EXPECT_TRUE(comma);
+    EXPECT_FALSE(point);
+}
+
 TEST_F(QorGraphTest, ValueTextIsCutAtAWholeCharacter) {
     // One datapoint over the whole 199 px; "0", 23 digits and a two-byte
     // character are cut to 24 bytes before the character.
