@@ -191,8 +191,8 @@ class GoodSources(GeneratorCase):
                 "Screen 45 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 300x160; LIST_DS,"
                 " 5 rows, list 2 variables [0]",
                 "OBJ_BUTTON 8233 at (320, 30) 150x40; CA_SETVMVAL on the list's source",
-                "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 150x150; LIST_UNIT",
-                "OBJ_LIST 8238 at (325, 30) 150x150; LIST_FUNC",
+                "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 100x150; LIST_UNIT",
+                "OBJ_LIST 8238 at (345, 30) 130x150; LIST_FUNC",
                 "Screen 47 list controls (added):\n    OBJ_LIST 8242 at (5, 30) 130x160; LIST_DG",
                 "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 4 rows, screen variable 20"):
             self.assertIn(line, ui)
