@@ -10,6 +10,15 @@ skin's button type paints them)."""
 
 from uisource import Icon, Image
 
+# The colours of the event levels' icons, one per alarm class on every screen
+# (the alarms screen, the alarm popups, the history and Home): information
+# blue, warning orange, alarm red and fault a deeper red (the light skin's
+# accent, highlight and alarm colours).
+INFO_COLOR = 0x00CF8C63
+WARNING_COLOR = 0x006AB2E9
+ALARM_COLOR = 0x007272D9
+FAULT_COLOR = 0x002020E0
+
 BITMAPS = [
     # Navigation-bar icons, 32 x 32.
     Icon(1, "HOME", 0xF2DC, 32, "home screen"),
@@ -83,11 +92,11 @@ BITMAPS = [
     Icon(66, "TILE_FAN", 0xF210, 24, "fan speed tile"),
     Icon(67, "TILE_PERCENT", 0xF3F0, 24, "percentage tile"),
     Icon(68, "ALARM", 0xF026, 24, "alarm"),
-    Icon(69, "ALARM_ACTIVE", 0xF09E, 24, "alarm active"),
+    Icon(69, "ALARM_ACTIVE", 0xF09E, 24, "alarm active", color=ALARM_COLOR),
     Icon(70, "ALARM_OFF", 0xF09B, 24, "alarms silenced"),
-    Icon(71, "FAULT", 0xF029, 24, "fault"),
-    Icon(72, "WARNING", 0xF02A, 24, "warning"),
-    Icon(73, "INFO", 0xF2FD, 24, "information"),
+    Icon(71, "FAULT", 0xF029, 24, "fault", color=FAULT_COLOR),
+    Icon(72, "WARNING", 0xF02A, 24, "warning", color=WARNING_COLOR),
+    Icon(73, "INFO", 0xF2FD, 24, "information", color=INFO_COLOR),
     Icon(74, "OK", 0xF5E0, 24, "no fault"),
     Icon(75, "ERROR", 0xF159, 24, "error"),
     Icon(76, "LOCKED", 0xF33E, 24, "locked"),

@@ -21,7 +21,7 @@ def value_display(x, y, w, h, id, dap, template=None, flags=NUMBER, font="LATO_1
     options = ValueDisplay(source or DapArray([dap]),
                            ButtonInfo(template, "MENU", (TEXT_INSET, 0)), title=title,
                            flags=flags, lower_font="LATO_14" if lower else None,
-                           lower_color="INACTIVE" if lower else None)
+                           lower_color="TEXT" if lower else None)
     return Widget("OBJ_VMDISPLAY", x, y, w, h, id, font=font, color="TEXT", wflags=SHOWN,
                   cflags=LEFT_MIDDLE, options=options)
 

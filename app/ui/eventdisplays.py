@@ -8,8 +8,10 @@ SHOWN = 0x2
 FIRST_SLOT = 29042  # active-alarm slots 29042..29046
 HISTORY = 29040
 LEVEL_BITMAPS = ["OK", "INFO", "WARNING", "ALARM_ACTIVE", "FAULT"]  # the alarm-level icons
-LEVEL_MAIN_COLORS = ["INACTIVE", "ACCENT", "HIGHLIGHT", "ALARM", "ALARM"]
-LEVEL_DETAILS_COLORS = ["INACTIVE", "TEXT", "TEXT", "TEXT", "TEXT"]
+# The texts are in the text colour at every level (the class colours are too
+# faint on the skins' faces to read); the level icons carry the class colour.
+LEVEL_MAIN_COLORS = ["TEXT"] * 5
+LEVEL_DETAILS_COLORS = ["TEXT"] * 5
 # Category 0 (information) names the unit, the alarm classes 1-3 their function.
 TEMPLATES = [(0, "event.tplInfo"), (1, "event.tplAlarm"), (2, "event.tplAlarm"),
              (3, "event.tplAlarm")]

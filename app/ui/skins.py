@@ -30,7 +30,7 @@ class Palette:
     """The colours a skin's authored values are drawn from."""
 
     def __init__(self, background, text, accent, accent_dark, inactive, ok, alarm, surface,
-                 line):
+                 line, action=None):
         self.background = background
         self.text = text
         self.accent = accent
@@ -40,10 +40,12 @@ class Palette:
         self.alarm = alarm
         self.surface = surface  # raised faces
         self.line = line  # frames and grid lines
+        # The face of action buttons, dark enough for the text colour on it.
+        self.action = accent if action is None else action
 
 
 def faces(p, name):
-    fill = {"NAV": p.surface, "ACTION": p.accent, "MENU": p.surface, "KEY": p.surface,
+    fill = {"NAV": p.surface, "ACTION": p.action, "MENU": p.surface, "KEY": p.surface,
             "ALARM": p.alarm}[name]
     radius = 0 if name == "MENU" else 4
     corners = 0 if name == "MENU" else 0x0F
@@ -152,12 +154,14 @@ SKIN0 = Skin(
     buttons=button_types(lambda name: faces(LIGHT, name)),
     graphs=graphs(LIGHT),
     widgets=SKIN0_DEFAULTS,
+    # This build fixes the list box's grey unselected items on white.
+    fixed_contrast=["list box unselected"],
 )
 
 # The dark skin: dark backgrounds, light texts.
 DARK = Palette(background=0x00302A26, text=0x00F0F0F0, accent=0x00E0A070,
                accent_dark=0x00B07840, inactive=0x00707070, ok=0x0060B050, alarm=0x006060F0,
-               surface=0x00403A36, line=0x00585450)
+               surface=0x00403A36, line=0x00585450, action=0x00986028)
 DARK_FACE = ButtonFace((DARK.line, DARK.surface, DARK.background), (DARK.surface, DARK.surface),
                        (DARK.surface, DARK.surface), 0, 0)
 
@@ -178,7 +182,8 @@ SKIN1 = Skin(
         btn_flex=[DARK_FACE] * 4, btn_text=[TRANSPARENT] * 3, btn_bk=[TRANSPARENT] * 3,
         btn_font="LATO_14",
         listb_bk=[DARK.background, DARK.surface, DARK.surface, DARK.background],
-        listb_text=[DARK.inactive, DARK.text, DARK.text, DARK.line],
+        # Unselected items in a grey light enough to read on the background.
+        listb_text=[0x00B0B0B0, DARK.text, DARK.text, DARK.line],
         listb_scroll_spacing=5, listb_text_spacing=40, listb_font="LATO_14",
         scroll_thumb=DARK.line, scroll_shaft=DARK.surface, scroll_arrow=DARK.text,
         scroll_width=15,

@@ -504,14 +504,16 @@ class GlobalConfig:
 
 
 class Icon:
-    """A bitmap rendered from an icon font's code point, size x size pixels."""
+    """A bitmap rendered from an icon font's code point, size x size pixels,
+    in color (a 0x00BBGGRR word; None: the accent colour)."""
 
-    def __init__(self, id, name, codepoint, size, purpose):
+    def __init__(self, id, name, codepoint, size, purpose, color=None):
         self.id = id
         self.name = name
         self.codepoint = codepoint
         self.size = size
         self.purpose = purpose
+        self.color = color
 
 
 class Image:
@@ -616,10 +618,12 @@ class Skin:
     pressed and disabled images of an id named by the first), or None for
     every id of the catalogue;
     buttons: (name, [4 ButtonFace] or None); graphs: GraphProps or None for GRAPH_VOID, GRAPH_DEF, GRAPH_DIS and
-    GRAPH_DIAGR; widgets: WidgetDefaults or None."""
+    GRAPH_DIAGR; widgets: WidgetDefaults or None; fixed_contrast: the kit-wide
+    text defaults whose colours this build fixes, left out of the contrast
+    check ("list box unselected", ...)."""
 
     def __init__(self, name, colors, fonts, buttons, graphs, bitmaps=None, widgets=None,
-                 version=None, data_version=4):
+                 version=None, data_version=4, fixed_contrast=()):
         self.name = name
         self.colors = [tuple(c) for c in colors]
         self.fonts = list(fonts)
@@ -629,6 +633,7 @@ class Skin:
         self.widgets = widgets
         self.version = version  # None: the application's version tag
         self.data_version = data_version
+        self.fixed_contrast = tuple(fixed_contrast)
         self.file = None
 
 

@@ -5,6 +5,7 @@
 #include "BUTTON.h"
 #include "GUIImage.h"
 #include "LISTBOX.h"
+#include "SCROLLBAR.h"
 #include "TEXT.h"
 #include "controls.h"
 #include "qorUIMain.h"
@@ -432,26 +433,110 @@ class Runner {
         settle();
     }
 
-    // The text of a TEXT or BUTTON control and its font; false for others.
-    static bool controlText(const sQorWidget& row, WM_HWIN window, std::string* text,
-                            const GUI_FONT** font) {
+    // The text of a TEXT or BUTTON window (value and event displays are
+    // buttons) and its font; false for other kinds and for no text.
+    static bool windowText(WM_HWIN window, std::string* text, const GUI_FONT** font) {
         char buffer[kWidgetTextSize] = "";
-        if (row.type == OBJ_TEXT) {
-            (void)TEXT_GetText(window, buffer, sizeof(buffer));
-            *font = TEXT_GetFont(window);
-        } else if (row.type == OBJ_BUTTON) {
+        switch (getWidgetKind(window)) {
+        case WIDGET_KIND_BUTTON:
             BUTTON_GetText(window, buffer, sizeof(buffer));
             *font = BUTTON_GetFont(window);
-        } else {
+            break;
+        case WIDGET_KIND_TEXT:
+            (void)TEXT_GetText(window, buffer, sizeof(buffer));
+            *font = TEXT_GetFont(window);
+            break;
+        default:
             return false;
         }
         *text = buffer;
         return !text->empty() && *font != nullptr;
     }
 
-    // Measures every TEXT and BUTTON text of the shown screen against its
-    // window with the kit's font metrics (under the kit's lock, the drawing
-    // context restored) and notes those that do not fit.
+    // The lines the controls' word wrap gives text in width pixels of the
+    // current font (each '\n' starts a paragraph); -1 when one word is wider
+    // than width, which the wrap would break inside the word.
+    static int wrappedLines(const std::string& text, int width) {
+        int lines = 0;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string paragraph = text.substr(start, end - start);
+            for (size_t word = 0; word < paragraph.size();) {
+                const size_t gap = std::min(paragraph.find(' ', word), paragraph.size());
+                if (GUI_GetStringDistX(paragraph.substr(word, gap - word).c_str()) > width) {
+                    return -1;
+                }
+                word = gap + 1;
+            }
+            lines += std::max(1, GUI_WrapGetNumLines(paragraph.c_str(), width, GUI_WRAPMODE_WORD));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    // Notes text when a box of width x height pixels in font cannot hold it.
+    void measureText(int screenId, WM_HWIN window, const std::string& text, const GUI_FONT* font,
+                     int width, int height) {
+        (void)GUI_SetFont(font);
+        const int lines = wrappedLines(text, width);
+        if (lines >= 0 && lines * GUI_GetYSizeOfFont(font) <= height) {
+            return;
+        }
+        m_run->textOverflows.insert("screen " + std::to_string(screenId) + " id " +
+                                    std::to_string(WM_GetId(window)) + ": \"" + text + "\" " +
+                                    (lines < 0 ? std::string("breaks inside a word")
+                                               : "needs " + std::to_string(lines) + " lines") +
+                                    ", box " + std::to_string(width) + "x" +
+                                    std::to_string(height));
+    }
+
+    // Measures each item of a list box in its row: the box's width less the
+    // items' text indent, the shown scroll bar and the frame, one item high.
+    void measureListItems(WM_HWIN box, int screenId) {
+        const GUI_FONT* font = LISTBOX_GetFont(box);
+        if (font == nullptr) {
+            return;
+        }
+        const WM_HWIN bar = WM_GetScrollbarV(box);
+        const int barWidth = bar != 0 && WM_IsVisible(bar) ? WM_GetWindowSizeX(bar) : 0;
+        const int width = WM_GetWindowSizeX(box) - LISTBOX_DefaultProps.TextSpacing - barWidth -
+                          2 * WIDGET_GetEffectSize(box);
+        const int height = GUI_GetYDistOfFont(font) + static_cast<int>(LISTBOX_GetItemSpacing(box));
+        char item[kWidgetTextSize] = "";
+        for (unsigned i = 0; i < LISTBOX_GetNumItems(box); ++i) {
+            item[0] = '\0';
+            (void)LISTBOX_GetItemText(box, i, item, sizeof(item));
+            if (item[0] != '\0') {
+                measureText(screenId, box, item, font, width, height);
+            }
+        }
+    }
+
+    // Notes a shown text of window or its descendants that its window (a list
+    // box item: its row) cannot hold: a word wider than the window, or more
+    // wrapped lines than its height.
+    void measureWindow(WM_HWIN window, int screenId) {
+        if (!WM_IsVisible(window)) {
+            return;
+        }
+        std::string text;
+        const GUI_FONT* font = nullptr;
+        if (windowText(window, &text, &font)) {
+            measureText(screenId, window, text, font, WM_GetWindowSizeX(window),
+                        WM_GetWindowSizeY(window));
+        } else if (getWidgetKind(window) == WIDGET_KIND_LISTBOX) {
+            measureListItems(window, screenId);
+        }
+        for (WM_HWIN child = WM_GetFirstChild(window); child != 0;
+             child = WM_GetNextSibling(child)) {
+            measureWindow(child, screenId);
+        }
+    }
+
+    // Measures every shown TEXT and BUTTON text of the shown screen, its
+    // containers, rows and popups against its window with the kit's font
+    // metrics (under the kit's lock, the drawing context restored) and notes
+    // those that do not fit.
     void measureTextFit() {
         // A system loop may hold the kit for as long as it runs: only the
         // screens are measured.
@@ -463,34 +548,8 @@ class Runner {
             activeScreenIndex >= Application->numOfScreens) {
             return;
         }
-        const sQorScreen& screen = Application->screens[activeScreenIndex];
         const GUI_FONT* previous = GUI_GetFont();
-        for (int i = 0; i < screen.numOfWidgets; ++i) {
-            const sQorWidget& row = screen.widgets[i];
-            const WM_HWIN window = WM_GetDialogItem(activeScreen, row.ID);
-            std::string text;
-            const GUI_FONT* font = nullptr;
-            if (window == 0 || !controlText(row, window, &text, &font)) {
-                continue;
-            }
-            (void)GUI_SetFont(font);
-            int width = 0, lines = 0;
-            for (size_t start = 0; start <= text.size(); ++lines) {
-                const size_t end = std::min(text.find('\n', start), text.size());
-                width =
-                    std::max(width, GUI_GetStringDistX(text.substr(start, end - start).c_str()));
-                start = end + 1;
-            }
-            const int height = lines * GUI_GetYSizeOfFont(font);
-            if (width > WM_GetWindowSizeX(window) || height > WM_GetWindowSizeY(window)) {
-                m_run->textOverflows.insert("screen " + std::to_string(screen.screenID) + " id " +
-                                            std::to_string(row.ID) + ": \"" + text + "\" needs " +
-                                            std::to_string(width) + "x" + std::to_string(height) +
-                                            ", window " +
-                                            std::to_string(WM_GetWindowSizeX(window)) + "x" +
-                                            std::to_string(WM_GetWindowSizeY(window)));
-            }
-        }
+        measureWindow(activeScreen, Application->screens[activeScreenIndex].screenID);
         (void)GUI_SetFont(previous);
     }
 

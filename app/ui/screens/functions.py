@@ -7,7 +7,12 @@ from uisource import DgList, FgList, FuncList, Screen, UnitList
 
 LISTS = SCREEN_CONTROL_BASE + 40  # the list controls and their buttons: 8232...
 ROWS = SCREEN_CONTROL_BASE + 80  # the paged list's row controls: 8272...
-LIST_Y, LIST_SIZE = 30, 150
+LIST_Y, LIST_HEIGHT = 30, 150
+# The browser columns' left edges and widths: the function groups' names with
+# their ids ("User administration (253)") need the widest column, the units'
+# the narrowest (each list indents its texts by 40 px and keeps 15 px for its
+# scroll bar).
+COLUMNS = [(5, 100), (110, 230), (345, 130)]
 STEPS_Y = 184  # under the browser lists, above the navigation bar
 # Four variables a page, each row tall enough for a name of two lines.
 VARIABLE_ROWS, VARIABLE_ROW_HEIGHT = 4, 38
@@ -15,13 +20,14 @@ VARIABLE_ROWS, VARIABLE_ROW_HEIGHT = 4, 38
 
 def browser_column(n, list_type, source):
     """A browser list with its up and down buttons under it."""
-    x = 5 + 160 * n
+    x, width = COLUMNS[n]
+    step = min(STEP_WIDTH, (width - 4) // 2)
     list_id = LISTS + 3 * n
     return [
-        browser_list(x, LIST_Y, LIST_SIZE, LIST_SIZE, list_id, list_type, source),
-        step_button(x, STEPS_Y, STEP_WIDTH, STEP_HEIGHT, list_id + 1, "CA_DECPOS", list_id,
+        browser_list(x, LIST_Y, width, LIST_HEIGHT, list_id, list_type, source),
+        step_button(x, STEPS_Y, step, STEP_HEIGHT, list_id + 1, "CA_DECPOS", list_id,
                     "PAGE_UP"),
-        step_button(x + LIST_SIZE - STEP_WIDTH, STEPS_Y, STEP_WIDTH, STEP_HEIGHT, list_id + 2,
+        step_button(x + width - step, STEPS_Y, step, STEP_HEIGHT, list_id + 2,
                     "CA_INCPOS", list_id, "PAGE_DOWN"),
     ]
 

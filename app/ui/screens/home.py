@@ -7,7 +7,7 @@ from displays import SHOWN, bit_bitmap, setting_row, value_display
 from graphs import with_today
 from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_CONTROL_BASE,
                    nav_button, screen)
-from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap, ControlColor,
+from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap,
                       ControlStatus, ControlText, DapArray, InputScreenVar, Screen, StaticText,
                       VmEvent, Widget, WinMove)
 
@@ -75,15 +75,15 @@ def next_service(y, id):
     ]
 
 
-# The published alarm's unit (all ones: none): all clear, else the bell; left
-# of the alarm summary's button.
-PUBLISHED_ALARM_UNIT = (0, 80, 5, 65533)
-NO_ALARM = -1
+# The highest active alarm class's icon in the class colour (all clear while
+# none is active), left of the alarm summary's button.
+HIGHEST_ALARM_CLASS = (0, 80, 5, 65531)
+CLASS_ICONS = [(0, "OK"), (1, "WARNING"), (2, "ALARM_ACTIVE"), (3, "FAULT")]
 ALARM_ICON = 24
 
 
 def alarm_symbol(id):
-    return [bit_bitmap(416, 4, ALARM_ICON, id, PUBLISHED_ALARM_UNIT, [(NO_ALARM, "OK")],
+    return [bit_bitmap(416, 4, ALARM_ICON, id, HIGHEST_ALARM_CLASS, CLASS_ICONS,
                        own="ALARM_ACTIVE")]
 
 
@@ -97,12 +97,11 @@ def home_content():
 
 # Home's plant state in its top right corner: the operating mode's icon and
 # name, and the "Manual" button that switches manual operation and stays
-# latched while it is on. The supply air turns red when it is too warm.
+# latched while it is on.
 MODE = SCREEN_CONTROL_BASE + 48  # icon, name, manual button
 MODES = [(0, "STANDBY", "mode.off"), (1, "TIME_PROGRAM", "mode.auto"),
          (2, "EDIT", "mode.manual"), (3, "SERVICE", "mode.service")]
 MODE_ICON = 24
-SUPPLY_TOO_WARM = 280  # 28.0 degC
 
 
 def mode_rows():
@@ -129,11 +128,6 @@ def plant_state_events():
     events += [on(MANUAL_COIL, Cmp("VMCMP_EQ", state),
                   [Action("CA_SETCONTROLPRESSED", ControlStatus(manual, state))])
                for state in (1, 0)]
-    supply = CONTENT  # the first temperature display
-    events += [on(SUPPLY_AIR, Cmp("VMCMP_GT", SUPPLY_TOO_WARM),
-                  [Action("CA_SETCONTROLCOLOR", ControlColor(supply, "ALARM"))]),
-               on(SUPPLY_AIR, Cmp("VMCMP_LTE", SUPPLY_TOO_WARM),
-                  [Action("CA_SETCONTROLCOLOR", ControlColor(supply, "TEXT"))])]
     return events
 
 
@@ -142,7 +136,6 @@ def plant_state_events():
 # summary ORs the class numbers together (a warning and an alarm read as a
 # fault), so it cannot pick the popup.
 CLASS_POPUPS = [(1, 4), (2, 5), (3, 6)]
-HIGHEST_ALARM_CLASS = (0, 80, 5, 65531)
 
 
 def alarm_class_events():

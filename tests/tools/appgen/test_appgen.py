@@ -194,8 +194,8 @@ class GoodSources(GeneratorCase):
                 "Screen 45 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 300x160; LIST_DS,"
                 " 5 rows, list 2 variables [0]",
                 "OBJ_BUTTON 8233 at (320, 30) 150x40; CA_SETVMVAL on the list's source",
-                "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 150x150; LIST_UNIT",
-                "OBJ_LIST 8238 at (325, 30) 150x150; LIST_FUNC",
+                "Screen 46 list controls (added):\n    OBJ_LIST 8232 at (5, 30) 100x150; LIST_UNIT",
+                "OBJ_LIST 8238 at (345, 30) 130x150; LIST_FUNC",
                 "Screen 47 list controls (added):\n    OBJ_LIST 8242 at (5, 30) 130x160; LIST_DG",
                 "OBJ_LIST 8243 at (140, 30) 335x160; LIST_VAR, 4 rows, screen variable 20"):
             self.assertIn(line, ui)
@@ -389,6 +389,30 @@ class LayoutGuard(GeneratorCase):
         self.assertIn("persistence-layout", result.stderr)
 
 
+class ContrastRatio(unittest.TestCase):
+    """The contrast ratio of two colour words (0x00BBGGRR)."""
+
+    CASES = [
+        (0x00FFFFFF, 0x00000000, 21.0),
+        (0x00FFFFFF, 0x00FFFFFF, 1.0),
+        (0x006AB2E9, 0x00FFFFFF, 1.90),  # the light skin's orange on white
+        (0x00000000, 0x006AB2E9, 11.04),  # black on that orange: the order does not matter
+        (0x003E3E3E, 0x00FFFFFF, 10.70),
+        (0x007272D9, 0x00F2F2F2, 2.84),  # red on the light faces: blue weighs least
+    ]
+
+    def test_ratios_follow_relative_luminance(self):
+        import sys
+        sys.path.insert(0, os.path.join(ROOT, "tools", "appgen"))
+        try:
+            from ui import contrast
+        finally:
+            del sys.path[0]
+        for first, second, ratio in self.CASES:
+            with self.subTest(first=hex(first), second=hex(second)):
+                self.assertAlmostEqual(ratio, contrast.contrast(first, second), places=2)
+
+
 class BadSources(GeneratorCase):
     """Each tests/fixtures/appgen-bad/<rule>/mutate.py names a base (app or a
     fixture), one file of it, a text to replace there and the expected error;
@@ -541,6 +565,30 @@ class BadSources(GeneratorCase):
                 self.assertIn("appgen: error: %s: %s: ui-dialogs" % (os.path.join(app, file),
                                                                       where),
                               stderr.splitlines())
+
+    # Texts too faint on their background in a skin of the shipped
+    # application, rule ui-contrast: (file, old, new, error file, where).
+    CONTRAST_CASES = [
+        # The alarm classes' texts in their class colours on the light skin.
+        ("ui/eventdisplays.py", 'LEVEL_MAIN_COLORS = ["TEXT"] * 5',
+         'LEVEL_MAIN_COLORS = ["INACTIVE", "ACCENT", "HIGHLIGHT", "ALARM", "ALARM"]',
+         "ui/screens/alarms.py", "screen 40 widget 8224"),
+        # The light skin's grey list box items checked although fixed.
+        ("ui/skins.py", 'fixed_contrast=["list box unselected"],', "", "ui/skins.py",
+         "skin Light"),
+        # A colour action that turns a value faint.
+        ("ui/screens/home.py", "events += [on(MANUAL_COIL,",
+         'events += [on(MANUAL_COIL, Cmp("VMCMP_EQ", 1), [Action("CA_SETCONTROLCOLOR", '
+         '__import__("uisource").ControlColor(CONTENT, "HIGHLIGHT"))])]\n'
+         "    events += [on(MANUAL_COIL,", "ui/screens/home.py", "screen 13 widget 8224"),
+    ]
+
+    def test_faint_texts_are_refused(self):
+        for number, (file, old, new, error_file, where) in enumerate(self.CONTRAST_CASES):
+            with self.subTest(new=new):
+                app, stderr = self.refuse("contrast%d" % number, "app", file, old, new)
+                self.assertIn("appgen: error: %s: %s: ui-contrast" % (
+                    os.path.join(app, error_file), where), stderr.splitlines())
 
     def test_location_presets_stay_within_the_dialogs_limits(self):
         file = "ui/screens/settings.py"

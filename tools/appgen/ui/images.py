@@ -1,4 +1,5 @@
-"""The skin bitmaps: icons rendered from the icon font in the accent colour,
+"""The skin bitmaps: icons rendered from the icon font in their own colour or
+the accent colour,
 and PNG images of ui/images/, converted into the kit's palette bitmaps
 (UIres/bitmaps/uiBitmaps.{h,cpp})."""
 
@@ -45,6 +46,13 @@ def symbol(name):
     return "bmUi" + "".join(part.capitalize() for part in re.split(r"[^A-Za-z0-9]+", name) if part)
 
 
+def rgb(color):
+    """(red, green, blue) of a 0x00BBGGRR word; the accent colour for None."""
+    if color is None:
+        return ACCENT
+    return (color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)
+
+
 def render_icon(font, icon):
     """The glyph's ink centred on a transparent square of icon.size pixels."""
     canvas = Image.new("L", (2 * icon.size, 2 * icon.size), 0)
@@ -55,7 +63,7 @@ def render_icon(font, icon):
         raise ValueError("icon %s does not fit %d x %d pixels" % (icon.name, icon.size, icon.size))
     mask = Image.new("L", (icon.size, icon.size), 0)
     mask.paste(ink, ((icon.size - ink.width) // 2, (icon.size - ink.height) // 2))
-    image = Image.new("RGBA", (icon.size, icon.size), ACCENT + (0,))
+    image = Image.new("RGBA", (icon.size, icon.size), rgb(icon.color) + (0,))
     image.putalpha(mask)
     return image
 

@@ -1,8 +1,10 @@
 """The shipped application's fixed UI data: the definition's header, this
 build's screens and popups, the global configuration's text ids and the
-light skin as the panel fixes them (rule ui-shipped)."""
+light skin as the panel fixes them (rule ui-shipped); and the contrast of its
+texts in every skin (rule ui-contrast, ui/contrast.py)."""
 
 import uisource
+from ui import contrast
 from ui.validate import Error, UiChecker, owner_name, walk_lists
 
 RULE = "ui-shipped"
@@ -223,5 +225,6 @@ def check(app):
     checker.check_popups()
     checker.check_config()
     checker.check_skin0()
+    contrast.check(checker)
     return checker.errors + check_input_limits(app)
 

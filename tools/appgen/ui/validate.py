@@ -604,6 +604,8 @@ class UiChecker:
                 if not os.path.isfile(path):
                     self.fail(file, where, BITMAPS, "image %s is missing" % path)
             elif isinstance(bitmap, uisource.Icon):
+                if bitmap.color is not None and not is_color(bitmap.color):
+                    self.fail(file, where, BITMAPS, "colour %r is no colour word" % (bitmap.color,))
                 if self.icon_font_has is not None and not self.icon_font_has(bitmap.codepoint):
                     self.fail(file, where, BITMAPS,
                               "code point U+%X is not in the icon font" % bitmap.codepoint)

@@ -90,12 +90,11 @@ TEST_F(ShippedScreens, HomeFollowsThePlantState) {
     writeController(kManualCoilVar, uint8_t{0});
     EXPECT_FALSE(BUTTON_IsPressed(control(kManual)));
 
+    // A warm supply air keeps the text colour: red on the value's face would
+    // be too faint to read.
     writeController(kSupplyAirVar, int16_t{280});
     const GUI_COLOR normal = BUTTON_GetTextColor(control(kSupplyAir), BUTTON_CI_UNPRESSED);
     writeController(kSupplyAirVar, int16_t{281}); // above 28.0 degC
-    const GUI_COLOR warm = BUTTON_GetTextColor(control(kSupplyAir), BUTTON_CI_UNPRESSED);
-    EXPECT_NE(normal, warm);
-    writeController(kSupplyAirVar, int16_t{275});
     EXPECT_EQ(normal, BUTTON_GetTextColor(control(kSupplyAir), BUTTON_CI_UNPRESSED));
 }
 
