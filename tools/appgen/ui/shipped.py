@@ -3,6 +3,7 @@ build's screens and popups, the global configuration's text ids and the
 light skin as the panel fixes them (rule ui-shipped)."""
 
 import uisource
+from ui import screenframe
 from ui.validate import Error, UiChecker, owner_name, walk_lists
 
 RULE = "ui-shipped"
@@ -223,5 +224,5 @@ def check(app):
     checker.check_popups()
     checker.check_config()
     checker.check_skin0()
-    return checker.errors + check_input_limits(app)
+    return checker.errors + check_input_limits(app) + screenframe.check(app)
 

@@ -9,12 +9,12 @@ app/ui/dialogs.py)."""
 
 import unittest
 
-from panel_session import PanelSession
+from panel_session import PanelSession, hub_target
 
 OVERALL_LIMIT = 180.0
 
 # app/ui/parts.py OUT_TO: Home leads to the Alarms screen with its 7th target.
-ALARMS_FROM_HOME = 7
+ALARMS_FROM_HOME = hub_target(7)
 # app/ui/screens/alarms.py: "Test alarm" (208, 56 wide) and "Active alarms"
 # (376, 56 wide) in the navigation bar; the first active-alarm slot display
 # at the top of the screen.
