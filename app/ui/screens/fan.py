@@ -39,6 +39,7 @@ STAGE_BEFORE_BOOST = (0, 80, 5, 35)
 BOOST_LEVEL = 3  # the fan stage's write level
 UNMANAGED = 0x04  # a value action that leaves the row alone and writes at any level
 BUTTON_WIDTH = 90
+BUTTON_FONT = "LATO_14"  # "Verlängern" fits the narrow keys
 BUTTON_X = [NARROW_WIDTH + 4 + (BUTTON_WIDTH + 4) * n for n in range(3)]
 BUTTON_HEIGHT = 40
 
@@ -54,7 +55,7 @@ def _boost_buttons():
                       Action("CA_COPYVMVAL", VmVal(stage, DapArray([STAGE_BEFORE_BOOST])))]),
     ]
     return [Widget("OBJ_BUTTON", BUTTON_X[n], BAR_Y, BUTTON_WIDTH, BUTTON_HEIGHT,
-                   BOOST_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN,
+                   BOOST_BUTTONS + n, font=BUTTON_FONT, color="TEXT", wflags=SHOWN,
                    cflags=CENTRED, actions=actions,
                    options=ButtonInfo(text=text, button_type="ACTION"))
             for n, (text, actions) in enumerate(rows)]
