@@ -218,7 +218,7 @@ class PanelSession:
             position = (BACK if target == "back" else target if isinstance(target, tuple)
                         else nav_target(target))
             before = self.tap_and_wait(before, *position, WHOLE_SCREEN,
-                                       "the screen after %s" % target)
+                                       "the screen after %s" % (target,))
         return self.steady(WHOLE_SCREEN, "a steady screen")
 
     def log_in(self, home, level):
