@@ -43,7 +43,6 @@ PAGE_COLUMNS = 2
 PAGE_WIDTH = 224
 PAGE_HEIGHT = 48
 PAGE_GAP = 8
-HIDDEN = 0
 
 
 def service_entry_events():
@@ -51,12 +50,12 @@ def service_entry_events():
                       Action("CA_HIDECONTROL", SERVICE_ENTRY))
 
 
-def page_button(n, text, actions, wflags=SHOWN):
+def page_button(n, text, actions):
     column, row = n % PAGE_COLUMNS, n // PAGE_COLUMNS
     return Widget(
         "OBJ_BUTTON", PAGE_GAP + (PAGE_WIDTH + 2 * PAGE_GAP) * column,
         PAGE_GAP + (PAGE_HEIGHT + PAGE_GAP) * row, PAGE_WIDTH, PAGE_HEIGHT,
-        PAGE_BUTTONS + n, font="LATO_18", color="TEXT", wflags=wflags, cflags=CENTRED,
+        PAGE_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED,
         actions=actions, options=ButtonInfo(text=text, button_type="ACTION"))
 
 
@@ -68,7 +67,7 @@ def preference_pages():
         rows.append(page_button(n, text, [Action("CA_SETSV", point),
                                           Action("CA_SHOWSCREEN", VARIABLES_SCREEN)]))
     rows.append(page_button(len(PREFERENCE_PAGES), "ui.title.service",
-                            [Action("CA_SHOWSCREEN", SERVICE_SCREEN)], wflags=HIDDEN))
+                            [Action("CA_SHOWSCREEN", SERVICE_SCREEN)]))
     return rows
 
 
