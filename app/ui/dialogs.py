@@ -145,6 +145,7 @@ TXT_DLG.data = [keyboard(language) for language in range(LANGUAGES)]
 # -- parts the other dialogs share ------------------------------------------
 
 DISABLED = 0x10  # the kit's create flag of a disabled window
+DIALOG_WIDTH = 480  # the full-screen dialogs
 SMALL = "LATO_14"
 
 
@@ -173,17 +174,29 @@ def panel(base, w=375, h=256):
                    options=Drawing(1, color1="ACCENT", radius=6))]
 
 
+CLOSE_RECT = (443, 1, 37, 38)  # top right: close (cancel) in every full-screen dialog
+OK_RECT = (394, 211, 68, 60)  # bottom right: confirm
+HELP_X = 400  # left of close
+
+
 def close(id):
-    return icon_key(443, 1, 37, 38, id, CLOSE_FACE)
+    return icon_key(*CLOSE_RECT, id, CLOSE_FACE)
 
 
-def help_key(id):
-    """Created disabled: the code enables it when there is help to show."""
-    return icon_key(400, 1, 37, 38, id, "HELP", wflags=SHOWN | DISABLED)
+def help_key(id, x=HELP_X):
+    """Created hidden and disabled: the code shows and enables it when there
+    is help to show, so no dialog offers a dead key."""
+    return icon_key(x, 1, 37, 38, id, "HELP", wflags=DISABLED)
 
 
 def ok(id):
-    return icon_key(394, 211, 68, 60, id, OK_FACE)
+    return icon_key(*OK_RECT, id, OK_FACE)
+
+
+def labelled_key(x, y, w, h, id, text):
+    """A close or confirm key that carries its text on the icon keys' face."""
+    return button(x, y, w, h, id, text=text, font=MEDIUM, color="TEXT",
+                  button_type=ICON_KEY_TYPE)
 
 
 # -- time and date ----------------------------------------------------------
@@ -202,15 +215,20 @@ def field(x, w, display):
             icon_key(x, FIELD_TOP + 108, w, 44, display + 2, "PAGE_DOWN")]
 
 
+# The date variant's keys are labelled "Back" and "OK"; they sit in the
+# corners of the other dialogs' close and OK keys, on the same face, the
+# back key as wide as its text needs.
+LABELLED_BACK_WIDTH = 100
+
+
 def time_frame(labelled=False):
-    back = close(TIME_BACK)
-    done = ok(TIME_OK)
-    if labelled:
-        back = button(10, 211, 120, 56, TIME_BACK, text="dlg.back", font=BIG, color="TEXT",
-                      button_type=KEY_TYPE)
-        done = button(350, 211, 120, 56, TIME_OK, text="dlg.ok", font=BIG, color="TEXT",
-                      button_type=KEY_TYPE)
-    return [title(TIME_TITLE), help_key(TIME_HELP), back, done]
+    if not labelled:
+        return [title(TIME_TITLE), help_key(TIME_HELP), close(TIME_BACK), ok(TIME_OK)]
+    back_x = DIALOG_WIDTH - LABELLED_BACK_WIDTH
+    return [title(TIME_TITLE, w=back_x - 43), help_key(TIME_HELP, x=back_x - 43),
+            labelled_key(back_x, CLOSE_RECT[1], LABELLED_BACK_WIDTH, CLOSE_RECT[3], TIME_BACK,
+                         "dlg.back"),
+            labelled_key(*OK_RECT, TIME_OK, "dlg.ok")]
 
 
 def fields(columns):

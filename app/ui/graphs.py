@@ -111,13 +111,18 @@ def overview_rows(channel, base, x, y, width, height, gap):
 KEEP_AT_LIMITS = 0x02
 
 
+DAY_NAME_HEIGHT = 16  # the edited day type's name over its graph
+
+
 def editor_content(channel, day_type, base):
-    """The container's content of one day type: the graph, the selected
-    point's time and value, and clearing the point."""
+    """The container's content of one day type: its name over its graph, the
+    selected point's time and value, and clearing the point."""
     time_of_point = times(channel, day_type, sv=POINT_SV)
     value_of_point = values(channel, day_type, sv=POINT_SV)
     rows = [
-        graph_row(0, 0, 236, 90, base, edit_graph(channel, day_type)),
+        text_row(0, 0, 236, DAY_NAME_HEIGHT, base + 6, DAY_TYPE_TITLES[day_type]),
+        graph_row(0, DAY_NAME_HEIGHT, 236, 90 - DAY_NAME_HEIGHT, base,
+                  edit_graph(channel, day_type)),
         display_row(240, 0, 146, 42, base + 1, time_of_point, "tpl.switching_time",
                     [Action("CA_INPUTVMVAL", time_of_point)]),
         button_row(390, 0, 90, 42, base + 2,

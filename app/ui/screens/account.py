@@ -9,6 +9,7 @@ from parts import OUT_TO, SCREEN_CONTROL_BASE, screen
 from uisource import Action, ButtonInfo, Calc, DapArray, Screen, StaticText, VmVal, Widget
 from value_rows import (GAP, HIDDEN, ROW_HEIGHT, entry, icon_button, source, stepper,
                         text_button)
+from titles import named
 
 EDIT = "ui.title.setpoint_edit"
 CONTENT = SCREEN_CONTROL_BASE + 32
@@ -32,7 +33,7 @@ def service_menu():
 
 def actual_values():
     """The actual values, each leading to its setpoint when tapped, and keys
-    to the setpoints without one: the navigation bar's edit icons look alike."""
+    to the setpoints without one (the navigation bar repeats none of them)."""
     rows = [(SUPPLY_AIR, "tpl.supply_air", 2), (EXTRACT_AIR, "tpl.extract_air", 3),
             (ROOM_AIR, "tpl.room_air", 4)]
     values = []
@@ -138,3 +139,6 @@ SCREENS = [
     setpoint_screen(11, "ui.desc.setpoint_co2", CO2_SETPOINT, step=FIFTY_PPM,
                     keys=("edit.minus_50_ppm", "edit.plus_50_ppm")),
 ]
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

@@ -2,8 +2,9 @@
 # while no alarm function is active (list 2).
 from eventdisplays import history_display, slot_display
 from listrows import ALARM_FUNCTION_SV, browser_list
-from parts import BAR_HEIGHT, BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, screen
+from parts import BAR_HEIGHT, BAR_Y, CENTRED, NARROW_WIDTH, SCREEN_CONTROL_BASE, SHOWN, screen
 from uisource import Action, ButtonInfo, DapArray, DsList, Screen, VmList, VmVal, Widget
+from titles import named
 
 ACTIVE_ALARMS_LIST = 2
 
@@ -13,18 +14,19 @@ SCREENS = [
            lists=[ACTIVE_ALARMS_LIST], added=True),
 ]
 
-# The history and the active alarms, in the navigation bar's free x 320-431
-# (added): the event overview of each.
+# The history and the active alarms, in the navigation bar after the alarm
+# keys (added): the event overview of each. The bar's keys are as narrow as
+# its navigation keys, which leaves room for the screen's name.
 HISTORY = DapArray([(0, 0, 0, 29040)])
-OVERVIEW_BUTTONS = [  # x, id, caption, action
-    (320, SCREEN_CONTROL_BASE + 24, "alarms.history", Action("CA_INPUTVMVAL", HISTORY)),
-    (376, SCREEN_CONTROL_BASE + 25, "alarms.active_short", Action("CA_SHOWALARMS")),
+BAR_KEY = NARROW_WIDTH
+OVERVIEW_BUTTONS = [  # x, id, face, action
+    (6 * BAR_KEY, SCREEN_CONTROL_BASE + 24, "HISTORY", Action("CA_INPUTVMVAL", HISTORY)),
+    (7 * BAR_KEY, SCREEN_CONTROL_BASE + 25, "LIST", Action("CA_SHOWALARMS")),
 ]
-for _x, _id, _caption, _action in OVERVIEW_BUTTONS:
+for _x, _id, _face, _action in OVERVIEW_BUTTONS:
     SCREENS[0].widgets.append(Widget(
-        "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, font="LATO_14", color="TEXT",
-        wflags=SHOWN, cflags=CENTRED, actions=[_action],
-        options=ButtonInfo(text=_caption, button_type="NAV")))
+        "OBJ_BUTTON", _x, BAR_Y, BAR_KEY, BAR_HEIGHT, _id, bitmap=_face, wflags=SHOWN,
+        cflags=CENTRED, actions=[_action], options=ButtonInfo(button_type="NAV")))
 
 # The acknowledge screen: the summaries of the alarm functions with an active
 # alarm, and a button that acknowledges the chosen one (value 2).
@@ -56,20 +58,24 @@ for _display in SLOT_DISPLAYS:
 SCREENS[0].widgets += SLOT_DISPLAYS
 SCREENS[0].widgets.append(history_display(DISPLAY_X, HISTORY_Y, DISPLAY_W, DISPLAY_H,
                                           FIRST_DISPLAY + SLOTS, EVENT_INDEX_SV))
-# Acknowledge and the test alarms, in the free middle of the navigation bar
+# Acknowledge and the test alarms, in the navigation bar after its target
 # (added): acknowledge writes 2 to (0, 90, 0, 0); each test writes 1 to its
 # class's test variable (a warning, an alarm, a fault). Their faces are the
 # acknowledge check and the icons of alarm levels 2-4.
 ACKNOWLEDGE = 2
 RAISE = 1
 ALARM_BUTTONS = [  # x, id, face, variable of (0, 90, 0), value
-    (96, SCREEN_CONTROL_BASE + 26, "ACKNOWLEDGE", 0, ACKNOWLEDGE),
-    (152, SCREEN_CONTROL_BASE + 27, "WARNING", 1, RAISE),
-    (208, SCREEN_CONTROL_BASE + 28, "ALARM_ACTIVE", 2, RAISE),
-    (264, SCREEN_CONTROL_BASE + 29, "FAULT", 3, RAISE),
+    (2 * BAR_KEY, SCREEN_CONTROL_BASE + 26, "ACKNOWLEDGE", 0, ACKNOWLEDGE),
+    (3 * BAR_KEY, SCREEN_CONTROL_BASE + 27, "WARNING", 1, RAISE),
+    (4 * BAR_KEY, SCREEN_CONTROL_BASE + 28, "ALARM_ACTIVE", 2, RAISE),
+    (5 * BAR_KEY, SCREEN_CONTROL_BASE + 29, "FAULT", 3, RAISE),
 ]
 for _x, _id, _face, _var, _value in ALARM_BUTTONS:
     SCREENS[0].widgets.append(Widget(
-        "OBJ_BUTTON", _x, BAR_Y, 56, BAR_HEIGHT, _id, bitmap=_face, wflags=SHOWN, cflags=CENTRED,
+        "OBJ_BUTTON", _x, BAR_Y, BAR_KEY, BAR_HEIGHT, _id, bitmap=_face, wflags=SHOWN,
+        cflags=CENTRED,
         actions=[Action("CA_SETVMVAL", VmVal(DapArray([(0, 90, 0, _var)]), _value))],
         options=ButtonInfo(button_type="NAV")))
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

@@ -2,9 +2,10 @@
 from controller import (EXTRACT_FAN_FAULT, EXTRACT_FAN_ON, FAN_STAGE, SUPPLY_FAN_FAULT,
                         SUPPLY_FAN_ON)
 from displays import value_display
-from parts import BAR_Y, CENTRED, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from parts import BAR_Y, CENTRED, NARROW_WIDTH, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
 from uisource import (Action, ButtonInfo, Cmp, Condition, DapArray, Screen, Timer, TimerRef,
                       VmEvent, VmVal, Widget)
+from titles import named
 
 # The boost timer: a single shot of 30 minutes that the boost actions start.
 BOOST_TIMER_ID = SCREEN_CONTROL_BASE + 64
@@ -30,15 +31,16 @@ def _fan_values():
 # Boost: the stage goes to high for the timer's time, then back to normal;
 # Stop ends it early and returns to the stage that ran before the boost,
 # which screen variable 35 keeps while the stage is not high. The buttons
-# sit in the free middle of the navigation bar.
+# sit in the navigation bar after back, the screen's name after them.
 BOOST_BUTTONS = SCREEN_CONTROL_BASE + 16  # boost, extend, stop
 BOOST_STAGE = 3
 NORMAL_STAGE = 2
 STAGE_BEFORE_BOOST = (0, 80, 5, 35)
 BOOST_LEVEL = 3  # the fan stage's write level
 UNMANAGED = 0x04  # a value action that leaves the row alone and writes at any level
-BUTTON_X = [52, 180, 308]
-BUTTON_WIDTH = 120
+BUTTON_WIDTH = 90
+BUTTON_FONT = "LATO_14"  # "Verlängern" fits the narrow keys
+BUTTON_X = [NARROW_WIDTH + 4 + (BUTTON_WIDTH + 4) * n for n in range(3)]
 BUTTON_HEIGHT = 40
 
 
@@ -53,7 +55,7 @@ def _boost_buttons():
                       Action("CA_COPYVMVAL", VmVal(stage, DapArray([STAGE_BEFORE_BOOST])))]),
     ]
     return [Widget("OBJ_BUTTON", BUTTON_X[n], BAR_Y, BUTTON_WIDTH, BUTTON_HEIGHT,
-                   BOOST_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN,
+                   BOOST_BUTTONS + n, font=BUTTON_FONT, color="TEXT", wflags=SHOWN,
                    cflags=CENTRED, actions=actions,
                    options=ButtonInfo(text=text, button_type="ACTION"))
             for n, (text, actions) in enumerate(rows)]
@@ -94,3 +96,6 @@ def _fan_screen():
 
 
 SCREENS = [_fan_screen()]
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

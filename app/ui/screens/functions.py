@@ -4,6 +4,7 @@ from listrows import (FUNCTION_SV, GROUP_SV, STEP_HEIGHT, STEP_WIDTH, browser_li
 from parts import SCREEN_CONTROL_BASE, screen
 from ribbons import ribbon
 from uisource import DgList, FgList, FuncList, Screen, UnitList
+from titles import named
 
 LISTS = SCREEN_CONTROL_BASE + 40  # the list controls and their buttons: 8232...
 ROWS = SCREEN_CONTROL_BASE + 80  # the paged list's row controls: 8272...
@@ -82,3 +83,6 @@ SCREENS = [
           variables_content()),
     _live_values(),
 ]
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

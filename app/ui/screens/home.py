@@ -10,6 +10,7 @@ from parts import (BAR_HEIGHT, BAR_Y, CENTRED, DISPLAY_WIDTH, NAV_WIDTH, SCREEN_
 from uisource import (Action, ButtonInfo, Cmp, Condition, ControlBitmap,
                       ControlStatus, ControlText, DapArray, InputScreenVar, Screen, StaticText,
                       VmEvent, Widget, WinMove)
+from titles import named
 
 ALARM_SUMMARY = (0, 90, 0, 0)
 ALARM_SUMMARY_POPUP = 7
@@ -245,3 +246,6 @@ SCREENS = [
     home_components(),
     home_status(),
 ]
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

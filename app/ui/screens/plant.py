@@ -7,6 +7,7 @@ from parts import (BAR_HEIGHT, BAR_Y, CENTRED, NAV_FACE, NAV_WIDTH, SCREEN_CONTR
 from uisource import (Action, Bar, BarMap, Clock, Cmp, Condition, Container, Content, DapArray,
                       Gauge, InputScreenVar, Pointer, Screen, Slider, StaticText, StatusDisplay,
                       StatusPart, VMD_ADD_UNIT, ValueDisplay, VmEvent, VmVal, Widget)
+from titles import named
 
 PLANT_PAGE_SV = 23  # (0, 80, 5, 23): the page shown
 PLANT_PAGE = (0, 80, 5, PLANT_PAGE_SV)
@@ -128,3 +129,6 @@ def _plant_screen():
 
 
 SCREENS = [_plant_screen()]
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

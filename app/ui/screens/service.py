@@ -8,6 +8,7 @@ from ribbons import ribbon
 from uisource import (Action, ButtonInfo, Cmp, DapArray, DayCell, Drawing, DsList, InputScreenVar,
                       Screen, StaticText, UserLevelPw, VmProp, VmVal, Widget)
 from value_rows import ROW_HEIGHT, entry, icon_button, shown_value, source, stepper, text_button
+from titles import named
 
 BUS_LEVEL = 2
 SERVICE_LEVEL = 3
@@ -63,14 +64,14 @@ BUS_TASK = (PANEL, 251, 0, 0)
 BUS_RUNS = 1
 BUS_SETTINGS = CONTENT
 SAVE_BUS = SCREEN_CONTROL_BASE + 16
+SAVE_WIDTH = 264  # the key between back and the screen's name
 BUS_CONFIGURATION = DapArray([(PANEL, 0, 0, 4126)])
 
 
 def modbus_content():
     paged = LISTS
     window = Widget("OBJ_SUBWINDOW", 0, 58, 432, 174, BUS_SETTINGS, wflags=SHOWN)
-    save = Widget("OBJ_BUTTON", NAV_WIDTH + 8, BAR_Y, DISPLAY_WIDTH - 2 * NAV_WIDTH - 16,
-                  BAR_HEIGHT, SAVE_BUS, font="LATO_18", color="TEXT", wflags=SHOWN,
+    save = Widget("OBJ_BUTTON", NAV_WIDTH + 4, BAR_Y, SAVE_WIDTH, BAR_HEIGHT, SAVE_BUS, font="LATO_18", color="TEXT", wflags=SHOWN,
                   cflags=CENTRED, actions=[Action("CA_SAVEBUSCONFIG", BUS_CONFIGURATION)],
                   options=ButtonInfo(text="bus.save_configuration", button_type="ACTION"))
     return [
@@ -212,3 +213,6 @@ SCREENS = [
     _service(),
     _sensors(),
 ]
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

@@ -4,6 +4,7 @@ from parts import CENTRED, NAV_FACE, OUT_TO, SCREEN_CONTROL_BASE, SHOWN, from_le
 from uisource import (Action, ButtonInfo, Clock, Cmp, Condition, ControlText, DapArray, GeoArea,
                       GeoLocation, GeoPos, Screen, SetSv, VmEvent, VmVal, Widget)
 from value_rows import ROW_HEIGHT, on_off, source, stepper, text_button
+from titles import named
 
 SCREENS = [
     screen(Screen, 34, "ui.title.settings", "ui.desc.settings", added=True),
@@ -23,10 +24,11 @@ CLOCK = Widget("OBJ_CLOCK", 240, 60, 220, 56, SCREEN_CONTROL_BASE + 18, font="LA
                color="TEXT", wflags=SHOWN, cflags=CENTRED, options=Clock("clock.template", NAV_FACE))
 next(s for s in SCREENS if s.id == 36).widgets += [SET_TIME, CLOCK]
 
-# The settings menu (added): the "Service" entry shows from the service
-# level on; each preference page points the selected function (0, 80, 5, 20)
-# at the preference function its label names, by that function's address,
-# and opens the variables of that function.
+# The settings menu (added): the "Service" entry, in the grid after the
+# preference pages, shows from the service level on; each preference page
+# points the selected function (0, 80, 5, 20) at the preference function its
+# label names, by that function's address, and opens the variables of that
+# function.
 SERVICE_SCREEN = 42
 SERVICE_LEVEL = 3
 SELECTED_FUNCTION_SV = 20
@@ -36,6 +38,7 @@ PREFERENCES = 80
 PREFERENCE_PAGES = [("fn.presentation", 0, 0), ("fn.brightness", 1, 0), ("fn.touchscreen", 2, 0),
                     ("fn.sv", 5, 0), ("fn.time", 6, 2), ("fn.piezo", 7, 0), ("fn.leds", 8, 0)]
 PAGE_BUTTONS = SCREEN_CONTROL_BASE + 16
+SERVICE_ENTRY = PAGE_BUTTONS + len(PREFERENCE_PAGES)
 PAGE_COLUMNS = 2
 PAGE_WIDTH = 224
 PAGE_HEIGHT = 48
@@ -43,9 +46,17 @@ PAGE_GAP = 8
 
 
 def service_entry_events():
-    service = SCREEN_CONTROL_BASE + 1 + OUT_TO[34].index(SERVICE_SCREEN)
-    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", service),
-                      Action("CA_HIDECONTROL", service))
+    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", SERVICE_ENTRY),
+                      Action("CA_HIDECONTROL", SERVICE_ENTRY))
+
+
+def page_button(n, text, actions):
+    column, row = n % PAGE_COLUMNS, n // PAGE_COLUMNS
+    return Widget(
+        "OBJ_BUTTON", PAGE_GAP + (PAGE_WIDTH + 2 * PAGE_GAP) * column,
+        PAGE_GAP + (PAGE_HEIGHT + PAGE_GAP) * row, PAGE_WIDTH, PAGE_HEIGHT,
+        PAGE_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED,
+        actions=actions, options=ButtonInfo(text=text, button_type="ACTION"))
 
 
 def preference_pages():
@@ -53,13 +64,10 @@ def preference_pages():
     for n, (text, function, variable) in enumerate(PREFERENCE_PAGES):
         point = SetSv(SELECTED_FUNCTION_SV, 1,
                       DapArray([(0, PREFERENCES, function, variable)]))
-        column, row = n % PAGE_COLUMNS, n // PAGE_COLUMNS
-        rows.append(Widget(
-            "OBJ_BUTTON", PAGE_GAP + (PAGE_WIDTH + 2 * PAGE_GAP) * column,
-            PAGE_GAP + (PAGE_HEIGHT + PAGE_GAP) * row, PAGE_WIDTH, PAGE_HEIGHT,
-            PAGE_BUTTONS + n, font="LATO_18", color="TEXT", wflags=SHOWN, cflags=CENTRED,
-            actions=[Action("CA_SETSV", point), Action("CA_SHOWSCREEN", VARIABLES_SCREEN)],
-            options=ButtonInfo(text=text, button_type="ACTION")))
+        rows.append(page_button(n, text, [Action("CA_SETSV", point),
+                                          Action("CA_SHOWSCREEN", VARIABLES_SCREEN)]))
+    rows.append(page_button(len(PREFERENCE_PAGES), "ui.title.service",
+                            [Action("CA_SHOWSCREEN", SERVICE_SCREEN)]))
     return rows
 
 
@@ -205,3 +213,6 @@ def stepped_rows(rows, down, up):
 LANGUAGE_ROWS = [((0, 80, 0, 0), "tpl.language"), ((0, 80, 0, 1), "tpl.skin")]
 next(s for s in SCREENS if s.id == 35).widgets += stepped_rows(LANGUAGE_ROWS, "PAGE_LEFT",
                                                                "PAGE_RIGHT")
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

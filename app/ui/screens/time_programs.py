@@ -10,6 +10,7 @@ from parts import BAR_HEIGHT, BAR_Y, NAV_WIDTH, SCREEN_CONTROL_BASE, nav_button,
 from uisource import (Action, Container, Content, DapArray, InputScreenVar, Screen, StaticText,
                       VmVal, Widget)
 from value_rows import SHOWN, text_button
+from titles import named
 
 CHANNELS = 7
 TABLE_SCREEN = 16
@@ -152,3 +153,6 @@ SCREENS = (
     + [edit_screen(n) for n in range(CHANNELS)]
     + [copy_channels_screen()]
 )
+
+# Each screen with its name in its bar.
+SCREENS = named(SCREENS)

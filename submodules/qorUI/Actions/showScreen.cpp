@@ -44,7 +44,8 @@ constexpr int PENDING_NONE = -1;
 constexpr int PENDING_REFRESH = 256;
 
 const tDAP kUserLevelDap = {0, FG_USER, 0, 0};
-const sDataSourceInfo userLevelSrc = {DS_DAP_ARRAY, 1, 0, &kUserLevelDap};
+// No screen variable: a navigation key must not set screen variable 0's limits.
+const sDataSourceInfo userLevelSrc = {DS_DAP_ARRAY, 1, HL_NO_UNIT, &kUserLevelDap};
 
 // One list-length variable and its data source per list template.
 tDAP* listEntryDaps = nullptr;

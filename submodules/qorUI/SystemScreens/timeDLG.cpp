@@ -490,6 +490,15 @@ void finish(int result) {
     GUI_EndDialog(dlg.hWin, result);
 }
 
+// The layout may create the help key hidden: it shows, enabled, only where
+// there is help to show.
+void showHelpKey(bool help) {
+    setDialogItemEnabled(dlg.hWin, ID_HELP, help);
+    if (help && item(ID_HELP) != 0) {
+        WM_ShowWindow(item(ID_HELP));
+    }
+}
+
 void onRelease(int id) {
     if (id == ID_BACK) {
         finish(1);
@@ -572,7 +581,7 @@ int CreateTimeDialog(const char* title, VariableType varType, const void* minVal
         loadMonthNames();
     }
     setTextEncoded(item(ID_TITLE), title);
-    setDialogItemEnabled(dlg.hWin, ID_HELP, helpCb != nullptr);
+    showHelpKey(helpCb != nullptr);
     updateDisplays();
     const int answer = execDialog(dlg.hWin, dlg.variant);
     GUI_Clear();

@@ -19,11 +19,11 @@ REQUESTS_PER_PASS = 42
 SCREEN = (480, 272)
 GOLDEN = os.path.join(SOURCE, "tests", "e2e", "golden", "en")
 START_BUTTON = (240, 136)  # the middle of the welcome screen
-# Home's settings key, the settings' users key and the "Log in" key; back to
+# Home's settings key, the settings' users key (their bars' keys are 40 wide) and the "Log in" key; back to
 # the settings and their display key; on Display the "+" key of the standby
 # time (0,80,0,50), written from level 2 on.
-TO_LOGIN = [(312, 252), (312, 252), (122, 82)]
-TO_DISPLAY = [(24, 252), (168, 252)]
+TO_LOGIN = [(260, 252), (260, 252), (122, 82)]
+TO_DISPLAY = [(24, 252), (140, 252)]
 STANDBY_PLUS = (219, 26)
 # The numeric keypad (at 75,10): the centres of its digit keys and OK.
 KEYPAD_COLUMNS = (130, 190, 250)

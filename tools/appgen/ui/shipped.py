@@ -4,7 +4,7 @@ light skin as the panel fixes them (rule ui-shipped); and the contrast of its
 texts in every skin (rule ui-contrast, ui/contrast.py)."""
 
 import uisource
-from ui import contrast
+from ui import contrast, screenframe
 from ui.validate import Error, UiChecker, owner_name, walk_lists
 
 RULE = "ui-shipped"
@@ -226,5 +226,5 @@ def check(app):
     checker.check_config()
     checker.check_skin0()
     contrast.check(checker)
-    return checker.errors + check_input_limits(app)
+    return checker.errors + check_input_limits(app) + screenframe.check(app)
 

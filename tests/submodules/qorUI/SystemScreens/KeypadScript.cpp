@@ -226,7 +226,10 @@ extern "C" void __wrap__Z21createWidgetsInWindowPK10sQorWidgetiii(const sQorWidg
         } else if (w.type == OBJ_EVENTDISPLAY) {
             (void)createEventDisplay(&w, parent); // the event overview's displays
         } else {
-            BUTTON_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID);
+            // A row that names its create flags keeps them (a key created
+            // hidden stays hidden); the tests' own rows name none.
+            const int flags = w.wFlags != 0 ? w.wFlags : WM_CF_SHOW;
+            BUTTON_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, flags, 0, w.ID);
         }
     }
 }

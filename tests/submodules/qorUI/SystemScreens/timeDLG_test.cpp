@@ -163,6 +163,7 @@ using dlgscript::Step;
 
 enum : int32_t {
     ID_BACK = 4353,
+    ID_HELP = 4354,
     ID_OK = 4355,
     ID_TITLE = 4356,
     ID_MIN = 4368,
@@ -176,6 +177,7 @@ enum : int32_t {
 };
 
 const sTimeDlgConfig kConfig = {0, 0, 0, 0, 0};
+constexpr int32_t kHiddenDisabled = 0x10; // the kit's create flags: not shown, disabled
 // The selection dialog's controls the month choice uses.
 enum : int32_t { ID_SEL_OK = 4483, ID_SEL_NEXT = 4497, ID_SEL_LIST = 4498 };
 const uint16_t kNoUnnamedText = 0;
@@ -202,7 +204,10 @@ class TimeDialogTest : public DialogTest {
             m_app.config.shortMonthNameStrIds[m] = static_cast<uint16_t>(3 + m);
             m_app.config.longMonthNameStrIds[m] = longNames[m];
         }
-        const std::vector<sQorWidget> frame = {row(OBJ_BUTTON, 0, 0, 400, 35, ID_TITLE),
+        // The help key is created hidden and disabled, as the shipped layout has it.
+        sQorWidget help = row(OBJ_BUTTON, 400, 0, 40, 35, ID_HELP);
+        help.wFlags = kHiddenDisabled;
+        const std::vector<sQorWidget> frame = {row(OBJ_BUTTON, 0, 0, 400, 35, ID_TITLE), help,
                                                row(OBJ_BUTTON, 440, 0, 40, 35, ID_BACK),
                                                row(OBJ_BUTTON, 400, 210, 70, 55, ID_OK)};
         std::vector<sQorWidget> time = frame, date = frame, both = frame;
@@ -366,6 +371,26 @@ TEST_F(TimeDialogTest, YearTypedOnTheKeypadWithinTheLimits) {
     EXPECT_EQ(0, CreateTimeDialog("t", VMT_DATE, nullptr, nullptr, result, nullptr));
     EXPECT_EQ("2021", entry);
     EXPECT_EQ(std::to_string(at(2030, 3, 7)), result);
+}
+
+const char* someHelp() { return "help"; }
+
+// The "?" key shows, enabled, only when the caller has help to show.
+TEST_F(TimeDialogTest, HelpKeyShowsOnlyWithHelp) {
+    for (dialogHelpCb help : {static_cast<dialogHelpCb>(nullptr), &someHelp}) {
+        SCOPED_TRACE(help != nullptr ? "with help" : "without help");
+        char result[TIMEDLG_RESULT_SIZE] = "450";
+        bool shown = help == nullptr, enabled = help == nullptr;
+        script({dlgscript::at([&](WM_HWIN d) {
+                    const WM_HWIN key = WM_GetDialogItem(d, ID_HELP);
+                    shown = key != 0 && WM_IsVisible(key) != 0;
+                    enabled = key != 0 && WM_IsEnabled(key) != 0;
+                }),
+                dlgscript::tap(ID_BACK)});
+        EXPECT_EQ(1, CreateTimeDialog("t", VMT_TEMTIME, nullptr, nullptr, result, help));
+        EXPECT_EQ(help != nullptr, shown);
+        EXPECT_EQ(help != nullptr, enabled);
+    }
 }
 
 TEST_F(TimeDialogTest, BackAndDeletionAnswerOneAndKeepTheText) {

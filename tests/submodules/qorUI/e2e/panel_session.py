@@ -25,18 +25,25 @@ RETAP_AFTER = 5.0  # a touch without effect by then was lost
 
 # app/ui/parts.py: the welcome screen's start button in the middle, its fan
 # logo left of it in the accent colour as the 16-bit display shows it; the
-# navigation bar along the bottom, 48 wide per button, back first.
+# navigation bar along the bottom, 48 wide per button, back first; Home's,
+# the settings' and the alarms' keys are 40 wide.
 START_BUTTON = (240, 136)
 LOGO_BOX = (104, 88, 200, 184)
 ACCENT = (99, 142, 206)
 NAV_WIDTH = 48
+NARROW_WIDTH = 40
 NAV_Y = 272 - 20
 WHOLE_SCREEN = (0, 0, 480, 272)
 
 
-def nav_target(n):
+def nav_target(n, width=NAV_WIDTH):
     """The middle of the navigation bar's n-th target (1 is next to back)."""
-    return (NAV_WIDTH * n + NAV_WIDTH // 2, NAV_Y)
+    return (width * n + width // 2, NAV_Y)
+
+
+def hub_target(n):
+    """The n-th target of Home's or the settings' narrower bar."""
+    return nav_target(n, NARROW_WIDTH)
 
 
 BACK = (NAV_WIDTH // 2, NAV_Y)
@@ -44,7 +51,7 @@ BACK = (NAV_WIDTH // 2, NAV_Y)
 
 # app/ui/parts.py OUT_TO: Home leads to the settings (34) with its 6th
 # target, the settings to the users (41) with theirs.
-SETTINGS_FROM_HOME, USERS_FROM_SETTINGS = 6, 6
+SETTINGS_FROM_HOME, USERS_FROM_SETTINGS = hub_target(6), hub_target(6)
 # app/ui/screens/service.py: "Log in" (8, 60, 228 x 44) on the users screen.
 LOG_IN = (8 + 114, 60 + 22)
 # app/ui/dialogs.py: the keypad at (75, 10), keys 55 wide in columns 130,
@@ -204,12 +211,14 @@ class PanelSession:
         return self.wait(lambda image: ACCENT not in image.crop(LOGO_BOX).getdata(), "Home")
 
     def go(self, before, *targets):
-        """Follows navigation targets (numbers as nav_target takes them, or
-        BACK) from the screen before; returns the last screen reached."""
+        """Follows navigation targets (numbers as nav_target takes them,
+        positions, or BACK) from the screen before; returns the last screen
+        reached."""
         for target in targets:
-            position = BACK if target == "back" else nav_target(target)
+            position = (BACK if target == "back" else target if isinstance(target, tuple)
+                        else nav_target(target))
             before = self.tap_and_wait(before, *position, WHOLE_SCREEN,
-                                       "the screen after %s" % target)
+                                       "the screen after %s" % (target,))
         return self.steady(WHOLE_SCREEN, "a steady screen")
 
     def log_in(self, home, level):

@@ -9,17 +9,17 @@ app/ui/dialogs.py)."""
 
 import unittest
 
-from panel_session import PanelSession
+from panel_session import PanelSession, hub_target
 
 OVERALL_LIMIT = 180.0
 
 # app/ui/parts.py OUT_TO: Home leads to the Alarms screen with its 7th target.
-ALARMS_FROM_HOME = 7
-# app/ui/screens/alarms.py: "Test alarm" (208, 56 wide) and "Active alarms"
-# (376, 56 wide) in the navigation bar; the first active-alarm slot display
+ALARMS_FROM_HOME = hub_target(7)
+# app/ui/screens/alarms.py: "Test alarm" (160, 40 wide) and "Active alarms"
+# (280, 40 wide) in the navigation bar; the first active-alarm slot display
 # at the top of the screen.
-TEST_ALARM = (208 + 28, 252)
-ACTIVE_ALARMS = (376 + 28, 252)
+TEST_ALARM = (160 + 20, 252)
+ACTIVE_ALARMS = (280 + 20, 252)
 FIRST_SLOT = (5, 0, 475, 38)
 # app/ui/dialogs.py: the overview's event displays (320 x 50 at x 10, y 36 +
 # 50 k) and the details key of the first (336, 36, 60 x 50); the event dialog

@@ -10,13 +10,14 @@ import os
 import time
 import unittest
 
-from panel_session import POLL_INTERVAL, PanelSession, differs
+from panel_session import POLL_INTERVAL, PanelSession, differs, hub_target
 
 OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 # Home (13) leads to the account (0) with its fourth target, the account to
-# the operating settings (7) with its fourth target too.
-ACCOUNT_TARGET = 4
-SETTINGS_TARGET = 4
+# the operating settings (7) with the fourth button of its menu
+# (app/ui/screens/account.py: 244, 64, 228 x 48).
+ACCOUNT_TARGET = hub_target(4)
+SETTINGS_TARGET = (244 + 114, 64 + 24)
 # app/ui/screens/account.py: the frost protection entry (8, 56, 356 x 44).
 FROST_BOX = (8, 56, 364, 100)
 FROST_TAP = (186, 78)

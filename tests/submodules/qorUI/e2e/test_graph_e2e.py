@@ -11,13 +11,13 @@ controller's week programme (tools/simcontroller, channel 1: Monday-Friday
 import re
 import unittest
 
-from panel_session import PanelSession
+from panel_session import PanelSession, hub_target
 
 OVERALL_LIMIT = 180.0
 
 # app/ui/parts.py OUT_TO: Home leads to the time tables (16) with its 3rd
 # target; each time table to the next channel with its 1st.
-TABLES_FROM_HOME, NEXT_CHANNEL = 3, 1
+TABLES_FROM_HOME, NEXT_CHANNEL = hub_target(3), 1
 
 # app/ui/graphs.py and screens/time_programs.py: the overview graphs' time
 # axis runs from x 100 (00:00) to 472 (24:00), the editor's from 30 to 228;

@@ -10,12 +10,12 @@ Every wait is bounded (150 s in all); socat and the peers end by their ids."""
 import time
 import unittest
 
-from panel_session import POLL_INTERVAL, PanelSession, nav_target
+from panel_session import POLL_INTERVAL, PanelSession, hub_target, nav_target
 
 OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 INK = 160  # a channel below this is text (black, or the red of a warm supply air)
-FIRST_TARGET = nav_target(1)  # Home 14, then Home 15
-BAR_MIDDLE = (144, 236, 384, 268)  # empty on Home 14, arrows and buttons elsewhere
+FIRST_TARGET = hub_target(1)  # Home 14 (Home 15 from there: nav_target(1))
+BAR_MIDDLE = (240, 236, 384, 268)  # empty on Home 14 (its name ends left of it), arrows on 15
 LEFT_ARROW = (144, 232, 192, 272)
 RIGHT_ARROW = (288, 232, 336, 272)
 RIGHT_ARROW_TAP = (312, 252)

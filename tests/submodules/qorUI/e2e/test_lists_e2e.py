@@ -10,14 +10,13 @@ ids."""
 
 import unittest
 
-from panel_session import PanelSession, differs, nav_target
+from panel_session import PanelSession, differs, hub_target, nav_target
 
 CASE_LIMIT = 150.0  # bounds a failing case; a passing one takes a fraction
 CONTENT_BOX = (0, 0, 480, 232)  # above the navigation bar
-HOME_TO_LIVE_VALUES = nav_target(8)
+HOME_TO_LIVE_VALUES = hub_target(8)
 LIVE_VALUES_TO_SENSORS = nav_target(2)
-HOME_TO_SETTINGS = nav_target(6)
-SETTINGS_TO_FUNCTIONS = nav_target(8)
+LIVE_VALUES_TO_FUNCTIONS = nav_target(1)
 FUNCTIONS_TO_VARIABLES = nav_target(1)
 # The sensor list: 5 rows of 30 px from y 30, x 5-234.
 SENSOR_LIST = (5, 30, 235, 190)
@@ -77,8 +76,8 @@ class ListsByTouch(unittest.TestCase):
 
     def test_function_browser_leads_to_a_paged_variable_list(self):
         self.home()
-        self.tap_and_wait(HOME_TO_SETTINGS, "the settings")
-        self.tap_and_wait(SETTINGS_TO_FUNCTIONS, "the function browser")
+        self.tap_and_wait(HOME_TO_LIVE_VALUES, "the live values")
+        self.tap_and_wait(LIVE_VALUES_TO_FUNCTIONS, "the function browser")
         for n, entry in enumerate(FIRST_ENTRIES):
             # The unit list has its first entry selected already; the others
             # fill as the choice to their left is made.

@@ -10,11 +10,11 @@ their ids."""
 import time
 import unittest
 
-from panel_session import ACCENT, LOGO_BOX, START_BUTTON, PanelSession, nav_target
+from panel_session import ACCENT, LOGO_BOX, START_BUTTON, PanelSession, hub_target
 
 OVERALL_LIMIT = 150.0  # bounds a failing run; a passing one takes a fraction
 POLL_INTERVAL = 0.5
-HOME_TO_PLANT = nav_target(5)
+HOME_TO_PLANT = hub_target(5)
 # The Plant screen's page buttons, 48 x 40 at x 160 and 272 in the bar, and
 # their faces at their left edge (at y 252): a disabled face has a broad grey
 # frame, an enabled one a thin frame and then its light face.

@@ -19,10 +19,11 @@ START_BUTTON = (240, 136)  # the middle of the welcome screen's start button
 # The welcome screen's fan logo in the accent colour as the 16-bit display shows it.
 LOGO_BOX = (104, 88, 200, 184)
 ACCENT = (99, 142, 206)
-# Home's navigation bar: back, and the targets "Alarms" (40) and "Live values" (48).
-BACK = (24, 252)
-ALARMS = (360, 252)
-LIVE_VALUES = (408, 252)
+# Home's navigation bar (40 wide keys): back, and the targets "Alarms" (40)
+# and "Live values" (48).
+BACK = (20, 252)
+ALARMS = (300, 252)
+LIVE_VALUES = (340, 252)
 # Ribbon A of screen 48: the visible strip between the end buttons, and the right button.
 STRIP_BOX = (40, 28, 440, 124)
 RIGHT_BUTTON = (460, 76)

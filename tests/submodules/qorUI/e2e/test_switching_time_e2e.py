@@ -11,13 +11,13 @@ controller's week programme (tools/simcontroller, channel 1: Monday-Friday
 import re
 import unittest
 
-from panel_session import PanelSession, differs
+from panel_session import PanelSession, differs, hub_target
 
 OVERALL_LIMIT = 180.0
 
 # app/ui/parts.py OUT_TO: Home leads to the time tables (16) with its 3rd
 # target; each time table to the next channel with its 1st.
-TABLES_FROM_HOME, NEXT_CHANNEL = 3, 1
+TABLES_FROM_HOME, NEXT_CHANNEL = hub_target(3), 1
 # app/ui/graphs.py: the editor (y 138) with its graph's time axis from x 30
 # (00:00) to 228 (24:00), bars at y 175; the selected point's time at
 # (240, 138, 146 x 42); "Next point" in the navigation bar.
