@@ -42,10 +42,21 @@ PAGE_HEIGHT = 48
 PAGE_GAP = 8
 
 
+FUNCTIONS_SCREEN = 46
+
+
 def service_entry_events():
-    service = SCREEN_CONTROL_BASE + 1 + OUT_TO[34].index(SERVICE_SCREEN)
-    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", service),
-                      Action("CA_HIDECONTROL", service))
+    """The entries of the service level: the Service screen, the function
+    browser and the preference pages (lists of the preferences' variables with
+    their ids and internal names) show from that level on."""
+    entries = [SCREEN_CONTROL_BASE + 1 + OUT_TO[34].index(target)
+               for target in (SERVICE_SCREEN, FUNCTIONS_SCREEN)]
+    entries += [PAGE_BUTTONS + n for n in range(len(PREFERENCE_PAGES))]
+    events = []
+    for entry in entries:
+        events += from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", entry),
+                             Action("CA_HIDECONTROL", entry))
+    return events
 
 
 def preference_pages():
