@@ -2,6 +2,8 @@
 // on the harness with the real controls: Home's status table, the fan boost,
 // the settings menu, the sensor screen and the Modbus screen.
 
+#include <vector>
+
 #include "BUTTON.h"
 #include "ShippedScreenFixture.h"
 #include "TEXT.h"
@@ -166,18 +168,27 @@ TEST_F(ShippedScreens, BoostEndsAlthoughTheLevelDroppedMeanwhile) {
     EXPECT_EQ(2, fanStage());
 }
 
-TEST_F(ShippedScreens, ServiceEntryShowsFromTheServiceLevel) {
+// The Service and Functions entries and the preference pages (lists with
+// variable ids and internal names) show from the service level on.
+TEST_F(ShippedScreens, ServiceEntriesShowFromTheServiceLevel) {
+    const int kFunctionsEntry = kServiceEntry + 1;
+    const int kPreferencePages = 7;
+    std::vector<int> entries = {kServiceEntry, kFunctionsEntry};
+    for (int page = 0; page < kPreferencePages; ++page) entries.push_back(kFirstPreferencePage + page);
     open(34);
-    EXPECT_FALSE(WM_IsVisible(control(kServiceEntry)));
-    setUserLevel(3);
-    EXPECT_TRUE(WM_IsVisible(control(kServiceEntry)));
-    setUserLevel(2);
-    EXPECT_FALSE(WM_IsVisible(control(kServiceEntry)));
+    for (int level : {0, 2, 3, 2}) {
+        setUserLevel(level);
+        for (int entry : entries) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", control " << entry);
+            EXPECT_EQ(level >= 3, WM_IsVisible(control(entry)));
+        }
+    }
 }
 
 // The preference pages point the selected function at their function: the
 // first by its address, the others by their entry of the preference list.
 TEST_F(ShippedScreens, PreferencePagesSelectTheirFunction) {
+    setUserLevel(3);
     listTestReset();
     ASSERT_EQ(0, listTaskSetup());
     listTaskFirstScan(0);
