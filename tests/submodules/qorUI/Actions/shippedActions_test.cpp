@@ -174,7 +174,8 @@ TEST_F(ShippedScreens, ServiceEntriesShowFromTheServiceLevel) {
     const int kFunctionsEntry = kServiceEntry + 1;
     const int kPreferencePages = 7;
     std::vector<int> entries = {kServiceEntry, kFunctionsEntry};
-    for (int page = 0; page < kPreferencePages; ++page) entries.push_back(kFirstPreferencePage + page);
+    for (int page = 0; page < kPreferencePages; ++page)
+        entries.push_back(kFirstPreferencePage + page);
     open(34);
     for (int level : {0, 2, 3, 2}) {
         setUserLevel(level);

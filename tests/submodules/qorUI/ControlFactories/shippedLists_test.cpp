@@ -29,8 +29,8 @@ constexpr int kVariablesList = 8243;
 constexpr int kModbusList = 8232;
 constexpr uint16_t kFunctionSv = 20;
 constexpr uint32_t kModbusFunction = 0x0000FB00; // unit 0, group 251, function 0
-constexpr uint8_t kServiceLevel = 3; // the browser and the Modbus screen need it
-constexpr size_t kVariablesRows = 4; // the variables screen's page
+constexpr uint8_t kServiceLevel = 3;             // the browser and the Modbus screen need it
+constexpr size_t kVariablesRows = 4;             // the variables screen's page
 constexpr size_t kModbusRows = 5;
 
 struct Row {
