@@ -1,4 +1,20 @@
+import importlib.util
+import os
+
 from vmsource import DisplayGroup, Function, Group, Text, Var
+
+
+def _sibling(name):
+    """A module beside this one, loaded by its path: the UI sources and the
+    simulated controller load this file by path, without app/vm on sys.path."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".py")
+    spec = importlib.util.spec_from_file_location("controller_" + name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+register_names = _sibling("register_names")
 
 # Values of the air-handling-unit controller, polled over Modbus. Variable id
 # = register address + the offset of its table; before the first answer
@@ -73,16 +89,6 @@ INPUT_NUMBER_TYPES = ["VMT_INT"] * 50 + ["VMT_WORD"] * 30 + ["VMT_DWORD"] * 7
 HOLDING_NUMBER_TYPES = (["VMT_WORD"] * 105 + ["VMT_INT"] * 24 + ["VMT_LIST255"] * 41 +
                         ["VMT_BYTE"] * 28 + ["VMT_DWORD"])
 
-TABLE_NAMES = {
-    "coil": dict(de="Spule", en="Coil", sv="Spole", fr="Bobine", it="Bobina", nl="Spoel"),
-    "discrete": dict(de="Eingang", en="Discrete input", sv="Digital ingång",
-                     fr="Entrée discrète", it="Ingresso digitale", nl="Digitale ingang"),
-    "input": dict(de="Eingangsregister", en="Input register", sv="Inregister",
-                  fr="Registre d'entrée", it="Registro di ingresso", nl="Ingangsregister"),
-    "holding": dict(de="Halteregister", en="Holding register", sv="Hållregister",
-                    fr="Registre de maintien", it="Registro di mantenimento",
-                    nl="Houdregister"),
-}
 TEXT_BASE = {"coil": 4000, "discrete": 4100, "input": 4300, "holding": 4500}
 
 TEXTS = []
@@ -100,30 +106,47 @@ HOLIDAY_END = dict(de="Ferien %d Ende", en="Holiday %d end", sv="Semester %d slu
                    fr="Vacances %d fin", it="Ferie %d fine", nl="Vakantie %d einde")
 
 
-# Registers named by their meaning rather than by their address.
-MEANINGS = {
-    ("holding", 1566): dict(de="Betriebsart", en="Operating mode", sv="Driftläge",
-                            fr="Mode de fonctionnement", it="Modo di funzionamento",
-                            nl="Bedrijfsmodus"),
-}
+# Channel 0's comfort setpoints are named like the switching points they
+# belong to.
+COMFORT_SETPOINT = dict(de="Sollwert %d", en="Setpoint %d", sv="Börvärde %d",
+                        fr="Consigne %d", it="Setpoint %d", nl="Setpoint %d")
 
 
-def register_names(kind, address):
+def input_temperatures():
+    """The input registers that hold temperatures (the first numbers) by address."""
+    special = set(INPUT_STRINGS) | set(INPUT_TIMES) | set(INPUT_DATES)
+    numbers = [a for a in INPUTS if a not in special]
+    return dict(zip(numbers, register_names.temperature_names()))
+
+
+TEMPERATURE_NAMES = input_temperatures()
+
+
+def register_names_of(kind, address):
     """The register's name in each language."""
-    if (kind, address) in MEANINGS:
-        return MEANINGS[kind, address]
     if kind == "holding" and address in HOLDING_TIMES:
         return {lang: form % (address % POINTS + 1) for lang, form in SWITCHING_TIME.items()}
     if kind == "holding" and address in HOLDING_DATES:
         period, end = divmod(address - HOLDING_DATES[0], 2)
         forms = HOLIDAY_END if end else HOLIDAY_START
         return {lang: form % (period + 1) for lang, form in forms.items()}
-    return {lang: "%s %d" % (word, address) for lang, word in TABLE_NAMES[kind].items()}
+    if kind == "holding" and address in COMFORT_SETPOINTS:
+        point = COMFORT_SETPOINTS.index(address) % POINTS
+        return {lang: form % (point + 1) for lang, form in COMFORT_SETPOINT.items()}
+    if kind == "holding":
+        names = register_names.holding_name(address)
+    elif kind == "input":
+        names = register_names.input_name(address, TEMPERATURE_NAMES)
+    else:
+        names = register_names.bit_name(kind, address)
+    assert names is not None, "g001_controller.register_names_of: %s %d has no name" % (
+        kind, address)
+    return names
 
 
 def named(kind, index, address):
     key = "mb.%s.%d" % (kind, address)
-    TEXTS.append(Text(TEXT_BASE[kind] + index, key, **register_names(kind, address)))
+    TEXTS.append(Text(TEXT_BASE[kind] + index, key, **register_names_of(kind, address)))
     return key
 
 

@@ -31,14 +31,16 @@ def switch(var_id, name):
                adjustable=ACTIVE_ADJUSTABLE)
 
 
-def sensor_function(number, name, with_humidity):
+def sensor_function(number, name, current, with_humidity):
+    """The sensor's function; current names the value it measures, which the
+    screens show under that name."""
     variables = [
         temperature(101, "sens.temperature", read=4),
         offset(102, "sens.offset", default=0, read=3, write=3),
         offset(111, "sens.filtered", default=NO_TEMPERATURE, read=4, write=7),
         offset(112, "sens.compensated", default=NO_TEMPERATURE, read=4, write=7),
         switch(120, "sens.use_filter"),
-        temperature(35601, "sens.current", read=0, icon=ICON_TEMPERATURE),
+        temperature(35601, current, read=0, icon=ICON_TEMPERATURE),
         Var(65008, "VMT_STRING", "sens.text", read=4, write=7),
         Var(65009, "VMT_BYTE", "sens.raw_state", default=0xFF, min=0, max=255, read=4, write=7),
     ]
@@ -48,7 +50,7 @@ def sensor_function(number, name, with_humidity):
             Var(502, "VMT_SINT", "sens.humidity_offset", default=0, min=-20, max=20,
                 unit=PERCENT, read=3, write=3, adjustable=ACTIVE_ADJUSTABLE),
             switch(520, "sens.humidity_filter"),
-            Var(35605, "VMT_BYTE", "sens.humidity", default=NO_HUMIDITY, min=0, max=100,
+            Var(35605, "VMT_BYTE", "sens.room_humidity", default=NO_HUMIDITY, min=0, max=100,
                 unit=PERCENT, read=0, write=7, adjustable=ACTIVE_ADJUSTABLE, icon=ICON_PERCENT),
             Var(LOCAL_WHITELIST, "VMT_DWORD", "var.whitelist", default=0xFFFFFFFF, write=7),
         ]
@@ -59,8 +61,10 @@ def sensor_function(number, name, with_humidity):
 # climate sensor and the two channels of the temperature sensor.
 GROUPS = [
     Group(201, "grp.sensors", [
-        sensor_function(1, "fn.room_sensor", True),
-        sensor_function(8, "fn.sensor_8", False),
-        sensor_function(9, "fn.sensor_9", False),
+        sensor_function(1, "fn.room_sensor", "sens.room_temperature", True),
+        # The temperature sensor's remote channel (a probe wired to the panel)
+        # and its own channel inside the panel.
+        sensor_function(8, "fn.sensor_8", "sens.probe_temperature", False),
+        sensor_function(9, "fn.sensor_9", "sens.panel_temperature", False),
     ], added=True),
 ]

@@ -4,10 +4,12 @@ images, and the shape of the controller's base definition."""
 
 import collections
 
+import registernames
 import validate
 
 FIXED_DAPS = "fixed-daps"
 BUILD_SHAPE = "build-shape"
+REGISTER_NAMES = "register-names"
 
 # (group, function, variable, type, (read, write) or None, English name or None)
 _SYSTEM = [
@@ -215,6 +217,17 @@ class ShippedChecker:
                 self.fail(self.app.sets_file, where, validate.TEXTS,
                           "set %d must be %s in %s" % (WEEKDAY_SET, names, lang))
 
+    def check_register_names(self):
+        """No text the panel can draw names a value by its register or as a
+        numbered generic sensor, in any language."""
+        for text in self.app.texts:
+            for lang, value in sorted(text.texts.items()):
+                found = registernames.register_name_in(value or "")
+                if found:
+                    self.fail(text.file or self.app.texts_file, (None, None, None, None),
+                              REGISTER_NAMES, "text %d (%s) in %s reads %r" % (
+                                  text.id, text.key, lang, found))
+
     def check_shape(self):
         histogram = collections.Counter()
         persistent = limits = active = 0
@@ -265,5 +278,6 @@ def check(app, layout):
     checker = ShippedChecker(app)
     checker.check_fixed()
     checker.check_texts()
+    checker.check_register_names()
     checker.check_shape()
     return checker.errors

@@ -23,8 +23,7 @@ ROW_HEIGHT = 72
 
 def _fan_values():
     return [value_display(8 + (COLUMN_WIDTH + 8) * (n % 2), 8 + ROW_HEIGHT * (n // 2),
-                          COLUMN_WIDTH, ROW_HEIGHT - 8, CONTENT + n, dap, template, flags=0,
-                          lower=True)
+                          COLUMN_WIDTH, ROW_HEIGHT - 8, CONTENT + n, dap, template, flags=0)
             for n, (dap, template) in enumerate(FAN_VALUES)]
 
 

@@ -1,10 +1,14 @@
 # Browsing the units' functions and variables, and live values (added).
 from listrows import (FUNCTION_SV, GROUP_SV, STEP_HEIGHT, STEP_WIDTH, browser_list, step_button,
                    var_list)
-from parts import SCREEN_CONTROL_BASE, screen
+from parts import OUT_TO, SCREEN_CONTROL_BASE, from_level, screen
 from ribbons import ribbon
-from uisource import DgList, FgList, FuncList, Screen, UnitList
+from uisource import Action, DgList, FgList, FuncList, Screen, UnitList
 from titles import named
+
+# The browser of functions and variables shows the definition as the
+# developer laid it out (variable ids, internal names): a service level's.
+SERVICE_LEVEL = 3
 
 LISTS = SCREEN_CONTROL_BASE + 40  # the list controls and their buttons: 8232...
 ROWS = SCREEN_CONTROL_BASE + 80  # the paged list's row controls: 8272...
@@ -66,8 +70,20 @@ TEMPERATURES = 2  # display group 2 of the function: the air temperatures
 LIVE_VALUES = SCREEN_CONTROL_BASE + 32
 
 
+def _service_only(control):
+    """Events that show control from the service level on and hide it below."""
+    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", control),
+                      Action("CA_HIDECONTROL", control))
+
+
+FUNCTIONS_KEY = SCREEN_CONTROL_BASE + 1 + OUT_TO[48].index(46)
+
+
 def _live_values():
-    live = screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True)
+    # The lower ribbon and the key to the function browser are the service
+    # level's: below it the screen shows the air temperatures only.
+    live = screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True,
+                  events=_service_only(LIVE_VALUES + 1) + _service_only(FUNCTIONS_KEY))
     live.widgets.append(ribbon(0, 28, 480, 96, LIVE_VALUES, RIBBON_FUNCTION_SV, shown=3,
                                group=TEMPERATURES, high_unit=True, low_fractions=True))
     # Below it every variable of the function picked on the Functions screen.
@@ -77,10 +93,10 @@ def _live_values():
 
 
 SCREENS = [
-    _with(screen(Screen, 46, "ui.title.functions", "ui.desc.functions", added=True),
-          functions_content()),
-    _with(screen(Screen, 47, "ui.title.variables", "ui.desc.variables", added=True),
-          variables_content()),
+    _with(screen(Screen, 46, "ui.title.functions", "ui.desc.functions", access=SERVICE_LEVEL,
+                 added=True), functions_content()),
+    _with(screen(Screen, 47, "ui.title.variables", "ui.desc.variables", access=SERVICE_LEVEL,
+                 added=True), variables_content()),
     _live_values(),
 ]
 

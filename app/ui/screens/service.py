@@ -10,7 +10,9 @@ from uisource import (Action, ButtonInfo, Cmp, DapArray, DayCell, Drawing, DsLis
 from value_rows import ROW_HEIGHT, entry, icon_button, shown_value, source, stepper, text_button
 from titles import named
 
-BUS_LEVEL = 2
+# The Modbus screen lists the bus task's settings under their internal names
+# and variable ids: it is the service level's.
+BUS_LEVEL = 3
 SERVICE_LEVEL = 3
 CONTENT = SCREEN_CONTROL_BASE + 32
 HEADER_HEIGHT = 28

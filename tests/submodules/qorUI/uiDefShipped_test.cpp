@@ -109,8 +109,8 @@ TEST_F(ShippedUiTest, ScreensAreSortedAndThisBuildsKeepTheirTitles) {
         }
     }
     // The added screens behind a user level or a list.
-    EXPECT_EQ(2, uidef.screens[39].accessLvl);
-    EXPECT_EQ(3, uidef.screens[42].accessLvl);
+    for (int id : {39, 42, 46, 47})
+        EXPECT_EQ(3, uidef.screens[id].accessLvl) << id;
     ASSERT_NE(nullptr, uidef.screens[45].lists);
     ASSERT_EQ(1, uidef.screens[45].lists->numListIDs);
     EXPECT_EQ(2, uidef.screens[45].lists->listIDs[0]);

@@ -2,6 +2,8 @@
 // on the harness with the real controls: Home's status table, the fan boost,
 // the settings menu, the sensor screen and the Modbus screen.
 
+#include <vector>
+
 #include "BUTTON.h"
 #include "ShippedScreenFixture.h"
 #include "TEXT.h"
@@ -165,18 +167,36 @@ TEST_F(ShippedScreens, BoostEndsAlthoughTheLevelDroppedMeanwhile) {
     EXPECT_EQ(2, fanStage());
 }
 
-TEST_F(ShippedScreens, ServiceEntryShowsFromTheServiceLevel) {
-    open(34);
-    EXPECT_FALSE(WM_IsVisible(control(kServiceEntry)));
-    setUserLevel(3);
-    EXPECT_TRUE(WM_IsVisible(control(kServiceEntry)));
-    setUserLevel(2);
-    EXPECT_FALSE(WM_IsVisible(control(kServiceEntry)));
+// The Service and Functions entries and the preference pages (lists with
+// variable ids and internal names) show from the service level on.
+// The settings' Service entry and preference pages, and Live values' key to
+// the function browser and its lower ribbon, show from the service level on.
+TEST_F(ShippedScreens, ServiceEntriesShowFromTheServiceLevel) {
+    const int kPreferencePages = 7;
+    const int kLiveValuesFunctionsKey = 8193;
+    const int kLiveValuesLowerRibbon = 8225;
+    std::vector<int> settingsEntries = {kServiceEntry};
+    for (int page = 0; page < kPreferencePages; ++page)
+        settingsEntries.push_back(kFirstPreferencePage + page);
+    const std::pair<int, std::vector<int>> screens[] = {
+        {34, settingsEntries}, {48, {kLiveValuesFunctionsKey, kLiveValuesLowerRibbon}}};
+    for (const auto& [screen, entries] : screens) {
+        open(screen);
+        for (int level : {0, 2, 3, 2}) {
+            setUserLevel(level);
+            for (int entry : entries) {
+                SCOPED_TRACE(testing::Message() << "screen " << screen << ", level " << level
+                                                << ", control " << entry);
+                EXPECT_EQ(level >= 3, WM_IsVisible(control(entry)));
+            }
+        }
+    }
 }
 
 // The preference pages point the selected function at their function: the
 // first by its address, the others by their entry of the preference list.
 TEST_F(ShippedScreens, PreferencePagesSelectTheirFunction) {
+    setUserLevel(3);
     listTestReset();
     ASSERT_EQ(0, listTaskSetup());
     listTaskFirstScan(0);

@@ -64,6 +64,7 @@ std::string languageText(int id) {
 
 // Every preference page opens the variables of the function its label names.
 TEST_F(ShippedOperatorKeys, PreferencePagesOpenTheFunctionTheirLabelNames) {
+    setUserLevel(3);
     for (int page = 0; page < kPreferencePages; ++page) {
         SCOPED_TRACE(page);
         open(34);

@@ -29,8 +29,8 @@ constexpr int kVariablesList = 8243;
 constexpr int kModbusList = 8232;
 constexpr uint16_t kFunctionSv = 20;
 constexpr uint32_t kModbusFunction = 0x0000FB00; // unit 0, group 251, function 0
-constexpr uint8_t kBusLevel = 2;
-constexpr size_t kVariablesRows = 4; // the variables screen's page
+constexpr uint8_t kServiceLevel = 3;             // the browser and the Modbus screen need it
+constexpr size_t kVariablesRows = 4;             // the variables screen's page
 constexpr size_t kModbusRows = 5;
 
 struct Row {
@@ -114,6 +114,9 @@ class ShippedListsTest : public ::testing::Test {
 };
 
 TEST_F(ShippedListsTest, TheVariableBrowserListsTheSelectedFunction) {
+    const uint8_t level = kServiceLevel;
+    ASSERT_EQ(0, setVMValueSized(0, USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR, &level, 1, nullptr));
+    ui.pump();
     show(kVariablesScreen);
     writeScreenVar<uint32_t>(kFunctionSv, kModbusFunction);
     ui.pump();
@@ -128,6 +131,8 @@ TEST_F(ShippedListsTest, TheVariableBrowserListsTheSelectedFunction) {
 // created), the browser shows its first page once the helper and the UI
 // ran: no timer ran out.
 TEST_F(ShippedListsTest, TheVariableBrowserOpensWithItsRows) {
+    const uint8_t level = kServiceLevel;
+    ASSERT_EQ(0, setVMValueSized(0, USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR, &level, 1, nullptr));
     for (bool chosenBefore : {true, false}) {
         SCOPED_TRACE(chosenBefore);
         writeScreenVar<uint32_t>(kFunctionSv, chosenBefore ? kModbusFunction : 0xFFFFFFFFu);
@@ -150,7 +155,7 @@ TEST_F(ShippedListsTest, TheVariableBrowserOpensWithItsRows) {
 }
 
 TEST_F(ShippedListsTest, TheModbusScreenListsTheSettingsReadOnlyBelowTheirLevel) {
-    const uint8_t level = kBusLevel;
+    const uint8_t level = kServiceLevel;
     ASSERT_EQ(0, setVMValueSized(0, USER_GROUP, USER_FUNCTION, USER_LEVEL_VAR, &level, 1, nullptr));
     ui.pump();
     show(kModbusScreen);

@@ -75,7 +75,8 @@ class ListsByTouch(unittest.TestCase):
         self.assertTrue(differs(shown, framed, sensor_row(1)), "the second entry is framed")
 
     def test_function_browser_leads_to_a_paged_variable_list(self):
-        self.home()
+        # The browser is the service level's.
+        self.panel.log_in(self.panel.enter_home(), 3)
         self.tap_and_wait(HOME_TO_LIVE_VALUES, "the live values")
         self.tap_and_wait(LIVE_VALUES_TO_FUNCTIONS, "the function browser")
         for n, entry in enumerate(FIRST_ENTRIES):
