@@ -167,8 +167,6 @@ TEST_F(ShippedScreens, BoostEndsAlthoughTheLevelDroppedMeanwhile) {
     EXPECT_EQ(2, fanStage());
 }
 
-// The Service and Functions entries and the preference pages (lists with
-// variable ids and internal names) show from the service level on.
 // The settings' Service entry and preference pages, and Live values' key to
 // the function browser and its lower ribbon, show from the service level on.
 TEST_F(ShippedScreens, ServiceEntriesShowFromTheServiceLevel) {
