@@ -151,3 +151,8 @@ def from_level(level, reached, below):
     """The action reached from the user level level on, below under it."""
     return switch_events(USER_LEVEL, Cmp("VMCMP_GTE", level), Cmp("VMCMP_LT", level), reached,
                          below)
+
+
+def shown_from_level(level, control):
+    """Events that show control from the user level level on and hide it below."""
+    return from_level(level, Action("CA_SHOWCONTROL", control), Action("CA_HIDECONTROL", control))

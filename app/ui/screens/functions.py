@@ -1,9 +1,9 @@
 # Browsing the units' functions and variables, and live values (added).
 from listrows import (FUNCTION_SV, GROUP_SV, STEP_HEIGHT, STEP_WIDTH, browser_list, step_button,
                    var_list)
-from parts import OUT_TO, SCREEN_CONTROL_BASE, from_level, screen
+from parts import OUT_TO, SCREEN_CONTROL_BASE, screen, shown_from_level
 from ribbons import ribbon
-from uisource import Action, DgList, FgList, FuncList, Screen, UnitList
+from uisource import DgList, FgList, FuncList, Screen, UnitList
 from titles import named
 
 # The browser of functions and variables shows the definition as the
@@ -70,12 +70,6 @@ TEMPERATURES = 2  # display group 2 of the function: the air temperatures
 LIVE_VALUES = SCREEN_CONTROL_BASE + 32
 
 
-def _service_only(control):
-    """Events that show control from the service level on and hide it below."""
-    return from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", control),
-                      Action("CA_HIDECONTROL", control))
-
-
 FUNCTIONS_KEY = SCREEN_CONTROL_BASE + 1 + OUT_TO[48].index(46)
 
 
@@ -83,7 +77,8 @@ def _live_values():
     # The lower ribbon and the key to the function browser are the service
     # level's: below it the screen shows the air temperatures only.
     live = screen(Screen, 48, "ui.title.live_values", "ui.desc.live_values", added=True,
-                  events=_service_only(LIVE_VALUES + 1) + _service_only(FUNCTIONS_KEY))
+                  events=shown_from_level(SERVICE_LEVEL, LIVE_VALUES + 1)
+                  + shown_from_level(SERVICE_LEVEL, FUNCTIONS_KEY))
     live.widgets.append(ribbon(0, 28, 480, 96, LIVE_VALUES, RIBBON_FUNCTION_SV, shown=3,
                                group=TEMPERATURES, high_unit=True, low_fractions=True))
     # Below it every variable of the function picked on the Functions screen.

@@ -1,6 +1,6 @@
 # The panel's settings (added): the menu and its pages.
 from displays import value_display
-from parts import CENTRED, NAV_FACE, SCREEN_CONTROL_BASE, SHOWN, from_level, screen
+from parts import CENTRED, NAV_FACE, SCREEN_CONTROL_BASE, SHOWN, screen, shown_from_level
 from uisource import (Action, ButtonInfo, Clock, Cmp, Condition, ControlText, DapArray, GeoArea,
                       GeoLocation, GeoPos, Screen, SetSv, VmEvent, VmVal, Widget)
 from value_rows import ROW_HEIGHT, on_off, source, stepper, text_button
@@ -50,11 +50,7 @@ def service_entry_events():
     pages (lists of the preferences' variables with their ids and internal
     names) show from that level on."""
     entries = [SERVICE_ENTRY] + [PAGE_BUTTONS + n for n in range(len(PREFERENCE_PAGES))]
-    events = []
-    for entry in entries:
-        events += from_level(SERVICE_LEVEL, Action("CA_SHOWCONTROL", entry),
-                             Action("CA_HIDECONTROL", entry))
-    return events
+    return [event for entry in entries for event in shown_from_level(SERVICE_LEVEL, entry)]
 
 
 def page_button(n, text, actions):
