@@ -308,18 +308,22 @@ TEST_F(ClockInput, FailsWithoutOkOrWhenTheClockCannotBeSet) {
     EXPECT_EQ(-1, run(CA_INPUTTIME, nullptr));
 }
 
+// A touch on a control at a user level, or a run without a control, and
+// what the action answers.
+struct LevelCase {
+    const char* name;
+    uint8_t level;
+    const sQorWidget* widget;
+    int call;
+    int result;
+};
+
 // An operator sets the clock from the clock variable's write level (2) on:
 // below it the picker does not open and the clock stays. A list without a
 // control (a VM event) sets it at any level.
 TEST_F(ClockInput, OperatorNeedsTheClocksWriteLevel) {
     const sQorWidget row{};
-    const struct {
-        const char* name;
-        uint8_t level;
-        const sQorWidget* widget;
-        int call;
-        int result;
-    } cases[] = {
+    const LevelCase cases[] = {
         {"at the write level", 2, &row, CA_CALL_RELEASED, 1},
         {"below the write level", 1, &row, CA_CALL_RELEASED, -1},
         {"a list without control", 0, nullptr, CA_CALL_NO_TOUCH, 1},
@@ -380,13 +384,7 @@ TEST_F(BusConfiguration, WritesTheConnectedUnitsOfFlaggedDeviceTypes) {
 // own run (the command variable, no control) at any level.
 TEST_F(BusConfiguration, SaveButtonWritesOnlyAtTheVariablesWriteLevel) {
     const sQorWidget row{};
-    const struct {
-        const char* name;
-        uint8_t level;
-        const sQorWidget* widget;
-        int call;
-        int result;
-    } cases[] = {
+    const LevelCase cases[] = {
         {"below the write level", 3, &row, CA_CALL_RELEASED, -1},
         {"at the write level", 7, &row, CA_CALL_RELEASED, 1},
         {"the UI task's own run", 0, nullptr, CA_CALL_NO_TOUCH, 1},
