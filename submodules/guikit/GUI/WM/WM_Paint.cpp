@@ -85,13 +85,53 @@ Region visibleRegion(WM_HWIN hWin, bool withChildren) {
     return region;
 }
 
+bool sameRect(const GUI_RECT& a, const GUI_RECT& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+void markInvalid(WM_Obj* w, const GUI_RECT& absRect);
+
+// Marks the shown windows painted before the target (its ancestors and what
+// lies under it) that overlap the area; false once the target is reached.
+bool markPaintedBefore(WM_HWIN hWin, const WM_Obj* target, const GUI_RECT& r) {
+    WM_Obj* w = obj(hWin);
+    if (w == target) {
+        return false;
+    }
+    if (!(w->Status & WM_SF_ISVIS)) {
+        return true;
+    }
+    markInvalid(w, r);
+    for (WM_HWIN h = w->hFirstChild; h != 0; h = obj(h)->hNext) {
+        if (!markPaintedBefore(h, target, r)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void markInvalid(WM_Obj* w, const GUI_RECT& absRect) {
     GUI_RECT r;
     if (!GUI__IntersectRect(&r, &w->Rect, &absRect)) {
         return;
     }
-    w->InvalidRect = (w->Status & WM_SF_INVALID) ? unite(w->InvalidRect, r) : r;
-    w->Status |= WM_SF_INVALID;
+    if (!(w->Status & WM_SF_INVALID)) {
+        w->InvalidRect = r;
+        w->Status |= WM_SF_INVALID;
+        return;
+    }
+    const GUI_RECT before = w->InvalidRect;
+    w->InvalidRect = unite(before, r);
+    // Each part had what shows through it painted, or marked, when it was
+    // marked; the corners the bounding box adds had not. A transparent
+    // window painted there would blend over its own last picture, so its
+    // background (what is painted before it there) is marked too. Only a box
+    // larger than both parts adds corners, so the parent's own repaint of
+    // the box, which marks the child again, ends here.
+    if ((w->Status & WM_SF_HASTRANS) && !sameRect(w->InvalidRect, before) &&
+        !sameRect(w->InvalidRect, r)) {
+        (void)markPaintedBefore(WM__State().hDesktop, w, w->InvalidRect);
+    }
 }
 
 // Marks transparent windows overlapping the area that are painted after

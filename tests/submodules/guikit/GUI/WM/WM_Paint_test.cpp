@@ -147,6 +147,43 @@ TEST_F(WMPaint, TransparentChildAboveARepaintedWindowGetsItsBackgroundFirst) {
     EXPECT_EQ(GUI_RED, px(10, 10));
 }
 
+// A transparent window that covers itself with half-transparent blue: each
+// paint over its own last picture instead of its background darkens it.
+void blendingPainter(WM_MESSAGE* pMsg) {
+    if (pMsg->MsgId == WM_PAINT) {
+        const int wasOn = GUI_EnableAlpha(1);
+        GUI_SetColor(0x80FF0000);
+        GUI_RECT r;
+        WM_GetClientRect(&r);
+        GUI_FillRect(r.x0, r.y0, r.x1, r.y1);
+        (void)GUI_EnableAlpha(wasOn);
+    }
+    WMRecorder_Callback(pMsg);
+}
+
+// The parent's repaint marks a transparent child with the part it painted;
+// a second repaint before the child's turn marks another part. The child's
+// invalid rectangle unites both into their bounding box, whose corner the
+// parent painted in neither: that corner gets its background first too,
+// else the child blends over its own last picture there.
+TEST_F(WMPaint, TransparentChildWhoseInvalidPartsUniteGetsTheWholeBackground) {
+    WM_HWIN hParent = paintWin(0, 0, 200, 200, 0, GUI_RED);
+    WM_CreateWindowAsChild(100, 0, 40, 40, hParent, WM_CF_SHOW | WM_CF_HASTRANS, blendingPainter,
+                           0);
+    GUI_Exec();
+    const GUI_COLOR blendedOnce = px(120, 5);
+    ASSERT_NE(GUI_RED, blendedOnce);
+    const GUI_RECT rightRows{110, 10, 199, 100};
+    WM_InvalidateRect(hParent, &rightRows);
+    ASSERT_EQ(1, GUI_Exec1()); // the parent only; the child waits for its turn
+    const GUI_RECT leftColumns{100, 0, 105, 100};
+    WM_InvalidateRect(hParent, &leftColumns);
+    GUI_Exec();
+    EXPECT_EQ(blendedOnce, px(120, 5));  // the corner neither repaint reached
+    EXPECT_EQ(blendedOnce, px(120, 20)); // and the parts both reached
+    EXPECT_EQ(blendedOnce, px(102, 5));
+}
+
 std::vector<U8> sceneWithFlags(U32 flags) {
     GUITestPort_Start32(kTestXSize, kTestYSize);
     WM_HWIN hParent = paintWin(0, 0, 300, 200, 0, GUI_RED, flags);
