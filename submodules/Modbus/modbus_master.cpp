@@ -6,6 +6,7 @@
 #include "vmAssert.h"
 #include "vmTaskRuntime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -13,11 +14,10 @@
 
 namespace {
 
-// The poll timer's period and the longest wait for a command.
+// The poll period (at most one step this often) and the longest wait for a
+// command, after which the task asks whether it is to stop.
 constexpr portTickType kPollPeriodMs = 10;
 constexpr portTickType kCommandWaitMs = 100;
-// Poll commands the timer lets wait; beyond them the poll rate follows the line.
-constexpr unsigned long kMaxWaitingPolls = 50;
 // Longest wait of a callback for the queue's own lock (never for room).
 constexpr portTickType kPostLockMs = 10;
 // Wait for a command known to be in the queue (one look of the queue).
@@ -473,10 +473,6 @@ const sMbMasterInterfaceCfg* interfaceCfg(uint8_t interfaceNr) {
 
 void releaseOsObjects(sModbusTaskData* taskData) {
     sModbusMasterTaskData& m = taskData->roleData.m;
-    // The timer first: deleting it waits for a running expiry, which posts
-    // to the queue.
-    (void)posixOs_timer_delete(m.timer, 0);
-    m.timer = nullptr;
     posixOs_queue_delete(m.queue);
     m.queue = nullptr;
     delete taskData->modbusSemaphore; // the OS layer has no operation for it
@@ -590,15 +586,6 @@ int processNext(xTaskHandle /*taskHandle*/, sModbusTaskData* taskData) {
     return 0;
 }
 
-void mbProcessNextTimerFunc(xTimerHandle timer) {
-    auto queue = static_cast<xQueueHandle>(posixOs_timer_getTimerID(timer));
-    if (queue != nullptr && posixOs_queue_get_num_messages(queue) <= kMaxWaitingPolls) {
-        mbCommand cmd = {};
-        cmd.command = MB_CMD_POLL;
-        (void)posixOs_queue_send(queue, &cmd, 0, queueSEND_TO_BACK);
-    }
-}
-
 void sendToMasterQueues(const mbCommand* cmd, void* sender) {
     MapLock lock;
     for (const auto& entry : taskDataMap()) {
@@ -629,9 +616,8 @@ int modbusMasterStart(xTaskHandle taskHandle, sModbusTaskData* taskData) {
     }
     taskData->modbusSemaphore = posixOs_mutex_create(queueQUEUE_TYPE_MUTEX);
     m.queue = posixOs_queue_create(MB_MASTER_QUEUE_LENGTH, sizeof(mbCommand), 0);
-    m.timer = posixOs_timer_create("mbPoll", kPollPeriodMs, 1, m.queue, mbProcessNextTimerFunc);
-    if (taskData->modbusSemaphore == nullptr || m.queue == nullptr || m.timer == nullptr ||
-        cfg == nullptr || cfg->numSlaves == 0) {
+    if (taskData->modbusSemaphore == nullptr || m.queue == nullptr || cfg == nullptr ||
+        cfg->numSlaves == 0) {
         releaseOsObjects(taskData);
         return -1;
     }
@@ -644,6 +630,40 @@ int modbusMasterStart(xTaskHandle taskHandle, sModbusTaskData* taskData) {
     return 0;
 }
 
+int modbusMasterPollStep(xTaskHandle taskHandle, sModbusTaskData* taskData) {
+    sModbusMasterTaskData& m = taskData->roleData.m;
+    if (processNext(taskHandle, taskData) == -1) {
+        deInitModbusTaskConfig(taskData);
+        if (initModbusTaskConfig(taskData) != 0) {
+            deInitModbusTaskConfig(taskData);
+        }
+    }
+    int end = 0;
+    for (unsigned i = 0; i < m.numDeferred && end == 0; ++i) {
+        end = handleSettingChange(taskHandle, taskData, m.deferred[i].data.dap);
+    }
+    m.numDeferred = 0;
+    return end;
+}
+
+int modbusMasterRunOnce(xTaskHandle taskHandle, sModbusTaskData* taskData, portTickType* nextPoll) {
+    const auto untilDue = static_cast<int32_t>(*nextPoll - xTaskGetTickCount());
+    const portTickType waitMs =
+        untilDue > 0 ? std::min(static_cast<portTickType>(untilDue), kCommandWaitMs) : 0;
+    if (modbusMasterHandleNextCommand(taskHandle, taskData, waitMs) != 0) {
+        return 1;
+    }
+    const portTickType now = xTaskGetTickCount();
+    if (static_cast<int32_t>(now - *nextPoll) < 0) {
+        return 0;
+    }
+    // The next step comes one period after this one was due; a step that
+    // comes late starts the period anew, so late steps never stack up.
+    const portTickType next = *nextPoll + kPollPeriodMs;
+    *nextPoll = static_cast<int32_t>(next - now) > 0 ? next : now + kPollPeriodMs;
+    return modbusMasterPollStep(taskHandle, taskData);
+}
+
 int modbusMasterHandleNextCommand(xTaskHandle taskHandle, sModbusTaskData* taskData,
                                   portTickType waitMs) {
     sModbusMasterTaskData& m = taskData->roleData.m;
@@ -652,20 +672,8 @@ int modbusMasterHandleNextCommand(xTaskHandle taskHandle, sModbusTaskData* taskD
         return 0;
     }
     switch (cmd.command) {
-    case MB_CMD_POLL: {
-        if (processNext(taskHandle, taskData) == -1) {
-            deInitModbusTaskConfig(taskData);
-            if (initModbusTaskConfig(taskData) != 0) {
-                deInitModbusTaskConfig(taskData);
-            }
-        }
-        int end = 0;
-        for (unsigned i = 0; i < m.numDeferred && end == 0; ++i) {
-            end = handleSettingChange(taskHandle, taskData, m.deferred[i].data.dap);
-        }
-        m.numDeferred = 0;
-        return end;
-    }
+    case MB_CMD_POLL:
+        return modbusMasterPollStep(taskHandle, taskData);
     case MB_CMD_SETTING_CHANGED:
         return handleSettingChange(taskHandle, taskData, cmd.data.dap);
     case MB_CMD_VARIABLE_CHANGED:
@@ -678,7 +686,6 @@ int modbusMasterHandleNextCommand(xTaskHandle taskHandle, sModbusTaskData* taskD
 
 void modbusMasterEnd(sModbusTaskData* taskData) {
     sModbusMasterTaskData& m = taskData->roleData.m;
-    (void)posixOs_timer_stop(m.timer, 0);
     leaveTaskDataMap(taskData);
     swWdHeartbeat();
     deInitModbusTaskConfig(taskData);
@@ -694,10 +701,11 @@ int modbusMaster(xTaskHandle taskHandle, sModbusTaskData* taskData) {
     if (modbusMasterStart(taskHandle, taskData) != 0) {
         return -1;
     }
-    (void)posixOs_timer_start(taskData->roleData.m.timer, 0);
     (void)vmTaskRuntimeStarted(taskHandle);
+    // The task sleeps until a command arrives or the next poll step is due.
+    portTickType nextPoll = xTaskGetTickCount();
     while (vmTaskRuntimeShouldExit(taskHandle) == 0) {
-        if (modbusMasterHandleNextCommand(taskHandle, taskData, kCommandWaitMs) != 0) {
+        if (modbusMasterRunOnce(taskHandle, taskData, &nextPoll) != 0) {
             break;
         }
     }

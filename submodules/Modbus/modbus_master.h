@@ -70,7 +70,6 @@ typedef struct {
     int discreteInputRegisterIndex;
     int holdingRegisterIndex;
     int inputRegisterIndex;
-    xTimerHandle timer; // posts a poll command every 10 ms
     // Setting changes that arrived while a read was in flight, applied after
     // that poll step.
     mbCommand deferred[MB_MASTER_QUEUE_LENGTH];
@@ -82,17 +81,21 @@ typedef struct {
 int modbusMaster(xTaskHandle taskHandle, sModbusTaskData* taskData);
 
 // The parts of modbusMaster, for tests and benchmarks that drive the steps
-// themselves: set-up without starting the poll timer (0; -1 failure, nothing
-// left behind), one command from the queue waiting at most waitMs (1 when
-// the run must end, else 0), and the end.
+// themselves: set-up (0; -1 failure, nothing left behind), one command from
+// the queue waiting at most waitMs (1 when the run must end, else 0), one
+// poll step with the setting changes deferred during it (1 when the run must
+// end), and the end.
 int modbusMasterStart(xTaskHandle taskHandle, sModbusTaskData* taskData);
 int modbusMasterHandleNextCommand(xTaskHandle taskHandle, sModbusTaskData* taskData,
                                   portTickType waitMs);
+int modbusMasterPollStep(xTaskHandle taskHandle, sModbusTaskData* taskData);
 void modbusMasterEnd(sModbusTaskData* taskData);
 
-// The poll timer's callback: a poll command to the back of the queue (the
-// timer's identifier) while at most 50 commands wait.
-void mbProcessNextTimerFunc(xTimerHandle timer);
+// One pass of the master's loop: sleeps until a command arrives or the poll
+// step due at *nextPoll (a tick) comes, but at most 100 ms; handles the
+// command, or runs the step and moves *nextPoll one poll period (10 ms) on
+// (from the tick when the step came late). 1 when the run must end, else 0.
+int modbusMasterRunOnce(xTaskHandle taskHandle, sModbusTaskData* taskData, portTickType* nextPoll);
 // Value-change callback of all masters: commands for changed local variables.
 void modbusMasterVMCb(const tDAP* dap, uint8_t additionalInfo, void* sender);
 // Sends cmd to the front of the queue of every running master whose task is

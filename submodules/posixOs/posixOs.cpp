@@ -136,6 +136,24 @@ void posixOs_setTimeSource(posixOs_nowFunction now_ms, posixOs_sleepFunction sle
 
 portTickType xTaskGetTickCount(void) { return g_now.load()(); }
 
+bool posixOs_realTimeSource(void) {
+    return g_now.load() == monotonicNow && g_sleep.load() == monotonicSleep;
+}
+
+struct timespec posixOs_monotonicDeadline(portTickType ms) {
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    struct timespec wait;
+    ms2ts(&wait, ms);
+    deadline.tv_sec += wait.tv_sec;
+    deadline.tv_nsec += wait.tv_nsec;
+    if (deadline.tv_nsec >= static_cast<long>(kMsPerSecond * kNsPerMs)) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= static_cast<long>(kMsPerSecond * kNsPerMs);
+    }
+    return deadline;
+}
+
 portTickType posixOs_delayUntilStep(portTickType now, portTickType* previous,
                                     portTickType increment) {
     const portTickType before = *previous;

@@ -26,6 +26,14 @@ typedef void (*posixOs_sleepFunction)(portTickType ms);
 // argument restores the monotonic clock or nanosleep respectively.
 void posixOs_setTimeSource(posixOs_nowFunction now_ms, posixOs_sleepFunction sleep_ms);
 
+// True while no time source is injected: timed waits then run on the
+// monotonic clock itself.
+bool posixOs_realTimeSource(void);
+
+// The absolute time ms milliseconds from now on the monotonic clock, the
+// deadline of a timed POSIX wait on CLOCK_MONOTONIC.
+struct timespec posixOs_monotonicDeadline(portTickType ms);
+
 // The tick: monotonic milliseconds kept to 32 bits; 0 when the clock cannot be read.
 portTickType xTaskGetTickCount(void);
 

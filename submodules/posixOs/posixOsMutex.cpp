@@ -5,28 +5,6 @@
 #include <climits>
 #include <new>
 
-namespace {
-
-constexpr long kNsPerSecond = 1000000000L;
-
-// Absolute deadline block ms from now on the monotonic clock, so that setting
-// the system clock does not stretch or cut the wait.
-struct timespec monotonicDeadline(portTickType block) {
-    struct timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    struct timespec wait;
-    ms2ts(&wait, block);
-    deadline.tv_sec += wait.tv_sec;
-    deadline.tv_nsec += wait.tv_nsec;
-    if (deadline.tv_nsec >= kNsPerSecond) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= kNsPerSecond;
-    }
-    return deadline;
-}
-
-} // namespace
-
 posixOS_MutexSemaphore::posixOS_MutexSemaphore(unsigned long type, bool create,
                                                unsigned long maxCount, unsigned long initialCount)
     : m_mutexObject(), m_semaphoreObject(), m_mutexAttr(), m_type(type), m_maxCount(maxCount),
@@ -82,7 +60,7 @@ int posixOS_MutexSemaphore::waitSemaphore(portTickType xBlockTime) {
         while ((rc = sem_trywait(&m_semaphoreObject)) != 0 && errno == EINTR) {
         }
     } else {
-        const struct timespec deadline = monotonicDeadline(xBlockTime);
+        const struct timespec deadline = posixOs_monotonicDeadline(xBlockTime);
         while ((rc = sem_clockwait(&m_semaphoreObject, CLOCK_MONOTONIC, &deadline)) != 0 &&
                errno == EINTR) {
         }
@@ -97,7 +75,7 @@ int posixOS_MutexSemaphore::waitMutex(portTickType xBlockTime) {
     } else if (xBlockTime == 0) {
         rc = pthread_mutex_trylock(&m_mutexObject);
     } else {
-        const struct timespec deadline = monotonicDeadline(xBlockTime);
+        const struct timespec deadline = posixOs_monotonicDeadline(xBlockTime);
         rc = pthread_mutex_clocklock(&m_mutexObject, CLOCK_MONOTONIC, &deadline);
     }
     return rc == 0 ? 1 : 0;

@@ -29,6 +29,8 @@ class posixOS_MutexSemaphore {
     void unlockMutex();
 
     bool isCreated() const { return m_created; }
+    // The mutex itself, for a condition wait of its holder (not for type 2).
+    pthread_mutex_t* nativeMutex() { return &m_mutexObject; }
 
   private:
     int waitSemaphore(portTickType xBlockTime);

@@ -1,24 +1,40 @@
 #include "posixOsQueue.h"
 #include "posixOs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// A waiting receiver looks for an item this often.
-constexpr portTickType kReceivePollMs = 25;
+// Releases the queue's lock when the waiting receiver leaves, also when it
+// is cancelled inside the condition wait (which takes the lock back first).
+class HeldLock {
+  public:
+    explicit HeldLock(posixOS_MutexSemaphore& lock) : m_lock(lock) {}
+    ~HeldLock() { m_lock.unlockMutex(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+  private:
+    posixOS_MutexSemaphore& m_lock;
+};
 
 } // namespace
 
 posixOS_Queue::posixOS_Queue(unsigned long uxQueueLength, unsigned long uxItemSize,
                              uint8_t ucQueueType)
     : m_uxQueueLength(uxQueueLength), m_uxItemSize(uxItemSize), m_ucQueueType(ucQueueType),
-      m_mutex(queueQUEUE_TYPE_RECURSIVE_MUTEX, true, 0, 0) {}
+      m_mutex(queueQUEUE_TYPE_RECURSIVE_MUTEX, true, 0, 0), m_itemStored() {
+    m_condCreated = pthread_cond_init(&m_itemStored, nullptr) == 0;
+}
 
 posixOS_Queue::~posixOS_Queue() {
     for (unsigned char* item : m_queue) {
         delete[] item;
+    }
+    if (m_condCreated) {
+        pthread_cond_destroy(&m_itemStored);
     }
 }
 
@@ -50,6 +66,9 @@ int posixOS_Queue::queue_send(const void* pvItemToQueue, portTickType xTicksToWa
             stored = 0;
         }
     }
+    if (stored == 1) {
+        pthread_cond_signal(&m_itemStored);
+    }
     m_mutex.unlockMutex();
     if (stored == 0) {
         delete[] copy;
@@ -57,24 +76,46 @@ int posixOS_Queue::queue_send(const void* pvItemToQueue, portTickType xTicksToWa
     return stored;
 }
 
-// Polls the queue until it holds an item or the wait has run out.
-bool posixOS_Queue::waitForItem(portTickType xTicksToWait) {
-    for (;;) {
-        if (m_mutex.lockMutex(0) != 0) {
-            const bool any = !m_queue.empty();
-            m_mutex.unlockMutex();
-            if (any) {
-                return true;
-            }
+bool posixOS_Queue::hasItem() {
+    m_mutex.lockMutex(portMAX_DELAY);
+    const bool any = !m_queue.empty();
+    m_mutex.unlockMutex();
+    return any;
+}
+
+// Sleeps on the condition until a send stores an item or the wait (for ever:
+// portMAX_DELAY) has run out on the monotonic clock. The condition wait is a
+// cancellation point, so a waiting task can be deleted.
+bool posixOS_Queue::waitOnClock(portTickType xTicksToWait) {
+    const struct timespec deadline = posixOs_monotonicDeadline(xTicksToWait);
+    m_mutex.lockMutex(portMAX_DELAY);
+    HeldLock held(m_mutex);
+    while (m_queue.empty()) {
+        if (xTicksToWait == portMAX_DELAY) {
+            pthread_cond_wait(&m_itemStored, m_mutex.nativeMutex());
+        } else if (pthread_cond_clockwait(&m_itemStored, m_mutex.nativeMutex(), CLOCK_MONOTONIC,
+                                          &deadline) == ETIMEDOUT) {
+            return !m_queue.empty();
         }
-        if (xTicksToWait != portMAX_DELAY) {
-            if (xTicksToWait < kReceivePollMs) {
-                return false;
-            }
-            xTicksToWait -= kReceivePollMs;
-        }
-        vTaskDelay(kReceivePollMs);
     }
+    return true;
+}
+
+// True once the queue holds an item, false when the wait ran out first.
+bool posixOS_Queue::waitForItem(portTickType xTicksToWait) {
+    if (hasItem()) {
+        return true;
+    }
+    if (xTicksToWait == 0) {
+        return false;
+    }
+    if (xTicksToWait == portMAX_DELAY || posixOs_realTimeSource()) {
+        return waitOnClock(xTicksToWait);
+    }
+    // An injected time source decides how long a limited wait lasts: the
+    // whole wait is one sleep through it, then the queue is looked at again.
+    vTaskDelay(xTicksToWait);
+    return hasItem();
 }
 
 int posixOS_Queue::queue_receive(void* pvBuffer, portTickType xTicksToWait, long justPeek) {

@@ -24,16 +24,22 @@ class posixOS_Queue {
     // Discards every waiting item.
     void queue_delete();
 
-    bool isCreated() const { return m_mutex.isCreated(); }
+    bool isCreated() const { return m_mutex.isCreated() && m_condCreated; }
 
   private:
+    bool hasItem();
     bool waitForItem(portTickType xTicksToWait);
+    bool waitOnClock(portTickType xTicksToWait);
 
     unsigned long m_uxQueueLength;
     unsigned long m_uxItemSize;
     uint8_t m_ucQueueType;
     std::deque<unsigned char*> m_queue;
     posixOS_MutexSemaphore m_mutex;
+    // Signalled by every send that stores an item, so that a waiting
+    // receiver sleeps until then instead of looking again and again.
+    pthread_cond_t m_itemStored;
+    bool m_condCreated = false;
 };
 
 // A new empty queue of uxQueueLength items of uxItemSize bytes; null on failure.
@@ -46,9 +52,12 @@ xQueueHandle posixOs_queue_create(unsigned long uxQueueLength, unsigned long uxI
 int posixOs_queue_send(xQueueHandle pxQueue, const void* pvItemToQueue, portTickType xTicksToWait,
                        long xCopyPosition);
 
-// Waits up to xTicksToWait ms for an item (looking every 25 ms), copies it
-// into pvBuffer and removes it (justPeek non-zero leaves it at the head).
-// 1 received, 0 nothing within the wait (buffer untouched).
+// Waits up to xTicksToWait ms for an item, copies it into pvBuffer and
+// removes it (justPeek non-zero leaves it at the head). The receiver sleeps
+// until a send stores an item or the wait ends; it does not wake in between.
+// Under an injected time source a limited wait is one sleep of the whole
+// wait through that source, followed by one more look. 1 received, 0
+// nothing within the wait (buffer untouched).
 int posixOs_queue_receive(xQueueHandle pxQueue, void* pvBuffer, portTickType xTicksToWait,
                           long justPeek);
 

@@ -76,6 +76,9 @@ constexpr int KIT_STEPS_PER_PASS = 10;
 // Values resent per loop pass after the queue refused updates.
 constexpr int RESYNC_DAPS_PER_PASS = 10;
 constexpr portTickType IDLE_SLEEP_MS = 10;
+// Longest sleep of the idle loop: it is woken by the queue, and the kit's
+// timers say when they are due, so this only bounds a missed wake.
+constexpr portTickType IDLE_WAIT_MAX_MS = 500;
 // The wait before the start, the drain of early updates and the time a
 // full-screen message stays (twice this, with a heartbeat between).
 constexpr portTickType START_DELAY_MS = 2000;
@@ -395,7 +398,20 @@ const sUiServices& qorUI_defaultServices(void) { return kDefaultServices; }
 
 int qorUI_inNestedBatch(void) { return nestedBatches.load() > 0 ? 1 : 0; }
 
-void qorUI_requestRefresh(void) { refreshRequested.store(1); }
+void qorUI_requestRefresh(void) {
+    refreshRequested.store(1);
+    qorUI_wake();
+}
+
+void qorUI_wake(void) {
+    xQueueHandle queue = vmQueue;
+    if (queue != nullptr) {
+        updateCommand command{};
+        command.commandType = UPDATE_WAKE;
+        // A full queue wakes the loop anyway: a refusal is no loss.
+        (void)postToQueue(queue, command);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Producers
@@ -431,12 +447,16 @@ void vmUnitCallback(uint16_t unitid, uint8_t status, void* /*sender*/) {
     postCounted(command);
 }
 
-void listInfoCallback(void) { hasListUpdate.store(1); }
+void listInfoCallback(void) {
+    hasListUpdate.store(1);
+    qorUI_wake();
+}
 
 void umListInfoCallback(vm_tUserId userId) {
     // Only the accounts' list (user 1's changes) feeds the UI's lists.
     if (userId == 1) {
         hasListUpdate.store(1);
+        qorUI_wake();
     }
 }
 
@@ -624,7 +644,24 @@ bool resyncAfterOverflow() {
 
 namespace {
 
-// One pass of the loop; 1 when it found nothing to do and slept.
+// Sleeps until an item arrives in the queue (it stays there for the next
+// pass) or the kit's next timer is due, at most IDLE_WAIT_MAX_MS.
+void waitForWork() {
+    xQueueHandle queue = vmQueue;
+    if (queue == nullptr) {
+        vTaskDelay(IDLE_SLEEP_MS);
+        return;
+    }
+    portTickType wait = IDLE_WAIT_MAX_MS;
+    const int timerDue = WM_GetTimeToNextTimer();
+    if (timerDue >= 0 && static_cast<portTickType>(timerDue) < wait) {
+        wait = static_cast<portTickType>(timerDue);
+    }
+    updateCommand next{};
+    (void)posixOs_queue_receive(queue, &next, wait, 1);
+}
+
+// One pass of the loop without its sleep; 1 when it found nothing to do.
 int loopPassBody(void) {
     const bool resent = resyncAfterOverflow();
     showPendingScreen();
@@ -642,19 +679,25 @@ int loopPassBody(void) {
         return 0;
     }
     const bool queueWorked = vmQueue != nullptr && runBatch();
-    if (!kitWorked && !queueWorked && !resent) {
-        vTaskDelay(IDLE_SLEEP_MS);
-        return 1;
-    }
-    return 0;
+    return !kitWorked && !queueWorked && !resent ? 1 : 0;
 }
 
 } // namespace
 
+int qorUI_loopStep(void) {
+    const int idle = loopPassBody();
+    // Published before any sleep: the probe shows the queue as the pass
+    // left it, not with the item that ends the sleep.
+    uiProbe_publishPass(idle != 0);
+    return idle;
+}
+
 int qorUI_loopPass(void) {
-    const int slept = loopPassBody();
-    uiProbe_publishPass(slept != 0);
-    return slept;
+    const int idle = qorUI_loopStep();
+    if (idle != 0) {
+        waitForWork();
+    }
+    return idle;
 }
 
 void qorUIMain(void* /*param*/) {

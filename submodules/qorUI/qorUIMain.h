@@ -31,6 +31,9 @@ typedef struct {
 constexpr uint8_t UPDATE_VALUE = 0;
 constexpr uint8_t UPDATE_PROPERTY = 1;
 constexpr uint8_t UPDATE_UNIT = 2;
+// Wakes the idle loop for work that arrived outside the queue (a touch, a
+// flag); the item itself is handled as nothing.
+constexpr uint8_t UPDATE_WAKE = 3;
 constexpr uint8_t UPDATE_WINDOW_MESSAGE = 4;
 constexpr uint8_t UPDATE_SCREENSAVER = 6; // screen-saver status in arguments.msg.message
 // Update command type of an alarm change (arguments.alarm).
@@ -85,12 +88,20 @@ void qorUIMain(void* param);
 // The start sequence: 0 done; -1 after a fatal error requested the board
 // reset (which ends the process unless a test replaced the reset hook).
 int qorUI_start(void);
-// One pass of the GUI loop: kit steps and one batch of updates. 1 when the
-// pass slept because nothing was to do, else 0.
+// One pass of the GUI loop: kit steps and one batch of updates. When
+// nothing was to do, the pass sleeps until an item arrives in the queue or
+// the kit's next timer is due, at most 500 ms, and returns 1; else 0.
 int qorUI_loopPass(void);
+// The same pass without its sleep, published in the probe: 1 when it found
+// nothing to do. For harnesses that drive the loop on a fake tick and decide
+// themselves how time goes on.
+int qorUI_loopStep(void);
 // Asks the UI task to re-read the user level and rebuild the active screen
 // at its next loop pass; callable from any task.
 void qorUI_requestRefresh(void);
+// Wakes the idle UI task for work that reached it outside the queue (a
+// touch, a flag); callable from any task, never blocks.
+void qorUI_wake(void);
 // 1 while a modal loop's idle hook handles updates: the screen must not be
 // deleted or rebuilt then.
 int qorUI_inNestedBatch(void);

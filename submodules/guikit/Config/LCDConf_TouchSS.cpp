@@ -224,6 +224,7 @@ void tsLibTouchCb(int xpos, int ypos, int pressed) {
     // A position one past the last pixel is clamped by the kit.
     GUI_PID_STATE state{x, y, static_cast<U8>(pressed ? 1 : 0), 0};
     GUI_TOUCH_StoreStateEx(&state);
+    qorUI_wake(); // the idle UI task sleeps until something wakes it
 }
 
 void ExecTouch_Ex(int xpos, int ypos, int /*pressed*/) {
@@ -238,4 +239,5 @@ void ExecTouch_Ex(int xpos, int ypos, int /*pressed*/) {
     } else {
         GUI_TOUCH_StoreState(xpos, ypos);
     }
+    qorUI_wake(); // the idle UI task sleeps until something wakes it
 }

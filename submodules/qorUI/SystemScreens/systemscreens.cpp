@@ -33,7 +33,10 @@ const sDialog* getDialogData(int dlgBaseId) {
 
 void execVMUpdateDialog(void) {
     const int handled = execVMUpdate();
-    uiProbe_publishPass(handled == 0);
+    // The pass counts as quiet when it left nothing to paint: updates of
+    // variables that neither the dialog nor the screen under it shows (the
+    // master's counters change with every request) give a dialog no work.
+    uiProbe_publishPass(handled == 0 || WM_IsPaintPending() == 0);
 }
 
 int execDialog(GUI_HWIN dialog, int variant) {

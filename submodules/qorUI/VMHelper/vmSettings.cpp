@@ -188,8 +188,10 @@ void vmSettingsUpdateCb(const tDAP* dap, uint8_t /*reason*/, void* /*sender*/) {
     }
     if (dap->FunctionNr == FN_PRESENTATION && dap->VariableId == VAR_LANGUAGE) {
         hasLangUpdate.store(1);
+        qorUI_wake(); // the idle UI task sleeps until something wakes it
     } else if (dap->FunctionNr == FN_PRESENTATION && dap->VariableId == VAR_SKIN) {
         hasSkinUpdate.store(1);
+        qorUI_wake();
     } else if (dap->FunctionNr == FN_PIEZO) {
         applyPiezo(dap->VariableId);
     }

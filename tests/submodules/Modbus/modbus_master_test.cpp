@@ -5,6 +5,8 @@
 #include "modbus_main.h"
 #include "panel_line.h"
 
+#include "FakeTicks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +113,51 @@ TEST_F(ModbusMaster, OnePassAsksTheMergedBlocksThenIdlesOneStep) {
     start();
     EXPECT_EQ(kOnePass, pass());
     EXPECT_EQ(kOnePass, pass());
+}
+
+struct RunCase {
+    const char* what;
+    portTickType advance;  // ms the tick moves before the pass (the line's own time)
+    bool command;          // a variable change is waiting
+    portTickType sleep;    // the pass's sleep through the tick, 0 none
+    size_t requests;       // requests on the line after the pass
+    portTickType nextPoll; // the step due next
+};
+
+// The task sleeps until a command comes or the next poll step is due: one
+// step per poll period, commands in between, no step held back after a slow
+// transaction and none stacked up behind it.
+TEST_F(ModbusMaster, EachPassSleepsUntilACommandOrTheNextDueStep) {
+    start();
+    FakeTicks ticks(1000);
+    portTickType nextPoll = ticks.now();
+    peer.clearRequests();
+    const RunCase passes[] = {
+        {"due at once", 0, false, 0, 1, 1010},
+        {"sleeps to the next step", 0, false, 10, 2, 1020},
+        {"a command before the step is due", 3, true, 0, 2, 1020},
+        {"sleeps the rest of the period", 0, false, 7, 3, 1030},
+        {"a slow transaction: the step follows at once", 500, false, 0, 4, 1530},
+        {"then the period again", 0, false, 10, 5, 1540},
+    };
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.what);
+        ticks.advance(p.advance);
+        ticks.restart(ticks.now());
+        if (p.command) {
+            mbCommand cmd = {};
+            cmd.command = MB_CMD_VARIABLE_CHANGED;
+            cmd.data.dap = var(30005);
+            sendToMasterQueues(&cmd, nullptr);
+        }
+        EXPECT_EQ(0, modbusMasterRunOnce(kTask, &data, &nextPoll));
+        const std::vector<portTickType> sleeps = ticks.sleeps();
+        EXPECT_EQ(p.sleep == 0 ? std::vector<portTickType>{} : std::vector<portTickType>{p.sleep},
+                  sleeps);
+        EXPECT_EQ(p.requests, peer.requests().size());
+        EXPECT_EQ(p.nextPoll, nextPoll);
+    }
+    EXPECT_EQ(0u, posixOs_queue_get_num_messages(data.roleData.m.queue));
 }
 
 TEST_F(ModbusMaster, DecodesEveryRowKindIntoItsVariable) {

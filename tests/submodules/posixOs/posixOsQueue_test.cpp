@@ -86,9 +86,14 @@ struct EmptyReceiveCase {
     std::vector<portTickType> sleeps;
 };
 
-TEST_F(OsQueue, ReceiveOnEmptyQueueLooksEvery25MsWithinTheWait) {
+// An empty queue is looked at when the receive starts and once more when the
+// wait has run out; in between the receiver sleeps in one piece.
+TEST_F(OsQueue, ReceiveOnEmptyQueueSleepsTheWholeWaitAtOnce) {
     const EmptyReceiveCase cases[] = {
-        {0, {}}, {24, {}}, {100, {25, 25, 25, 25}}, // looks at 0, 25, 50, 75 and 100
+        {0, {}},
+        {24, {24}},
+        {100, {100}},
+        {1000, {1000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wait);
@@ -98,7 +103,7 @@ TEST_F(OsQueue, ReceiveOnEmptyQueueLooksEvery25MsWithinTheWait) {
         EXPECT_EQ(0, posixOs_queue_receive(m_queue, buffer.data(), c.wait, 0));
 
         EXPECT_EQ(c.sleeps, m_ticks.sleeps());
-        EXPECT_EQ(c.wait / 25 * 25, m_ticks.now());
+        EXPECT_EQ(c.wait, m_ticks.now());
         EXPECT_EQ(itemOf(0xAA), buffer);
     }
 }
@@ -184,6 +189,26 @@ TEST(OsQueueRealClock, BlockedReceiverGetsTheItemSentByAnotherTask) {
     ASSERT_TRUE(waitUntil([&] { return receiver.result.load() != -1; }));
     EXPECT_EQ(1, receiver.result.load());
     EXPECT_EQ(sent, receiver.received);
+    vTaskDelete(task);
+    posixOs_queue_delete(receiver.queue);
+}
+
+// A receiver waiting on an empty queue sleeps until the send: it never looks
+// again in between, so the time source sees no sleep at all.
+TEST(OsQueueFakeClock, WaitingReceiverSleepsUntilTheSendWithoutLookingAgain) {
+    FakeTicks ticks;
+    Receiver receiver;
+    receiver.queue = posixOs_queue_create(3, sizeof(Item), 0);
+    xTaskHandle task = nullptr;
+    ASSERT_EQ(1, posixOs_task_create(receiveOne, "receiver", 0, &receiver, 0, &task));
+    EXPECT_TRUE(testWaitUntilAsleep(receiver.thread));
+    const Item sent = itemOf('W');
+    ASSERT_EQ(1, posixOs_queue_send(receiver.queue, sent.data(), 0, queueSEND_TO_BACK));
+
+    ASSERT_TRUE(waitUntil([&] { return receiver.result.load() != -1; }));
+    EXPECT_EQ(1, receiver.result.load());
+    EXPECT_EQ(sent, receiver.received);
+    EXPECT_TRUE(ticks.sleeps().empty());
     vTaskDelete(task);
     posixOs_queue_delete(receiver.queue);
 }

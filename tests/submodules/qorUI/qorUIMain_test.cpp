@@ -4,11 +4,13 @@
 #include "qorUIMain.h"
 #include "uiProbe.h"
 
+#include "LCDConf_TouchSS.h"
 #include "MESSAGEBOX.h"
 #include "ScreenSaver.h"
 #include "UiHarness.h"
 #include "UiServiceFakes.h"
 #include "showScreen.h"
+#include "systemscreens.h"
 #include "uiLoaders.h"
 #include "vmProperties.h"
 
@@ -409,13 +411,33 @@ TEST_F(UiTask, RebuildsOnARefreshRequestAndLeavesAScreenNoLongerAllowed) {
     EXPECT_EQ("13", shownScreenId());
 }
 
-TEST_F(UiTask, SleepsOnlyWhenKitAndQueueAreIdle) {
+struct IdleCase {
+    const char* what;
+    int timerMs; // a window timer armed this far ahead, -1 none
+    portTickType sleep;
+};
+
+// An idle pass sleeps until an item arrives or the kit's next timer is due,
+// never longer than half a second; a pass with work does not sleep.
+TEST_F(UiTask, AnIdlePassSleepsUntilTheNextKitTimerOrAnItem) {
     UiHarness ui;
     ASSERT_EQ(0, ui.startUi());
     ui.pump();
-    ui.ticks().restart(ui.ticks().now());
-    EXPECT_EQ(1, qorUI_loopPass());
-    EXPECT_EQ(std::vector<portTickType>{10}, ui.ticks().sleeps());
+    const IdleCase cases[] = {{"no timer", -1, 500},
+                              {"a timer due in 125 ms", 125, 125},
+                              {"a timer due later", 900, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WM_HTIMER timer =
+            c.timerMs < 0 ? 0 : WM_CreateTimer(WM_GetDesktopWindow(), 1, c.timerMs, 0);
+        ui.ticks().restart(ui.ticks().now());
+        const portTickType before = ui.ticks().now();
+        EXPECT_EQ(1, qorUI_loopPass());
+        EXPECT_EQ(c.sleep, ui.ticks().now() - before);
+        if (timer != 0) {
+            WM_DeleteTimer(timer);
+        }
+    }
     ui.ticks().restart(ui.ticks().now());
     for (int pass = 0; pass < 5; ++pass) {
         for (int i = 0; i < 10; ++i) {
@@ -424,6 +446,37 @@ TEST_F(UiTask, SleepsOnlyWhenKitAndQueueAreIdle) {
         EXPECT_EQ(0, qorUI_loopPass());
     }
     EXPECT_TRUE(ui.ticks().sleeps().empty());
+}
+
+struct WakeCase {
+    const char* what;
+    void (*wake)();
+};
+
+// Work that reaches the UI outside the queue wakes the sleeping loop: the
+// next pass finds an item and handles it instead of sleeping.
+TEST_F(UiTask, WorkOutsideTheQueueWakesTheIdleLoop) {
+    UiHarness ui;
+    ASSERT_EQ(0, ui.startUi());
+    const WakeCase cases[] = {
+        {"a refresh request", [] { qorUI_requestRefresh(); }},
+        {"a list change", [] { listInfoCallback(); }},
+        {"a change of the accounts' list", [] { umListInfoCallback(1); }},
+        {"a touch", [] { tsLibTouchCb(100, 100, 1); }},
+        {"a touch of the calibrating port", [] { ExecTouch_Ex(100, 100, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.pump();
+        ASSERT_EQ(0u, posixOs_queue_get_num_messages(vmQueue));
+        std::thread other(c.wake);
+        other.join();
+        EXPECT_EQ(1u, posixOs_queue_get_num_messages(vmQueue));
+        ui.ticks().restart(ui.ticks().now());
+        EXPECT_EQ(0, qorUI_loopPass());
+        EXPECT_TRUE(ui.ticks().sleeps().empty());
+        ui.release();
+    }
 }
 
 // After each pass the probe shows what is on screen, the queue and whether
@@ -454,6 +507,41 @@ TEST_F(UiTask, PublishesEachPassInTheProbe) {
     EXPECT_EQ(1, uiProbe.dialogVariant.load());
     uiProbe_leaveSystem(outer);
     EXPECT_EQ(UIPROBE_NONE, uiProbe.system.load());
+}
+
+struct DialogPassCase {
+    const char* what;
+    int updates;     // value updates waiting for the pass
+    bool invalidate; // a window of the screen waits to be painted
+    bool quiet;
+};
+
+// A modal dialog's pass counts as quiet when it left nothing to paint:
+// updates that change nothing shown (the master's counters, with every
+// request) do not keep a dialog from settling, a pending paint does.
+TEST_F(UiTask, ADialogPassIsQuietWhenItsUpdatesLeftNothingToPaint) {
+    UiHarness ui;
+    ASSERT_EQ(0, ui.startUi());
+    const DialogPassCase cases[] = {
+        {"nothing waiting", 0, false, true},
+        {"updates of variables nobody shows", 3, false, true},
+        {"an update that left a window to paint", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.pump();
+        for (int i = 0; i < c.updates; ++i) {
+            post(UPDATE_VALUE);
+        }
+        if (c.invalidate) {
+            WM_InvalidateWindow(activeScreen);
+        }
+        const uint32_t passes = uiProbe.passes.load();
+        execVMUpdateDialog();
+        EXPECT_EQ(passes + 1, uiProbe.passes.load());
+        EXPECT_EQ(0u, uiProbe.queueLength.load());
+        EXPECT_EQ(c.quiet, uiProbe.idle.load());
+    }
 }
 
 // Updates the full queue refused are made good: after the overflow every

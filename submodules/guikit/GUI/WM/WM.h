@@ -222,6 +222,9 @@ int WM_MULTIBUF_Enable(int OnOff); // remembered, no effect; returns the previou
 void WM_InvalidateWindow(WM_HWIN hWin);
 void WM_InvalidateRect(WM_HWIN hWin, const GUI_RECT* pRect); // window coordinates
 void WM_ValidateWindow(WM_HWIN hWin);
+// 1 while a visible window waits to be painted (the kit's next step would
+// paint), else 0; paints nothing (ours).
+int WM_IsPaintPending(void);
 // Paints at once.
 void WM_Paint(WM_HWIN hWin);
 void WM_PaintWindowAndDescs(WM_HWIN hWin);
@@ -263,6 +266,9 @@ void WM_DeleteTimer(WM_HTIMER hTimer);
 // Re-arms; Period 0 keeps the period.
 void WM_RestartTimer(WM_HTIMER hTimer, int Period);
 int WM_GetTimerId(WM_HTIMER hTimer); // ours
+// Milliseconds until the earliest armed timer is due (0: due now); -1 when
+// no timer is armed. An idle task sleeps until then (ours).
+int WM_GetTimeToNextTimer(void);
 
 // ---------------------------------------------------------------------------
 // Execution and locking

@@ -309,6 +309,15 @@ void WM_ValidateWindow(WM_HWIN hWin) {
     }
 }
 
+int WM_IsPaintPending(void) {
+    WM_LOCK();
+    WM_State& s = WM__State();
+    if (!s.Active || obj(s.hDesktop) == nullptr) {
+        return 0;
+    }
+    return findInvalid(s.hDesktop) != 0 ? 1 : 0;
+}
+
 int WM__PaintNext(void) {
     WM_State& s = WM__State();
     if (!s.Active || obj(s.hDesktop) == nullptr) {

@@ -3,6 +3,8 @@
 
 #include "WM_Intern.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Timer {
@@ -98,6 +100,27 @@ int WM_GetTimerId(WM_HTIMER hTimer) {
     WM_LOCK();
     const Timer* t = timer(hTimer);
     return t != nullptr ? t->UserId : 0;
+}
+
+int WM_GetTimeToNextTimer(void) {
+    WM_LOCK();
+    WM_State& s = WM__State();
+    if (!s.Active) {
+        return -1;
+    }
+    const U32 tick = now();
+    I32 soonest = -1;
+    for (WM_HTIMER h = s.hFirstTimer; h != 0; h = timer(h)->hNext) {
+        const Timer* t = timer(h);
+        if (!t->Armed) {
+            continue;
+        }
+        const I32 left = std::max<I32>(static_cast<I32>(t->Expire - tick), 0);
+        if (soonest < 0 || left < soonest) {
+            soonest = left;
+        }
+    }
+    return soonest;
 }
 
 int WM__FireNextTimer(void) {

@@ -253,6 +253,41 @@ TEST_F(PortTest, SwallowsThePressThatEndsTheScreenSaver) {
     EXPECT_EQ(1, kitState().Pressed);
 }
 
+struct UiWakeCase {
+    const char* what;
+    int calibration;
+    int x, y, pressed;
+    int uiWakes;
+};
+
+// The idle UI task sleeps until woken: every touch that reaches the kit wakes
+// it, the press that only ends the screen saver does not.
+TEST_F(PortTest, EveryTouchThatReachesTheKitWakesTheUiTask) {
+    const UiWakeCase cases[] = {
+        {"a press", eTouchCalTypeTSLIB, 10, 20, 1, 1},
+        {"a release", eTouchCalTypeTSLIB, -1, -1, 0, 1},
+        {"a press of the calibrating port", eTouchCalTypeREQUIRED, 10, 20, 1, 1},
+        {"a press of the uncalibrated port", eTouchCalTypeAUTO, 10, 20, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        portFakesReset();
+        startPanel(c.calibration);
+        if (c.calibration == eTouchCalTypeTSLIB) {
+            tsLibTouchCb(c.x, c.y, c.pressed);
+        } else {
+            ExecTouch_Ex(c.x, c.y, c.pressed);
+        }
+        EXPECT_EQ(c.uiWakes, portFakes().uiWakes);
+        GUI_Exit();
+    }
+    portFakesReset();
+    startPanel(eTouchCalTypeTSLIB);
+    stdbyStatus = 1;
+    tsLibTouchCb(10, 20, 1);
+    EXPECT_EQ(0, portFakes().uiWakes);
+}
+
 TEST_F(PortTest, AReleaseWithAFullQueueStillWakesTheBacklight) {
     vmQueue = posixOs_queue_create(1, sizeof(updateCommand), 0);
     updateCommand filler{};

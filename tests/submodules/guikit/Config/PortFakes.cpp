@@ -103,6 +103,8 @@ int BSP_Ioctl(uint8_t command, void* args) {
 xQueueHandle vmQueue = nullptr;
 std::atomic<uint8_t> stdbyStatus{0};
 
+void qorUI_wake(void) { portFakes().uiWakes++; }
+
 int calibrateOnBoot(portTickType) { return portFakes().calibrated; }
 uint8_t ProductionMode = 0;
 

@@ -30,6 +30,8 @@ struct PortFakes {
 
     // Backlight and board.
     int wakeups = 0;
+    // Wakes of the UI task (qorUI_wake).
+    int uiWakes = 0;
     std::vector<std::string> resets;
 
     // UI services: calibrateOnBoot's answer, the texts by id, the box's

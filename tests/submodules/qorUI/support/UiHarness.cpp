@@ -79,8 +79,10 @@ int UiHarness::pump() {
     int passes = 0;
     while (passes < kMaxPasses) {
         ++passes;
-        const bool slept = qorUI_loopPass() != 0;
-        if (slept && posixOs_queue_get_num_messages(vmQueue) == 0) {
+        // The pass's idle sleep is left out: time goes on only where a test
+        // moves the fake tick, so no kit timer fires before the test expects.
+        const bool idle = qorUI_loopStep() != 0;
+        if (idle && posixOs_queue_get_num_messages(vmQueue) == 0) {
             break;
         }
     }

@@ -21,7 +21,8 @@ class UiHarness {
     // The start sequence (qorUI_start): 0, or -1 after a fatal error.
     int startUi();
     // Loop passes until the queue is empty and the kit idle (at most 1000);
-    // the number of passes run.
+    // the number of passes run. The passes do not sleep: the fake tick
+    // stands still, so only the test moves it past a kit timer.
     int pump();
     // Touch input in screen coordinates; each is handled by the next pump.
     void press(int x, int y);

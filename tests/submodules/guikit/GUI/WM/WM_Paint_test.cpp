@@ -85,6 +85,26 @@ TEST_F(WMPaint, ANewScreenReportsWorkUntilItsLastWindowIsPainted) {
     EXPECT_EQ(static_cast<size_t>(kWidgets + 1), painted.size());
 }
 
+// A pending paint is what the next kit step would paint: an invalid visible
+// window, not a hidden one; asking paints nothing.
+TEST_F(WMPaint, APaintIsPendingWhileAVisibleWindowIsInvalid) {
+    WM_HWIN hParent = paintWin(0, 0, 200, 200, 0, GUI_RED);
+    WM_HWIN hChild = paintWin(10, 10, 50, 50, hParent, GUI_GREEN);
+    EXPECT_EQ(1, WM_IsPaintPending());
+    GUI_Exec();
+    EXPECT_EQ(0, WM_IsPaintPending());
+    WMRecorder_Log().clear();
+    WM_InvalidateWindow(hChild);
+    EXPECT_EQ(1, WM_IsPaintPending());
+    EXPECT_TRUE(WMRecorder_Filter(WM_PAINT).empty());
+    GUI_Exec1();
+    EXPECT_EQ(0, WM_IsPaintPending());
+    WM_HideWindow(hParent);
+    GUI_Exec();
+    WM_InvalidateWindow(hChild);
+    EXPECT_EQ(0, WM_IsPaintPending()); // inside a hidden parent
+}
+
 TEST_F(WMPaint, TransparentChildShowsItsParent) {
     WM_HWIN hParent = paintWin(0, 0, 100, 100, 0, GUI_RED);
     WM_HWIN hTrans = paintWin(10, 10, 20, 20, hParent, GUI_BLUE, WM_CF_HASTRANS);

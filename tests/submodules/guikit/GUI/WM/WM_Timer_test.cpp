@@ -59,4 +59,25 @@ TEST_F(WMTimer, EarliestFirstTiesByCreationAndGoneWithTheWindow) {
     EXPECT_EQ(0, WM_GetTimerId(hLate));
 }
 
+// The time to the earliest armed timer tells an idle task how long it may
+// sleep: -1 with none armed, 0 once one is due, fired timers no longer count.
+TEST_F(WMTimer, TimeToNextTimerIsThatOfTheEarliestArmedOne) {
+    GUITestPort_SetTime(0xFFFFFFFFu - 10); // across the wrap as well
+    EXPECT_EQ(-1, WM_GetTimeToNextTimer());
+    WM_HWIN h = WMRecorder_Create(0, 0, 10, 10, 0);
+    WM_CreateTimer(h, 1, 300, 0);
+    WM_HTIMER hSoon = WM_CreateTimer(h, 2, 40, 0);
+    EXPECT_EQ(40, WM_GetTimeToNextTimer());
+    GUITestPort_Advance(30);
+    EXPECT_EQ(10, WM_GetTimeToNextTimer());
+    GUITestPort_Advance(15);
+    EXPECT_EQ(0, WM_GetTimeToNextTimer()); // overdue counts as due now
+    GUI_Exec();
+    EXPECT_EQ(255, WM_GetTimeToNextTimer());
+    WM_RestartTimer(hSoon, 5);
+    EXPECT_EQ(5, WM_GetTimeToNextTimer());
+    WM_DeleteWindow(h);
+    EXPECT_EQ(-1, WM_GetTimeToNextTimer());
+}
+
 } // namespace
