@@ -66,6 +66,10 @@ constexpr auto kResumeLimit = std::chrono::seconds(15);
 constexpr auto kDayChangeLimit = std::chrono::seconds(31);
 constexpr auto kHoldLimit = std::chrono::seconds(30);
 constexpr auto kGraphReloadsSettle = std::chrono::seconds(1);
+// The graphs' loads for the new day are counted from this long (virtual
+// seconds) before midnight: a screen a walk opened loads its graphs once
+// more at its first real time, which may arrive after the walk ended.
+constexpr long kGraphCountFrom = 120;
 constexpr auto kStep = std::chrono::milliseconds(50);
 constexpr long kRssGrowthLimitKib = 1024;
 constexpr size_t kTextSize = 64;
@@ -108,7 +112,7 @@ struct Soak {
     std::vector<std::pair<long, long>> answered;      // virtual time, requests answered so far
     std::streamoff logRead = 0;                       // of the simulator's log
     int historyFound = 0;
-    int graphLoads = -1; // the graph controls' loads after the last walk (test builds)
+    int graphLoads = -1; // the graph controls' loads counted from (test builds)
 };
 
 long virtualNow(const Soak& s) {
@@ -478,8 +482,14 @@ void runDay(Soak* s, const std::vector<Entry>& entries) {
         nextOps += kHour;
     }
     sampleHour(s);
+    long graphsCountedFor = -1; // the midnight whose graph loads are counted
     while ((virtualNow(*s) < end || next < entries.size()) && s->failures.empty()) {
         const long now = virtualNow(*s);
+        if (nextHour % kDay == 0 && graphsCountedFor != nextHour && s->graphLoads >= 0 &&
+            now >= nextHour - kGraphCountFrom && now < nextHour) {
+            s->graphLoads = graphLoads();
+            graphsCountedFor = nextHour;
+        }
         if (next < entries.size() && entries[next].at <= now) {
             runEntry(s, entries[next++].words);
         } else if (nextHour <= now && nextHour <= end) {
