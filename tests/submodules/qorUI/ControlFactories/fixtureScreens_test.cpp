@@ -50,9 +50,11 @@ class FixtureScreens : public ::testing::Test {
         m_ui.pump();
     }
     // Lets the fake clock run for ms while the UI task works.
+    // Moves the fake tick on in 10 ms steps, letting the UI run after each.
     void runFor(portTickType ms) {
         const portTickType end = m_ui.ticks().now() + ms;
         while (m_ui.ticks().now() < end) {
+            m_ui.ticks().advance(10);
             m_ui.pump();
         }
     }
