@@ -202,6 +202,13 @@ const sQorScreen* shownScreen() {
     return &Application->screens[activeScreenIndex];
 }
 
+void replayScreenEvents(void) {
+    const sQorScreen* screen = shownScreen();
+    if (screen != nullptr) {
+        replayVMEvents(screen->events, screen->numOfVMEvents);
+    }
+}
+
 void processScreenEvents(const tDAP* dap) {
     const sQorScreen* screen = shownScreen();
     if (screen != nullptr) {
@@ -629,7 +636,7 @@ bool resyncAfterOverflow() {
     }
     if (screenEventsDue && vmQueue != nullptr && posixOs_queue_get_num_messages(vmQueue) == 0) {
         screenEventsDue = false;
-        processScreenEvents(nullptr);
+        replayScreenEvents();
     }
     tDAP daps[RESYNC_DAPS_PER_PASS];
     const int count = vmh_nextResyncDaps(daps, RESYNC_DAPS_PER_PASS);
@@ -722,6 +729,7 @@ void qorUI_testReset(void) {
     uiQueueOverflow.store(0);
     seenQueueOverflow = 0;
     screenEventsDue = false;
+    forgetVMEventOutcomes();
     Application = nullptr;
     if (uiContext != nullptr) {
         (void)vm_deleteClient(uiContext);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -60,7 +61,15 @@ int combineConditions(const sVmEvent& event, const ConditionRecord* records) {
     return result;
 }
 
-void processEvent(const sVmEvent& event, const tDAP* eventdap) {
+// Each event's outcome at its last evaluation (UI task only), so that a
+// replay runs only what became true meanwhile.
+std::map<const sVmEvent*, int> lastOutcomes;
+
+// How an evaluation runs the event's list: on every change that holds, or,
+// replaying after lost updates, only when it did not hold at its last one.
+enum eEventRun { EVENT_ON_CHANGE, EVENT_REPLAY };
+
+void processEvent(const sVmEvent& event, const tDAP* eventdap, eEventRun run) {
     if (event.numEventInfos <= 0 || event.info == nullptr || event.evtCondition > VME_AND) {
         return;
     }
@@ -75,6 +84,15 @@ void processEvent(const sVmEvent& event, const tDAP* eventdap) {
     const bool evaluate = resolveConditions(event, eventdap, records);
     const int result = evaluate ? combineConditions(event, records) : 0;
     vmeFree(records, local);
+    if (!evaluate) {
+        return;
+    }
+    const auto last = lastOutcomes.find(&event);
+    const bool heldBefore = last != lastOutcomes.end() && last->second == 1;
+    lastOutcomes[&event] = result;
+    if (run == EVENT_REPLAY && heldBefore) {
+        return;
+    }
     if (result == 1 && event.numClickActions > 0 && event.arg != nullptr) {
         (void)processAllCARecursiveCode(nullptr, 0, static_cast<const sClickInfo*>(event.arg),
                                         event.numClickActions, CA_CALL_NO_TOUCH);
@@ -147,9 +165,20 @@ void processVMEvents(const sVmEvent* events, int numOfEvents, const tDAP* eventd
         return;
     }
     for (int i = 0; i < numOfEvents; i++) {
-        processEvent(events[i], eventdap);
+        processEvent(events[i], eventdap, EVENT_ON_CHANGE);
     }
 }
+
+void replayVMEvents(const sVmEvent* events, int numOfEvents) {
+    if (events == nullptr) {
+        return;
+    }
+    for (int i = 0; i < numOfEvents; i++) {
+        processEvent(events[i], nullptr, EVENT_REPLAY);
+    }
+}
+
+void forgetVMEventOutcomes(void) { lastOutcomes.clear(); }
 
 void configVMEvents(const sVmEvent* events, int numOfEvents, int16_t call) {
     if (events == nullptr || (call != CA_CALL_CREATE && call != CA_CALL_DELETE)) {

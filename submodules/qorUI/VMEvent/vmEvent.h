@@ -16,6 +16,13 @@ inline constexpr size_t VME_LOCAL_VALUE_SIZE = 50;
 // Evaluates the events after a change of eventdap (null: every event whose
 // variables are local) and runs the list of each that holds (code -3).
 void processVMEvents(const sVmEvent* events, int numOfEvents, const tDAP* eventdap);
+// After lost updates: evaluates every event whose variables are local and
+// runs the list of each that holds now but did not at its last evaluation
+// (an alarm popup the operator closed stays closed; an edge that was lost
+// is caught up).
+void replayVMEvents(const sVmEvent* events, int numOfEvents);
+// Forgets the outcomes replayVMEvents compares with (tests).
+void forgetVMEventOutcomes(void);
 // One condition for the variable dap: 1 true, 0 false, -1 error.
 int8_t processInfo(const sVmEventInfo* info, const tDAP* dap);
 // Codes -2 (create) and -5 (delete): the events' init actions and the

@@ -568,7 +568,7 @@ TEST_F(UiTask, ResendsTheShownValuesAfterTheQueueOverflowed) {
     EXPECT_TRUE(uiFakes().valueUpdates.empty());
 
     // The screen's VM events, whose changes may be among the lost items, are
-    // evaluated over the current values once the queue has drained (what
+    // replayed over the current values once the queue has drained (what
     // their actions write must not overflow it again), once per overflow.
     for (int i = 0; i < 15; ++i) {
         post(3);
@@ -577,7 +577,7 @@ TEST_F(UiTask, ResendsTheShownValuesAfterTheQueueOverflowed) {
     uiFakes().calls.clear();
     const auto eventRuns = [] {
         return std::count(uiFakes().calls.begin(), uiFakes().calls.end(),
-                          std::string("processVMEvents all"));
+                          std::string("replayVMEvents"));
     };
     EXPECT_EQ(0, qorUI_loopPass());
     EXPECT_EQ(0, eventRuns());

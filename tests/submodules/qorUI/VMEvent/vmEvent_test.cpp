@@ -55,6 +55,13 @@ class VmEvents : public UiVmTest {
   protected:
     ActionRecorder rec;
 
+    VmEvents() { forgetVMEventOutcomes(); }
+    int replayed(const sVmEvent& event) {
+        rec.calls.clear();
+        replayVMEvents(&event, 1);
+        return static_cast<int>(rec.callsOf("E0/-3").size());
+    }
+
     int fired(const sVmEvent& event, const tDAP* changed) {
         rec.calls.clear();
         processVMEvents(&event, 1, changed);
@@ -85,6 +92,25 @@ TEST_F(VmEvents, OrEventEndsAtTheFirstTrueCondition) {
     const sVmEvent event = b.event(0);
     writeInt(10, 0, 0, 5);
     EXPECT_EQ(1, fired(event, &kA));
+}
+
+// A replay after lost updates runs an event only where it holds now and did
+// not at its last evaluation: an alarm popup the operator closed while its
+// alarm lasts stays closed; a change the lost updates carried is caught up.
+TEST_F(VmEvents, AReplayRunsOnlyWhatBecameTrueSinceTheLastEvaluation) {
+    EventBuilder b(1);
+    b.add(&kA, VMCMP_EQ, &kFive);
+    const sVmEvent event = b.event(0);
+    writeInt(10, 0, 0, 5);
+    EXPECT_EQ(1, replayed(event)) << "an edge never seen is caught up";
+    EXPECT_EQ(0, replayed(event)) << "held at the last evaluation";
+    EXPECT_EQ(1, fired(event, &kA));
+    EXPECT_EQ(0, replayed(event));
+    writeInt(10, 0, 0, 4);
+    EXPECT_EQ(0, replayed(event));
+    writeInt(10, 0, 0, 5); // this change's update was lost
+    EXPECT_EQ(1, replayed(event));
+    EXPECT_EQ(1, fired(event, &kA)) << "a change still runs it every time it holds";
 }
 
 TEST_F(VmEvents, CreationEvaluatesLocalConditionsOnly) {

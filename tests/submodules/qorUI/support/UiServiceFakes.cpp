@@ -57,6 +57,8 @@ void configVMEvents(const sVmEvent*, int, int16_t call) {
     record("configVMEvents " + std::to_string(call));
 }
 
+void replayVMEvents(const sVmEvent*, int) { record("replayVMEvents"); }
+
 void processVMEvents(const sVmEvent*, int, const tDAP* eventdap) {
     record(eventdap != nullptr ? "processVMEvents dap" : "processVMEvents all");
     if (uiFakes().onVmEvents) {
