@@ -1,5 +1,4 @@
-// The client's check of an answer: its length, function, exception and
-// confirmed quantity against the request it answers.
+// The client's check of an answer against the request it answers.
 
 #include "modbus-core-private.h"
 

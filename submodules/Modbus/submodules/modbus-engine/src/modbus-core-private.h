@@ -1,8 +1,6 @@
 #pragma once
 
-// Internals shared by the engine core's files: time and frame constants, the
-// big-endian field helpers, and the send, recovery and length steps that more
-// than one of them uses.
+// Internals shared by the engine core's files: constants, field helpers, send and checks.
 
 #include "modbus-private.h"
 

@@ -1,5 +1,4 @@
-// The line under a context: sending a frame, and recovering the line after a
-// failed send, wait or read.
+// The line under a context: sending a frame and recovering after a failed I/O.
 
 #include "modbus-core-private.h"
 

@@ -1,5 +1,4 @@
-// Frame reception: reading a request or an answer in length-driven steps,
-// and the whole frame's check.
+// Frame reception: a request or an answer read in length-driven steps and checked.
 
 #include "modbus-core-private.h"
 

@@ -1,5 +1,4 @@
-// The server's replies: each request answered through the reply hooks, or
-// with an exception.
+// The server's replies: each request answered through the reply hooks or an exception.
 
 #include "modbus-core-private.h"
 

@@ -1,5 +1,4 @@
-// The client's requests: each function code's request built and sent, and
-// its checked answer taken apart.
+// The client's requests: built per function code, sent, and their answers taken apart.
 
 #include "modbus-core-private.h"
 

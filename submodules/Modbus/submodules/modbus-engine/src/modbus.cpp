@@ -1,5 +1,4 @@
-// The engine's context: its defaults and settings, its error texts, and the
-// sleep and clock it runs on.
+// The engine's context: defaults, settings, error texts, and its sleep and clock.
 
 #include "modbus-core-private.h"
 
