@@ -466,6 +466,36 @@ TEST_F(Framing, ARequestOnTheLineIsTakenWithoutAWait) {
     EXPECT_TRUE(line->drained());
 }
 
+// A request without a byte count is read in two steps: its address and
+// function, then its fixed fields with the checksum. One with a byte count
+// needs the count before its data.
+struct ReadStepsCase {
+    const char* name;
+    std::vector<uint8_t> pdu;
+    std::vector<size_t> reads;
+};
+
+TEST_F(Framing, ARequestIsReadInAsFewStepsAsItsLengthAllows) {
+    const ReadStepsCase cases[] = {
+        {"read holding registers", {7, 3, 0, 0, 0, 1}, {2, 6}},
+        {"write single register", {7, 6, 0, 1, 0x12, 0x34}, {2, 6}},
+        {"read exception status", {7, 7}, {2, 2}},
+        {"write multiple registers", {7, 16, 0, 0, 0, 2, 4, 0, 1, 0, 2}, {2, 5, 6}},
+        {"write multiple coils", {7, 15, 0, 0, 0, 9, 2, 0xFF, 0x01}, {2, 5, 4}},
+    };
+    for (const ReadStepsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(false, 7);
+        std::vector<uint8_t> request = rtuFrame(c.pdu);
+        line->feed(request);
+        EXPECT_EQ(static_cast<int>(request.size()), modbus_receive(ctx, req));
+        EXPECT_EQ(c.reads, line->reads);
+        EXPECT_TRUE(line->drained());
+        TearDown();
+    }
+    ctx = nullptr;
+}
+
 TEST(SerialContext, ConstructorRefusesBadSettings) {
     struct BadCase {
         const char* device;

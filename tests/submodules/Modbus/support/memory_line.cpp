@@ -175,6 +175,7 @@ ssize_t MemoryLine::write(modbus_t* ctx, const uint8_t* data, size_t length) {
 
 ssize_t MemoryLine::read(modbus_t* ctx, uint8_t* data, size_t length) {
     MemoryLine* line = of(ctx);
+    line->reads.push_back(length);
     size_t n = 0;
     while (n < length && !line->m_incoming.empty() && line->m_incoming.front() >= 0) {
         data[n++] = static_cast<uint8_t>(line->m_incoming.front());

@@ -42,6 +42,7 @@ class MemoryLine {
 
     std::vector<uint8_t> sent;  // everything written
     std::vector<long> waits;    // timeouts given to select in µs; -1 = for ever
+    std::vector<size_t> reads;  // the length asked of each read
     std::deque<int> sendErrors; // errno of the next writes (0: success)
     int connectResult = 0;      // what connect returns
     long elapsedPerWait = 0;    // µs each wait takes off its timeout

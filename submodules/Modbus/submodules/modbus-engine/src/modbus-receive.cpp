@@ -57,17 +57,22 @@ int metaLengthAfterFunction(modbus_t* ctx, int function, msg_type_t msg_type) {
     }
 }
 
+// Whether a request carries a byte count of its data in its fixed fields;
+// every other request ends with its checksum right after them.
+bool requestCountsItsData(int function) {
+    return function == MODBUS_FC_WRITE_MULTIPLE_COILS ||
+           function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS ||
+           function == MODBUS_FC_WRITE_AND_READ_REGISTERS;
+}
+
 // Bytes of data (and checksum) that the data step reads.
 int dataLengthAfterMeta(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
     int header = static_cast<int>(ctx->backend->header_length);
     int function = msg[header];
     int length = 0;
     if (msg_type == MSG_INDICATION) {
-        if (function == MODBUS_FC_WRITE_MULTIPLE_COILS ||
-            function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS) {
-            length = msg[header + 5];
-        } else if (function == MODBUS_FC_WRITE_AND_READ_REGISTERS) {
-            length = msg[header + 9];
+        if (requestCountsItsData(function)) {
+            length = msg[header + fixedFieldsLength(function)];
         }
     } else if (function <= MODBUS_FC_READ_INPUT_REGISTERS ||
                function == MODBUS_FC_REPORT_SLAVE_ID ||
@@ -181,6 +186,12 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_
                 int function = msg[ctx->backend->header_length];
                 length_to_read = metaLengthAfterFunction(ctx, function, msg_type);
                 step = STEP_META;
+                if (msg_type == MSG_INDICATION && !requestCountsItsData(function)) {
+                    // The rest of such a request is known now: its fixed
+                    // fields and checksum are taken in one read.
+                    length_to_read += static_cast<int>(ctx->backend->checksum_length);
+                    step = STEP_DATA;
+                }
             }
             if (length_to_read == 0 && step == STEP_META) {
                 length_to_read = dataLengthAfterMeta(ctx, msg, msg_type);

@@ -128,9 +128,44 @@ bool baseTime(uint32_t* now) {
     return g_hostTime(now);
 }
 
-// The stored offset; 0 when none was ever set or the file is unreadable.
-int64_t virtualOffset() {
-    FILE* file = bsp_fopen(kOffsetFile, "r");
+// How long a read offset is used before the file is read again. The board
+// clock counts whole seconds, so a change of the file by another program is
+// followed within one of them; the clock's own writes are followed at once.
+constexpr int64_t kOffsetRefreshMs = 1000;
+constexpr int64_t kMsPerSecond = 1000;
+constexpr long kNsPerMs = 1000000;
+
+int64_t monotonicMs() {
+    timespec ts{};
+    // The coarse clock is read without entering the kernel.
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(ts.tv_sec) * kMsPerSecond + ts.tv_nsec / kNsPerMs;
+}
+
+#ifdef QOR_TEST_BUILD
+tRtcMonotonicMs g_monotonicMs = monotonicMs;
+#else
+constexpr int64_t (*g_monotonicMs)() = monotonicMs;
+#endif
+
+// The offset last read or written, for the file it belongs to: the board
+// root may change (tests), and then the new root's file is read at once.
+struct OffsetCache {
+    std::string path; // empty: nothing read yet
+    int64_t offset = 0;
+    int64_t readAtMs = 0;
+};
+
+// Guards the cache and serialises the clock's writes, which share the file
+// beside the offset.
+std::mutex g_offsetLock;
+OffsetCache g_offsetCache;
+
+// The offset in the file; 0 when none was ever set or the file is unreadable.
+int64_t readOffsetFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
         return 0;
     }
@@ -142,13 +177,26 @@ int64_t virtualOffset() {
     return offset;
 }
 
-// One clock write at a time: they share the file beside the offset.
-std::mutex g_offsetWrite;
+// The stored offset. The file is read at most once a refresh period: the
+// clock is read on every served bus request and every clock tick, and a
+// missing file (the clock never set) cost a failed open each time.
+int64_t virtualOffset() {
+    const std::string path = bspPath(kOffsetFile);
+    const int64_t now = g_monotonicMs();
+    std::lock_guard<std::mutex> guard(g_offsetLock);
+    OffsetCache& cache = g_offsetCache;
+    if (cache.path != path || now - cache.readAtMs >= kOffsetRefreshMs || now < cache.readAtMs) {
+        cache.offset = readOffsetFile(path);
+        cache.path = path;
+        cache.readAtMs = now;
+    }
+    return cache.offset;
+}
 
 // Writes the offset beside the file and renames it over, so a reader never
-// sees half a number.
+// sees half a number; the cache then holds what the file holds.
 int storeOffset(int64_t offset) {
-    std::lock_guard<std::mutex> serialised(g_offsetWrite);
+    std::lock_guard<std::mutex> serialised(g_offsetLock);
     FILE* file = bsp_fopen(kOffsetTemp, "w");
     if (file == nullptr) {
         return -1;
@@ -157,7 +205,12 @@ int storeOffset(int64_t offset) {
     if (std::fclose(file) != 0 || !written) {
         return -1;
     }
-    return std::rename(bspPath(kOffsetTemp).c_str(), bspPath(kOffsetFile).c_str()) == 0 ? 0 : -1;
+    const std::string path = bspPath(kOffsetFile);
+    if (std::rename(bspPath(kOffsetTemp).c_str(), path.c_str()) != 0) {
+        return -1;
+    }
+    g_offsetCache = OffsetCache{path, offset, g_monotonicMs()};
+    return 0;
 }
 
 #ifndef QOR_TEST_BUILD
@@ -254,6 +307,10 @@ int rtcSyncMin(void) { return 0; }
 #ifdef QOR_TEST_BUILD
 void RTC_testSetHostTime(tRtcHostTime source) {
     g_hostTime = source != nullptr ? source : hostTime;
+}
+
+void RTC_testSetMonotonicMs(tRtcMonotonicMs source) {
+    g_monotonicMs = source != nullptr ? source : monotonicMs;
 }
 
 void RTC_testReloadClock(void) {

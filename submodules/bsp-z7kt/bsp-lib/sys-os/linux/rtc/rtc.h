@@ -3,6 +3,8 @@
 // keeps its time in. On a simulated board (QOR_BOARD_ROOT set) it is a
 // virtual clock: the host's time plus an offset kept in <root>/sim/rtc_offset,
 // so setting it never touches the host and a restart keeps the set time.
+// The offset is read from the file at most once a second; a change made by
+// another program shows within a second, one made by RTC_Write at once.
 // An optional <root>/sim/clock ("start=<Unix seconds>", "rate=<0..3600>"),
 // read once, replaces the host's time there: start + monotonic seconds since
 // the first read x rate (rate 0 freezes it), so a run can begin at a chosen
@@ -40,6 +42,10 @@ int rtcSyncMin(void);
 // false for a failed read.
 typedef bool (*tRtcHostTime)(uint32_t* now);
 void RTC_testSetHostTime(tRtcHostTime source);
+// Replaces the monotonic milliseconds that time the offset file's re-reads
+// (null restores the real clock).
+typedef int64_t (*tRtcMonotonicMs)(void);
+void RTC_testSetMonotonicMs(tRtcMonotonicMs source);
 // Reads the board's virtual clock file (sim/clock) again at the next use.
 void RTC_testReloadClock(void);
 #endif

@@ -108,6 +108,71 @@ TEST_F(RtcTest, SecondsAfter2038DoNotWrap) {
     EXPECT_EQ(year2100, t);
 }
 
+// The offset file is read at most once a second of the monotonic clock; a
+// change made by another program (or the file's removal) shows after that
+// second, one made by RTC_Write at once, a new board root's file at once.
+class OffsetFileTest : public RtcTest {
+  protected:
+    void SetUp() override {
+        RtcTest::SetUp();
+        s_nowMs = 0;
+        RTC_testSetMonotonicMs([] { return s_nowMs; });
+    }
+    void TearDown() override {
+        RTC_testSetMonotonicMs(nullptr);
+        RtcTest::TearDown();
+    }
+    void writeOffset(const char* text) { std::ofstream(root.file("/sim/rtc_offset")) << text; }
+    static uint32_t read() {
+        uint32_t t = 0;
+        EXPECT_EQ(0, RTC_Read(RTC_TYPE_UNIX, &t));
+        return t;
+    }
+    static inline int64_t s_nowMs = 0;
+};
+
+TEST_F(OffsetFileTest, FollowsAChangeOfTheFileWithinASecond) {
+    struct Step {
+        const char* file; // null: removed
+        int64_t atMs;
+        uint32_t expected;
+    };
+    const Step steps[] = {
+        {nullptr, 0, kHost},    // no file: no offset
+        {"7200\n", 999, kHost}, // created: the missing file is remembered
+        {"7200\n", 1000, kHost + 2 * kHour},
+        {"-3600\n", 1500, kHost + 2 * kHour},
+        {"-3600\n", 2000, kHost - kHour},
+        {"garbage", 3000, kHost}, // unreadable: no offset
+        {nullptr, 4000, kHost},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.atMs);
+        if (step.file != nullptr) {
+            writeOffset(step.file);
+        } else {
+            std::remove(root.file("/sim/rtc_offset").c_str());
+        }
+        s_nowMs = step.atMs;
+        EXPECT_EQ(step.expected, read());
+    }
+}
+
+TEST_F(OffsetFileTest, FollowsItsOwnWritesAndANewBoardRootAtOnce) {
+    EXPECT_EQ(kHost, read());
+    const uint32_t later = kHost + kHour;
+    ASSERT_EQ(0, RTC_Write(RTC_TYPE_UNIX, &later));
+    EXPECT_EQ(later, read());
+    TestBoardRoot other;
+    std::ofstream(other.file("/sim/rtc_offset")) << "60\n";
+    setenv("QOR_BOARD_ROOT", other.path().c_str(), 1);
+    bspPathReload();
+    EXPECT_EQ(kHost + 60, read());
+    setenv("QOR_BOARD_ROOT", root.path().c_str(), 1);
+    bspPathReload();
+    EXPECT_EQ(later, read());
+}
+
 // The simulated board has no clock chip; a test that wants one lays an empty
 // regular file in its place, on which the set-time request fails.
 class ClockChipTest : public RtcTest {
