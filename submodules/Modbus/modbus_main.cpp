@@ -1,9 +1,8 @@
 #include "modbus_main.h"
 
 #include "bspPath.h"
-#include "swWatchdog.h"
+#include "posixOsTaskRuntime.h"
 #include "vmProperties.h"
-#include "vmTaskRuntime.h"
 
 #include <atomic>
 #include <cerrno>

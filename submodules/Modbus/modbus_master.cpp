@@ -2,9 +2,8 @@
 
 #include "modbus_helper.h"
 #include "modbus_main.h"
-#include "swWatchdog.h"
+#include "posixOsTaskRuntime.h"
 #include "vmAssert.h"
-#include "vmTaskRuntime.h"
 
 #include <algorithm>
 #include <cerrno>

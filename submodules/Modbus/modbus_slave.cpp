@@ -2,9 +2,8 @@
 
 #include "modbus_main.h"
 #include "modbusslave_config.h"
-#include "swWatchdog.h"
+#include "posixOsTaskRuntime.h"
 #include "vmAssert.h"
-#include "vmTaskRuntime.h"
 #include "vmtime.h"
 
 #include <atomic>

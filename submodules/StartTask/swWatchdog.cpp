@@ -26,9 +26,27 @@ sTaskStatus* slotOfCaller() {
     return self != nullptr ? slotOf(self) : nullptr;
 }
 
+// The heartbeat and status calls of the tasks, installed by initSwWd.
+void heartbeat(void) {
+    sTaskStatus* slot = slotOfCaller();
+    if (slot != nullptr) {
+        slot->status.fetch_or(SWWD_ALIVE);
+    }
+}
+
+void setStatus(uint16_t status) {
+    sTaskStatus* slot = slotOfCaller();
+    if (slot != nullptr) {
+        slot->status.store((static_cast<uint32_t>(status) << SWWD_STATUS_SHIFT) | SWWD_ALIVE);
+    }
+}
+
+const sTaskWatchdogOps kWatchdogOps = {heartbeat, setStatus};
+
 } // namespace
 
 int initSwWd(void) {
+    posixOs_setTaskWatchdog(&kWatchdogOps);
     const sStartTaskTables* tables = StartTask_tables();
     uint8_t count = static_cast<uint8_t>(tables->numOfTasks + tables->numOfVMTasks);
     // A second start-up (tests) replaces the slots of the first.
@@ -63,20 +81,6 @@ void removeTaskFromWd(xTaskHandle task) {
     }
     slot->task.store(nullptr);
     slot->status.store(0);
-}
-
-void swWdHeartbeat(void) {
-    sTaskStatus* slot = slotOfCaller();
-    if (slot != nullptr) {
-        slot->status.fetch_or(SWWD_ALIVE);
-    }
-}
-
-void setTaskStatus(uint16_t status) {
-    sTaskStatus* slot = slotOfCaller();
-    if (slot != nullptr) {
-        slot->status.store((static_cast<uint32_t>(status) << SWWD_STATUS_SHIFT) | SWWD_ALIVE);
-    }
 }
 
 void swWdTick(void) {

@@ -4,6 +4,7 @@
 // refreshes the hardware watchdog.
 
 #include "posixOs.h"
+#include "posixOsTaskRuntime.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,18 +21,16 @@ typedef struct {
     std::atomic<uint32_t> status;
 } sTaskStatus;
 
-// Allocates one zeroed slot per row of the task tables in use. 0; -1 when
-// the slots cannot be allocated. With no rows nothing is allocated (0).
+// Allocates one zeroed slot per row of the task tables in use and installs
+// the heartbeat (swWdHeartbeat) and setTaskStatus in the OS layer: a task's
+// heartbeat sets the alive bit of its slot; its status goes into bits 16-31
+// with the alive bit. 0; -1 when the slots cannot be allocated. With no
+// rows nothing is allocated (0).
 int initSwWd(void);
 // Puts the task into the first free slot; nothing when every slot is taken.
 void addTaskToWd(xTaskHandle task);
 // Frees the slot that holds the task; nothing when none holds it.
 void removeTaskFromWd(xTaskHandle task);
-// Heartbeat of the calling task; nothing when it has no slot.
-void swWdHeartbeat(void);
-// The calling task's slot gets status in bits 16-31 and a heartbeat; 1
-// excuses the task from supervision, 0 supervises it again.
-void setTaskStatus(uint16_t status);
 // The check: ends the process for a supervised task without a heartbeat
 // since the last check, then refreshes the hardware watchdog.
 void swWdTick(void);

@@ -1,7 +1,6 @@
 #include "vmTaskRuntime.h"
 
 #include "StartTask.h"
-#include "swWatchdog.h"
 
 #include <mutex>
 #include <new>
@@ -107,9 +106,38 @@ int report(xTaskHandle taskHandle, eVMTaskRuntimeState state) {
     return 0;
 }
 
+int started(xTaskHandle taskHandle) { return report(taskHandle, TASK_RUNNING); }
+
+int shouldExit(xTaskHandle taskHandle) {
+    std::lock_guard<std::recursive_mutex> guard(runtimeLock());
+    int i = recordOf(taskHandle);
+    if (i < 0) {
+        return -1;
+    }
+    uint8_t row = static_cast<uint8_t>(i);
+    if (isSupervised(row)) {
+        swWdHeartbeat();
+    }
+    if (vmTaskRuntime[row].state != TASK_SHOULD_EXIT) {
+        return 0;
+    }
+    setState(row, TASK_EXITING, taskHandle);
+    return 1;
+}
+
+int initializingFailed(xTaskHandle taskHandle) {
+    return report(taskHandle, TASK_INITIALIZING_FAILED);
+}
+
+int finished(xTaskHandle taskHandle) { return report(taskHandle, TASK_FINISHED); }
+
+// The reports of the tasks, installed by initVMTaskRuntime.
+const sTaskRuntimeOps kRuntimeOps = {started, shouldExit, initializingFailed, finished};
+
 } // namespace
 
 int initVMTaskRuntime(void) {
+    posixOs_setTaskRuntime(&kRuntimeOps);
     std::lock_guard<std::recursive_mutex> guard(runtimeLock());
     uint8_t count = StartTask_tables()->numOfVMTasks;
     // A second start-up (tests) replaces the records of the first.
@@ -149,31 +177,6 @@ uint8_t shouldTaskRun(const tDAP* dap) {
     }
     return enable != 0 ? 1 : 0;
 }
-
-int vmTaskRuntimeStarted(xTaskHandle taskHandle) { return report(taskHandle, TASK_RUNNING); }
-
-int vmTaskRuntimeShouldExit(xTaskHandle taskHandle) {
-    std::lock_guard<std::recursive_mutex> guard(runtimeLock());
-    int i = recordOf(taskHandle);
-    if (i < 0) {
-        return -1;
-    }
-    uint8_t row = static_cast<uint8_t>(i);
-    if (isSupervised(row)) {
-        swWdHeartbeat();
-    }
-    if (vmTaskRuntime[row].state != TASK_SHOULD_EXIT) {
-        return 0;
-    }
-    setState(row, TASK_EXITING, taskHandle);
-    return 1;
-}
-
-int vmTaskRuntimeInitializingFailed(xTaskHandle taskHandle) {
-    return report(taskHandle, TASK_INITIALIZING_FAILED);
-}
-
-int vmTaskRuntimeFinished(xTaskHandle taskHandle) { return report(taskHandle, TASK_FINISHED); }
 
 #ifdef QOR_TEST_BUILD
 void vmTaskRuntime_testSetTaskOps(tVmRuntimeCreate create, tVmRuntimeDelete remove) {

@@ -5,6 +5,7 @@
 // row's state variable. The tasks report their progress here.
 
 #include "posixOs.h"
+#include "posixOsTaskRuntime.h"
 #include "taskconf.h"
 #include "vmInterface.h"
 
@@ -30,22 +31,15 @@ typedef struct {
     void* dynamicArg;       // not used
 } sVMTaskRuntime;
 
-// Allocates one record per row, each TASK_NOT_RUNNING, and publishes the
-// states. 0; -1 when the records cannot be allocated. No rows: 0.
+// Allocates one record per row, each TASK_NOT_RUNNING, publishes the states
+// and installs the reports of the tasks (vmTaskRuntimeStarted and the others)
+// in the OS layer: a report moves the record that holds the reporting task's
+// handle. 0; -1 when the records cannot be allocated. No rows: 0.
 int initVMTaskRuntime(void);
 // One pass over every row (every ten seconds from the start task).
 void handleVMTasks(void);
 // 1 when the enable variable reads non-zero; 0 when zero or unreadable.
 uint8_t shouldTaskRun(const tDAP* dap);
-
-// Reports of a task, by its own handle: 0; -1 when no record holds the
-// handle (nothing changes). vmTaskRuntimeShouldExit returns 1 when the task
-// is asked to stop (and is now exiting), else 0; it also counts as the
-// task's software-watchdog heartbeat.
-int vmTaskRuntimeStarted(xTaskHandle taskHandle);
-int vmTaskRuntimeShouldExit(xTaskHandle taskHandle);
-int vmTaskRuntimeInitializingFailed(xTaskHandle taskHandle);
-int vmTaskRuntimeFinished(xTaskHandle taskHandle);
 
 #ifdef QOR_TEST_BUILD
 // Test seams: the create and delete operations (null restores createTask

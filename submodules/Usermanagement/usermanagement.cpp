@@ -3,7 +3,7 @@
 #include "VMUnitList.h"
 #include "listTask.h"
 #include "posixOs.h"
-#include "swWatchdog.h"
+#include "posixOsTaskRuntime.h"
 #include "umPassword.h"
 #include "umShared.h"
 #include "vmDefLookup.h"

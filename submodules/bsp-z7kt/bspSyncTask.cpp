@@ -1,14 +1,15 @@
 #include "bsp.h"
 
 #include "backlightRegulator.h"
+#include "posixOsTaskRuntime.h"
 #include "sensor.h"
-#include "swWatchdog.h"
 #include "touch.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 // The task "bspSync" lives in a file of its own: programs that use only the
-// board calls do not link the task's dependencies (software watchdog, start task).
+// board calls do not link the task and the periodic work it clocks.
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "LCDConf_TouchSS.h"
 #include "bsp.h"
 #include "posixOs.h"
-#include "swWatchdog.h"
+#include "posixOsTaskRuntime.h"
 #include "uiProbe.h"
 #include "vmInterface.h"
 

@@ -3,7 +3,7 @@
 #include "z7kt-port.h"
 
 #include "calibration.h"
-#include "swWatchdog.h"
+#include "posixOsTaskRuntime.h"
 #include "uiLoaders.h"
 #include "uiProbe.h"
 #include "vmUiHelper.h"

@@ -3,11 +3,11 @@
 #include "vmSettings.h"
 
 #include "bsp.h"
+#include "posixOsTaskRuntime.h"
 #include "qorUIMain.h"
 #include "showScreen.h"
 #include "skinHelper.h"
 #include "stringconversion.h"
-#include "swWatchdog.h"
 #include "uiProbe.h"
 #include "uiutils.h"
 #include "vmDefTypes.h"

@@ -6,8 +6,8 @@
 #include "bsp.h"
 #include "calibration.h"
 #include "display.h"
+#include "posixOsTaskRuntime.h"
 #include "qorUIMain.h"
-#include "swWatchdog.h"
 #include "uiProbe.h"
 #include "uiLoaders.h"
 #include "vmUiHelper.h"
@@ -21,7 +21,21 @@ PortFakes& portFakes() {
     return fakes;
 }
 
-void portFakesReset() { portFakes() = PortFakes{}; }
+namespace {
+
+// The software watchdog seen by the port: only the task status is recorded.
+void noHeartbeat(void) {}
+void recordStatus(uint16_t status) {
+    portFakes().events.push_back("status " + std::to_string(status));
+}
+const sTaskWatchdogOps kRecordingWatchdog = {noHeartbeat, recordStatus};
+
+} // namespace
+
+void portFakesReset() {
+    portFakes() = PortFakes{};
+    posixOs_setTaskWatchdog(&kRecordingWatchdog);
+}
 
 std::vector<int> portFakesTouchIoctls() {
     std::vector<int> codes;
@@ -145,10 +159,6 @@ int loadUIDef(const sQorApp** app) {
 }
 
 uint8_t getActLang() { return 0; }
-
-void setTaskStatus(uint16_t status) {
-    portFakes().events.push_back("status " + std::to_string(status));
-}
 
 void resetPersitence() {
     portFakes().resetsQueued++;
