@@ -9,6 +9,7 @@
 #include "usermanagement.h"
 #include "vmHelperTask.h"
 #include "vmtask.h"
+#include "z7kt-uiTask.h"
 
 // Rows and the modules that own their entries. Entries whose module is not
 // complete yet run a minimal body with the real name, in the owner's file:
@@ -16,7 +17,7 @@
 // | row  | task             | entry                          | owner                              |
 // |------|------------------|--------------------------------|------------------------------------|
 // | 0    | "VMTask"         | VMTask_main                    | submodules/VM/vmtask               |
-// | 1    | "ui_main"        | qorUIMain                      | submodules/qorUI/qorUIMain         |
+// | 1    | "ui_main"        | z7ktPort_uiTask                | submodules/qorUI/Ports, qorUIMain  |
 // | 2    | "ui_vmhlp"       | vmHelperTask                   | submodules/qorUI/VMHelper          |
 // | 3    | "lists"          | listTask                       | submodules/ListTask                |
 // | 4    | "bspSync"        | bspSyncTask, argument          | submodules/bsp-z7kt/bsp (complete),|
@@ -49,7 +50,7 @@ void* taskArgument(tBspSyncFunction function) { return reinterpret_cast<void*>(f
 
 const sTaskInfo tasks[] = {
     {"VMTask", kStackSmall, kPriority, kCreate, kUnsupervised, nullptr, VMTask_main},
-    {"ui_main", kStackLarge, kPriority, kCreate, kUnsupervised, nullptr, qorUIMain},
+    {"ui_main", kStackLarge, kPriority, kCreate, kUnsupervised, nullptr, z7ktPort_uiTask},
     {"ui_vmhlp", kStackHelper, kPriority, kCreate, kUnsupervised, nullptr, vmHelperTask},
     {"lists", kStackSmall, kPriority, kCreate, kUnsupervised, nullptr, listTask},
     {"bspSync", kStackMedium, kPriority, kCreate, kUnsupervised, taskArgument(bspVMSync),

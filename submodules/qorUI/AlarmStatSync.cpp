@@ -3,7 +3,7 @@
 
 #include "AlarmStatSync.h"
 
-#include "qorUIMain.h"
+#include "uiQueue.h"
 #include "screenVariable.h"
 #include "timeconversion.h"
 #include "uiutils.h"

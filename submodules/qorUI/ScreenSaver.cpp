@@ -4,7 +4,8 @@
 
 #include "display.h"
 #include "popupActions.h"
-#include "qorUIMain.h"
+#include "uiLoaders.h"
+#include "uiQueue.h"
 #include "showScreen.h"
 #include "vmAssert.h"
 #include "vmHelper.h"

@@ -10,7 +10,6 @@
 #include "GUI.h"
 #include "GUI_TOUCH.h"
 #include "LCD.h"
-#include "LCDConf_TouchSS.h"
 #include "bsp.h"
 #include "posixOs.h"
 #include "posixOsTaskRuntime.h"

@@ -5,6 +5,11 @@
 #include "WM.h"
 #include "posixOsTypes.h"
 
+#include <cstdint>
+
+// Set in production: the touch calibration skips its screens. Nothing sets it.
+extern uint8_t ProductionMode;
+
 // The boot-time calibration check (startTime: OS tick at the UI task's
 // start). 1 when a calibration screen was shown, else 0.
 int calibrateOnBoot(portTickType startTime);

@@ -3,8 +3,6 @@
 
 #include "qorUIMain.h"
 
-#include "uiProbe.h"
-
 #include "AlarmStatSync.h"
 #include "DevelScreen.h"
 #include "GUI.h"
@@ -18,9 +16,11 @@
 #include "posixOsTaskRuntime.h"
 #include "showScreen.h"
 #include "skinHelper.h"
+#include "systemscreens.h"
 #include "timeconversion.h"
 #include "uiLoaders.h"
 #include "uiProbe.h"
+#include "uiProbePass.h"
 #include "uiutils.h"
 #include "usermanagement.h"
 #include "version.h"
@@ -31,15 +31,10 @@
 #include "vmProperties.h"
 #include "vmSettings.h"
 #include "vmlang.h"
-#include "z7kt-port.h"
 
 #include <cstdio>
 #include <cstring>
 
-xQueueHandle vmQueue = nullptr;
-std::atomic<uint32_t> uiQueueOverflow{0};
-const sQorApp* Application = nullptr;
-vm_tContext uiContext = nullptr;
 xTaskHandle qorUITask = nullptr;
 std::atomic<uint8_t> hasListUpdate{0};
 std::atomic<uint8_t> hasSkinUpdate{0};
@@ -47,6 +42,9 @@ std::atomic<uint8_t> hasLangUpdate{0};
 std::atomic<uint8_t> hasCommandUpdate{0};
 
 namespace {
+
+// The board port's part of the start sequence (qorUI_setPortHooks).
+sUiPortHooks portHooks = {nullptr, nullptr};
 
 xQueueHandle createUiQueue(unsigned long length, unsigned long itemSize) {
     return posixOs_queue_create(length, itemSize, 0);
@@ -62,10 +60,6 @@ constexpr uint8_t FN_LISTS = 2;
 constexpr uint16_t VAR_LANGUAGE = 0;
 constexpr uint16_t VAR_SKIN = 1;
 constexpr uint16_t VAR_BUS_CONFIGURATION = 4126;
-
-// Screen-saver states posted by the standby timer and the unused producer.
-constexpr int32_t SCREENSAVER_STANDBY = 1;
-constexpr int32_t SCREENSAVER_STANDBY_RESTART = 2;
 
 // List entries the UI's user may access (status bits 1 and 2).
 constexpr uint8_t LIST_ACCESSIBLE_ENTRIES = 4;
@@ -108,34 +102,13 @@ const sClickInfo kSaveBusConfiguration[] = {{0, CA_SAVEBUSCONFIG, &kBusConfigura
 // The user level variable, re-read when a refresh is requested.
 const tDAP kUserLevelDap = {0, FG_USER, 0, 0};
 
-// Nesting of execVMUpdate calls from modal loops.
-std::atomic<int> nestedBatches{0};
-std::atomic<uint8_t> refreshRequested{0};
 // uiQueueOverflow as the last loop pass saw it.
 uint32_t seenQueueOverflow = 0;
 // The shown screen's VM events wait for the drained queue after an overflow.
 bool screenEventsDue = false;
 
-bool postToQueue(xQueueHandle queue, const updateCommand& command) {
-    return posixOs_queue_send(queue, &command, 0, queueSEND_TO_BACK) == 1;
-}
-
 // Posts without waiting; a refusal of the full queue is counted. Before the
 // queue exists the item is dropped.
-void postCounted(const updateCommand& command) {
-    xQueueHandle queue = vmQueue;
-    if (queue != nullptr && !postToQueue(queue, command)) {
-        uiQueueOverflow.fetch_add(1);
-    }
-}
-
-void postScreenSaverStatus(int32_t status) {
-    updateCommand command{};
-    command.commandType = UPDATE_SCREENSAVER;
-    command.arguments.msg.message = status;
-    postCounted(command);
-}
-
 // Writes the accessible length of every list (clamped to a byte) into its
 // list-length variable; these decide which screens may be shown.
 void publishListLengths() {
@@ -253,7 +226,7 @@ bool runBatch() {
 
 // A refresh asked for by another task: re-read the user level, rebuild.
 void consumeRefreshRequest() {
-    if (refreshRequested.exchange(0) != 0) {
+    if (uiQueue_takeRefreshRequest() != 0) {
         vmh_updatePermissions(&kUserLevelDap);
         refreshScreen();
     }
@@ -401,38 +374,13 @@ void appendProductionDate(char* text, uint16_t variable) {
 
 sUiServices uiServices = kDefaultServices;
 
+void qorUI_setPortHooks(sUiPortHooks hooks) { portHooks = hooks; }
+
 const sUiServices& qorUI_defaultServices(void) { return kDefaultServices; }
-
-int qorUI_inNestedBatch(void) { return nestedBatches.load() > 0 ? 1 : 0; }
-
-void qorUI_requestRefresh(void) {
-    refreshRequested.store(1);
-    qorUI_wake();
-}
-
-void qorUI_wake(void) {
-    xQueueHandle queue = vmQueue;
-    if (queue != nullptr) {
-        updateCommand command{};
-        command.commandType = UPDATE_WAKE;
-        // A full queue wakes the loop anyway: a refusal is no loss.
-        (void)postToQueue(queue, command);
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Producers
 // ---------------------------------------------------------------------------
-void sendDAPCbToQueue(const tDAP* tdap, uint8_t cbt, uint8_t /*force*/) {
-    if (tdap == nullptr || vmQueue == nullptr) {
-        return;
-    }
-    updateCommand command{};
-    command.commandType = cbt;
-    command.arguments.dap = *tdap;
-    postCounted(command);
-}
-
 void ui::vmVarCallback(const tDAP* tdap, uint8_t changed, void* /*sender*/) {
     if (tdap == nullptr) {
         return;
@@ -451,7 +399,7 @@ void vmUnitCallback(uint16_t unitid, uint8_t status, void* /*sender*/) {
     updateCommand command{};
     command.commandType = UPDATE_UNIT;
     command.arguments.unit = {unitid, status};
-    postCounted(command);
+    uiQueue_post(command);
 }
 
 void listInfoCallback(void) {
@@ -464,21 +412,6 @@ void umListInfoCallback(vm_tUserId userId) {
     if (userId == 1) {
         hasListUpdate.store(1);
         qorUI_wake();
-    }
-}
-
-void screensaverCBToQueue(xTimerHandle /*timer*/) { postScreenSaverStatus(SCREENSAVER_STANDBY); }
-
-void screensaver2CBToQueue(void) { postScreenSaverStatus(SCREENSAVER_STANDBY_RESTART); }
-
-void sendWMMessageFromExtern(int32_t sourceID, int32_t targetID, int32_t message,
-                             int32_t arguments) {
-    updateCommand command{};
-    command.commandType = UPDATE_WINDOW_MESSAGE;
-    command.arguments.msg = {targetID, sourceID, message, arguments};
-    xQueueHandle queue = vmQueue;
-    if (queue != nullptr) {
-        (void)postToQueue(queue, command); // a refused window message is not counted
     }
 }
 
@@ -516,10 +449,18 @@ void processVMUpdate(updateCommand* newCommand) {
 }
 
 int execVMUpdate(void) {
-    nestedBatches.fetch_add(1);
+    uiQueue_beginNestedBatch();
     const bool handled = runBatch();
-    nestedBatches.fetch_sub(1);
+    uiQueue_endNestedBatch();
     return handled ? 1 : 0;
+}
+
+void execVMUpdateDialog(void) {
+    const int handled = execVMUpdate();
+    // The pass counts as quiet when it left nothing to paint: updates of
+    // variables that neither the dialog nor the screen under it shows (the
+    // master's counters change with every request) give a dialog no work.
+    uiProbe_publishPass(handled == 0 || WM_IsPaintPending() == 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -590,6 +531,7 @@ void showLoadingScreen(void) {
 // The task
 // ---------------------------------------------------------------------------
 int qorUI_start(void) {
+    setDialogIdlePass(execVMUpdateDialog);
     vTaskDelay(START_DELAY_MS);
     swWdHeartbeat();
     setUpKit();
@@ -603,12 +545,16 @@ int qorUI_start(void) {
         return fail("Could not create VM helper queue");
     }
     registerCallbacks();
-    verifyUIFiles();
+    if (portHooks.verifyFiles != nullptr) {
+        portHooks.verifyFiles();
+    }
     swWdHeartbeat();
     if (loadDefinition() != 0 || applyLanguageAndSkin() != 0) {
         return -1;
     }
-    (void)checkFirstRun(startTick);
+    if (portHooks.firstRun != nullptr) {
+        (void)portHooks.firstRun(startTick);
+    }
     swWdHeartbeat();
     drainEarlyUpdates();
     showScreen(Application->appDefaultScreen);
@@ -721,12 +667,7 @@ void qorUIMain(void* /*param*/) {
 
 #ifdef QOR_TEST_BUILD
 void qorUI_testReset(void) {
-    if (vmQueue != nullptr) {
-        xQueueHandle queue = vmQueue;
-        vmQueue = nullptr;
-        posixOs_queue_delete(queue);
-    }
-    uiQueueOverflow.store(0);
+    uiQueue_testReset();
     seenQueueOverflow = 0;
     screenEventsDue = false;
     forgetVMEventOutcomes();
@@ -739,9 +680,8 @@ void qorUI_testReset(void) {
     hasSkinUpdate.store(0);
     hasLangUpdate.store(0);
     hasCommandUpdate.store(0);
-    nestedBatches.store(0);
-    refreshRequested.store(0);
     uiServices = kDefaultServices;
+    portHooks = {nullptr, nullptr};
     showScreen_testReset();
     uiProbe_testReset();
 }

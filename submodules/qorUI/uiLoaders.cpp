@@ -10,6 +10,8 @@ extern const sQorApp uidef;
 extern const sSkinData* const qorUISkins[];
 extern const uint8_t numQorUISkins;
 
+const sQorApp* Application = nullptr;
+
 namespace {
 
 // Bits of the availability masks.
@@ -34,6 +36,31 @@ uint32_t lowBits(unsigned count) {
     return (uint32_t{1} << count) - 1u;
 }
 
+template <typename Record, typename Id>
+int findById(const Record* records, int count, Id id, Id Record::*field, const Record** found,
+             uint8_t* index) {
+    int low = 0;
+    int high = count - 1;
+    while (records != nullptr && low <= high) {
+        const int mid = (low + high) / 2;
+        const Id value = records[mid].*field;
+        if (value == id) {
+            if (found != nullptr) {
+                *found = &records[mid];
+            }
+            if (index != nullptr) {
+                *index = static_cast<uint8_t>(mid);
+            }
+            return 0;
+        }
+        if (value < id) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return 1;
+}
 } // namespace
 
 int loadUIDef(const sQorApp** app) {
@@ -53,6 +80,22 @@ int loadSkin(uint8_t skin) {
 uint32_t getAvailableSkins(void) { return lowBits(tables().numSkins); }
 
 uint32_t getAvailableLangs(void) { return lowBits(numQorUILangs); }
+
+int findScreenByID(uint8_t screenID, const sQorScreen** screen, uint8_t* index) {
+    if (Application == nullptr) {
+        return 1;
+    }
+    return findById(Application->screens, Application->numOfScreens, screenID,
+                    &sQorScreen::screenID, screen, index);
+}
+
+int findPopupByID(uint8_t popupID, const sQorPopup** popup, uint8_t* index) {
+    if (Application == nullptr) {
+        return 1;
+    }
+    return findById(Application->popups, Application->numOfPopups, popupID, &sQorPopup::popupID,
+                    popup, index);
+}
 
 #ifdef QOR_TEST_BUILD
 void uiLoaders_setTestTables(const sQorApp* app, const sSkinData* const* skins, uint8_t numSkins) {

@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// The UI definition in use (set by the UI task's start sequence).
+extern const sQorApp* Application;
+
+// The screen or popup of that id in the definition in use: 0 found
+// (out-parameters may be null), 1 not found.
+int findScreenByID(uint8_t screenID, const sQorScreen** screen, uint8_t* index);
+int findPopupByID(uint8_t popupID, const sQorPopup** popup, uint8_t* index);
+
 // Stores the address of the UI definition in *app; returns 0.
 int loadUIDef(const sQorApp** app);
 // Makes skin index skin the one the skin lookups serve: 0 done; 1 no such

@@ -44,10 +44,9 @@ struct sUiProbeSystem {
     int32_t variant;
 };
 
-// The UI task, after each loop pass and each pass of a system dialog's idle
-// hook. With no dialog or box open, the Debug, CAN or Log window that lies
-// topmost on the desktop and is not minimised is the system screen shown.
-void uiProbe_publishPass(bool idle);
+// What the open modal dialog, box or screen covers (UIPROBE_NONE: nothing).
+eUiProbeSystem uiProbe_modalSystem(void);
+
 // A system dialog or screen opens (its loop runs until it closes); returns
 // what it covers, to be restored when it closes.
 sUiProbeSystem uiProbe_enterSystem(eUiProbeSystem system, int32_t base = UIPROBE_NO_ID,

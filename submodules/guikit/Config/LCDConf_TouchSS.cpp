@@ -8,7 +8,7 @@
 #include "ScreenSaver.h"
 #include "backlight.h"
 #include "display.h"
-#include "qorUIMain.h"
+#include "uiQueue.h"
 #include "touch.h"
 
 #include <cstdint>

@@ -21,10 +21,6 @@ extern const GUI_DEVICE_API* const deviceDriverMap[LCDCONF_NUM_DEPTHS][LCDCONF_N
 extern std::atomic<int> xpos_global;
 extern std::atomic<int> ypos_global;
 
-// Set in production: the touch calibration skips its screens. Nothing sets it.
-// Defined beside the calibration, its only reader.
-extern uint8_t ProductionMode;
-
 // The screen-saver filter of every touch event. Release: posts the
 // screen-saver status 0 to the UI update queue and wakes the backlight.
 // Press: 1 (swallow) while the screen saver holds the panel dark, else wakes

@@ -11,12 +11,6 @@
 // Window id of a popup: this base plus the popup's id.
 inline constexpr int POPUP_WINDOW_ID_BASE = 0xF00;
 
-// What a popup window keeps as its user data.
-typedef struct {
-    const sQorPopup* popup;
-    uint8_t callbackIndex; // its UI VM callback
-} sPopupUserData;
-
 // 0 done; -1 not in the definition, already open (create), not open
 // (delete), no screen shown (create) or the window not created.
 int createPopup(uint8_t popupID);

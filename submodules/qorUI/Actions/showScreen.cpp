@@ -10,7 +10,8 @@
 #include "helpDLG.h"
 #include "hotlinkHelper.h"
 #include "popupActions.h"
-#include "qorUIMain.h"
+#include "uiLoaders.h"
+#include "uiQueue.h"
 #include "screenCallbacks.h"
 #include "skinHelper.h"
 #include "vmDefTypes.h"
@@ -20,17 +21,11 @@
 #include <cstdio>
 #include <new>
 
-GUI_HWIN activeScreen = 0;
-uint8_t activeScreenIndex = 0;
-uint8_t screenStatus = 0;
 uint8_t prevScreenHistory[SCREEN_HISTORY_SIZE] = {};
 uint8_t prevScreenPos = 0;
 
 namespace {
 
-// Values of screenStatus.
-constexpr uint8_t STATUS_CREATING = 1;
-constexpr uint8_t STATUS_DELETING = 2;
 // Create flags of screen frames: shown (the other bit is accepted without effect).
 constexpr U32 SCREEN_CREATE_FLAGS = WM_CF_SHOW | WM_CF_ACCEPTED;
 // The list-length variables (0, 'Y', 2, list id) and the user level (0, 'Y', 0, 0).
@@ -240,50 +235,6 @@ void navigate(uint8_t target, Request* request) {
     }
 }
 
-template <typename Record, typename Id>
-int findById(const Record* records, int count, Id id, Id Record::*field, const Record** found,
-             uint8_t* index) {
-    int low = 0;
-    int high = count - 1;
-    while (records != nullptr && low <= high) {
-        const int mid = (low + high) / 2;
-        const Id value = records[mid].*field;
-        if (value == id) {
-            if (found != nullptr) {
-                *found = &records[mid];
-            }
-            if (index != nullptr) {
-                *index = static_cast<uint8_t>(mid);
-            }
-            return 0;
-        }
-        if (value < id) {
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return 1;
-}
-
-// Runs the rows' actions with a create or delete code.
-void runRowActions(const sQorWidget* row, int code) {
-    if (row->numActions > 0 && row->clickActions != nullptr) {
-        (void)processAllCARecursiveCode(row, 0, row->clickActions, row->numActions, code);
-    }
-}
-
-// Opens the sub-window of a row inside parent.
-GUI_HWIN openSubWindow(const sQorWidget* row, GUI_HWIN parent) {
-    const GUI_HWIN window =
-        WINDOW_CreateEx(row->xPos, row->yPos, row->xSize, row->ySize, parent,
-                        static_cast<U32>(row->wFlags), row->cFlags, row->ID, WindowCallback);
-    if (window != 0 && row->FontColorID != 0) {
-        WINDOW_SetBkColor(window, getSkinFontColorFp(row->FontColorID, WIDGET_ACTIVE));
-    }
-    return window;
-}
-
 // Targets of a navigation button: its screen record and the sources it
 // watches (the user level and the list lengths of the target's lists).
 int registerEntrySources(const sQorScreen* target, const sQorWidget* widget, GUI_HWIN control) {
@@ -322,22 +273,6 @@ int releaseEntrySources(const sQorScreen* target, GUI_HWIN control) {
 }
 
 } // namespace
-
-int findScreenByID(uint8_t screenID, const sQorScreen** screen, uint8_t* index) {
-    if (Application == nullptr) {
-        return 1;
-    }
-    return findById(Application->screens, Application->numOfScreens, screenID,
-                    &sQorScreen::screenID, screen, index);
-}
-
-int findPopupByID(uint8_t popupID, const sQorPopup** popup, uint8_t* index) {
-    if (Application == nullptr) {
-        return 1;
-    }
-    return findById(Application->popups, Application->numOfPopups, popupID, &sQorPopup::popupID,
-                    popup, index);
-}
 
 int isScreenListAllowed(const sQorScreen* screen) {
     if (screen->lists == nullptr || screen->lists->listIDs == nullptr ||
@@ -407,56 +342,6 @@ void showPendingScreen(void) {
     } else if (target != PENDING_NONE) {
         showScreen(static_cast<uint8_t>(target));
     }
-}
-
-void createWidgetsInWindow(const sQorWidget* widgets, int numOfWidgets, GUI_HWIN activeParent,
-                           int parentID) {
-    if (widgets == nullptr) {
-        return;
-    }
-    const uint8_t savedStatus = screenStatus;
-    screenStatus = STATUS_CREATING;
-    GUI_HWIN parent = activeParent;
-    GUI_HWIN savedParent = 0;
-    int openSubWindowId = 0;
-    for (int i = 0; i < numOfWidgets; ++i) {
-        const sQorWidget* row = &widgets[i];
-        if (row->type == OBJ_SUBWINDOW && row->ID != openSubWindowId) {
-            const GUI_HWIN window = openSubWindow(row, parent);
-            if (savedParent == 0) {
-                savedParent = parent;
-            }
-            parent = window;
-            openSubWindowId = row->ID;
-        } else if (row->type == OBJ_SUBWINDOW) {
-            parent = savedParent;
-            savedParent = 0;
-            openSubWindowId = parentID;
-        }
-        const tWidgetFunction factory = factories[row->type];
-        if (factory != nullptr) {
-            (void)factory(row, parent);
-        }
-        runRowActions(row, CA_CALL_CREATE);
-    }
-    screenStatus = savedStatus;
-}
-
-void deleteScreenWidgets(const sQorWidget* widgets, int numOfWidgets, GUI_HWIN activeParent) {
-    if (widgets == nullptr || activeParent == 0) {
-        return;
-    }
-    const uint8_t savedStatus = screenStatus;
-    screenStatus = STATUS_DELETING;
-    for (int i = 0; i < numOfWidgets; ++i) {
-        const sQorWidget* row = &widgets[i];
-        runRowActions(row, CA_CALL_DELETE);
-        const tWidgetFunction destroy = destroyer[row->type];
-        if (destroy != nullptr) {
-            (void)destroy(row, activeParent);
-        }
-    }
-    screenStatus = savedStatus;
 }
 
 int deleteOldScreen(void) {

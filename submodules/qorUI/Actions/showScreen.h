@@ -4,7 +4,9 @@
 
 #include "UIaction.h"
 #include "WM.h"
+#include "screenBuilder.h"
 #include "uiDefTypes.h"
+#include "uiLoaders.h"
 
 #include <cstdint>
 
@@ -16,13 +18,6 @@ inline constexpr int SCREEN_HISTORY_SIZE = 10;
 // Window id of a screen's frame.
 inline constexpr int SCREEN_FRAME_ID = 0xEFF;
 
-// The frame of the shown screen: 0 none; while the touch calibration runs its
-// window, -1 when it could not be opened.
-extern GUI_HWIN activeScreen;
-// Index of the shown (or last shown) screen in the definition's screens.
-extern uint8_t activeScreenIndex;
-// 0 idle, 1 while controls are created, 2 while they are deleted.
-extern uint8_t screenStatus;
 extern uint8_t prevScreenHistory[SCREEN_HISTORY_SIZE];
 extern uint8_t prevScreenPos;
 
@@ -35,17 +30,8 @@ void refreshScreen(void);
 // Shows what showScreen or refreshScreen recorded while a modal loop handled
 // updates (UI task, outside modal loops).
 void showPendingScreen(void);
-// 0 found (out-parameters may be null), 1 not found.
-int findScreenByID(uint8_t screenID, const sQorScreen** screen, uint8_t* index);
-int findPopupByID(uint8_t popupID, const sQorPopup** popup, uint8_t* index);
 // 1 when the screen's lists allow it to be shown, else 0.
 int isScreenListAllowed(const sQorScreen* screen);
-// Creates the controls of the rows in activeParent (sub-window rows open and
-// close child windows); parentID is the id of activeParent.
-void createWidgetsInWindow(const sQorWidget* widgets, int numOfWidgets, GUI_HWIN activeParent,
-                           int parentID);
-// Runs each row's delete actions and destroyer.
-void deleteScreenWidgets(const sQorWidget* widgets, int numOfWidgets, GUI_HWIN activeParent);
 // Removes the shown screen: 0 done, 1 nothing to delete.
 int deleteOldScreen(void);
 

@@ -9,7 +9,7 @@
 #include "SLIDER.h"
 #include "TEXT.h"
 #include "WINDOW.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "skinHelper.h"
 #include "uiutils.h"
 #include "vmAssert.h"

@@ -4,7 +4,7 @@
 
 #include "WINDOW.h"
 #include "screenCallbacks.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "skinHelper.h"
 #include "uiutils.h"
 #include "vmEvent.h"

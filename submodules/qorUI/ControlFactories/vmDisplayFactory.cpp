@@ -4,7 +4,7 @@
 
 #include "BUTTON.h"
 #include "hotlinkHelper.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "skinHelper.h"
 #include "stringconversion.h"
 #include "uiutils.h"

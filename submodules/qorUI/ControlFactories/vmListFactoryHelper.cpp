@@ -1,7 +1,7 @@
 #include "vmListFactoryHelper.h"
 
 #include "LISTBOX.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "skinHelper.h"
 #include "vmUiHelper.h"
 #include "vmlang.h"

@@ -1,8 +1,8 @@
 #include "listhelper.h"
 
 #include "listTask.h"
-#include "qorUIMain.h"
 #include "screenVariable.h"
+#include "vmHelper.h"
 #include "vmcontext.h"
 
 #include <cstdlib>

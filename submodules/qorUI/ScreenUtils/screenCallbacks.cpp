@@ -5,9 +5,8 @@
 #include "UIaction.h"
 #include "WINDOW.h"
 #include "controls.h"
-#include "popupActions.h"
-#include "qorUIMain.h"
-#include "showScreen.h"
+#include "uiLoaders.h"
+#include "screenBuilder.h"
 #include "vmHelper.h"
 
 WM_HTIMER repeatTimer = 0;

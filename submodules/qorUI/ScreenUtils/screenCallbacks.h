@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+// What a popup window keeps as its user data.
+typedef struct {
+    const sQorPopup* popup;
+    uint8_t callbackIndex; // its UI VM callback
+} sPopupUserData;
+
 // The press-and-hold repeat: its timer, the control and the count passed as
 // the call of every action.
 extern WM_HTIMER repeatTimer;

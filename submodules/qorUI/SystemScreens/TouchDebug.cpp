@@ -4,7 +4,7 @@
 
 #include "GUI.h"
 #include "GUI_TOUCH.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "uiProbe.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "WINDOW.h"
 #include "eventDisplayHelper.h"
 #include "hotlinkHelper.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "systemscreens.h"
 #include "uiutils.h"
 #include "vmHelper.h"

@@ -9,7 +9,7 @@
 #include "eventDisplayFactory.h"
 #include "hotlinkHelper.h"
 #include "selectionDLG.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "systemscreens.h"
 #include "uiutils.h"
 #include "vmHelper.h"

@@ -8,7 +8,7 @@
 #include "decimalMark.h"
 #include "numDLG.h"
 #include "selectionDLG.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "systemscreens.h"
 #include "uiProbe.h"
 #include "uiutils.h"

@@ -10,7 +10,7 @@
 #include "TEXT.h"
 #include "posixOs.h"
 #include "posixOsMutex.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 
 #include <cstring>
 #include <deque>

@@ -5,7 +5,7 @@
 #include "TEXT.h"
 #include "WINDOW.h"
 #include "decimalMark.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "systemscreens.h"
 #include "uiProbe.h"
 #include "uiutils.h"

@@ -5,7 +5,7 @@
 #include "LISTBOX.h"
 #include "TEXT.h"
 #include "WINDOW.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "systemDialogs.h"
 #include "systemscreens.h"
 #include "uiutils.h"

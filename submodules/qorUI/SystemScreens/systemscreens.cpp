@@ -1,8 +1,20 @@
 #include "systemscreens.h"
 
-#include "qorUIMain.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
+#include "uiLoaders.h"
 #include "uiProbe.h"
+
+namespace {
+
+tDialogIdlePass idlePass = nullptr;
+
+void runIdlePass(void) {
+    if (idlePass != nullptr) {
+        idlePass();
+    }
+}
+
+} // namespace
 
 const sDialog* getDialogData(int dlgBaseId) {
     if (Application == nullptr) {
@@ -31,17 +43,11 @@ const sDialog* getDialogData(int dlgBaseId) {
     }
 }
 
-void execVMUpdateDialog(void) {
-    const int handled = execVMUpdate();
-    // The pass counts as quiet when it left nothing to paint: updates of
-    // variables that neither the dialog nor the screen under it shows (the
-    // master's counters change with every request) give a dialog no work.
-    uiProbe_publishPass(handled == 0 || WM_IsPaintPending() == 0);
-}
+void setDialogIdlePass(tDialogIdlePass pass) { idlePass = pass; }
 
 int execDialog(GUI_HWIN dialog, int variant) {
     const sUiProbeSystem previous = uiProbe_enterSystem(UIPROBE_DIALOG, WM_GetId(dialog), variant);
-    const int answer = GUI_ExecCreatedDialogEx(dialog, execVMUpdateDialog);
+    const int answer = GUI_ExecCreatedDialogEx(dialog, runIdlePass);
     uiProbe_leaveSystem(previous);
     return answer;
 }

@@ -65,8 +65,11 @@ const sDialog* getDialogData(int dlgBaseId);
 // returns the value that ended it; the probe shows the dialog's id base and
 // its layout variant meanwhile.
 int execDialog(GUI_HWIN dialog, int variant = 0);
-// The modal loop's idle hook: one pass of the UI's update queue.
-void execVMUpdateDialog(void);
+// The pass a modal dialog's loop runs whenever it is idle, so that values
+// keep updating underneath: the UI task registers its own at start; until
+// then the loop runs without one.
+typedef void (*tDialogIdlePass)(void);
+void setDialogIdlePass(tDialogIdlePass pass);
 // Ends a running dialog with retval (a dialog already ended stays as it is).
 void exitDialogOnDelete(GUI_HWIN dialog, int retval);
 

@@ -4,7 +4,7 @@
 #include "DIALOG.h"
 #include "TEXT.h"
 #include "WINDOW.h"
-#include "showScreen.h"
+#include "screenBuilder.h"
 #include "stringconversion.h"
 #include "systemscreens.h"
 #include "uiutils.h"

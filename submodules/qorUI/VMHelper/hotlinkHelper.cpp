@@ -2,7 +2,7 @@
 
 #include "listTask.h"
 #include "listhelper.h"
-#include "qorUIMain.h"
+#include "uiQueue.h"
 #include "screenVariable.h"
 #include "vmAssert.h"
 #include "vmHelper.h"

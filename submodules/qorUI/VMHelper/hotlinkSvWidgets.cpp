@@ -5,7 +5,6 @@
 
 #include "listTask.h"
 #include "listhelper.h"
-#include "qorUIMain.h"
 #include "screenVariable.h"
 #include "vmAssert.h"
 #include "vmHelper.h"

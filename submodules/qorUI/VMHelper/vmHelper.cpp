@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <list>
 
+vm_tContext uiContext = nullptr;
 std::atomic<uint8_t> vmh_currentPermission{0};
 
 namespace {

@@ -4,9 +4,10 @@
 // and unit changes, the dispatch of updates to them, and the current
 // permission (user level) every control checks before it shows a value.
 
-#include "qorUIMain.h"
+#include "uiQueue.h"
 #include "vmInterface.h"
 #include "vmTypes.h"
+#include "vmcontext.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,6 +23,10 @@ typedef union {
 inline constexpr uint8_t VMH_CB_VALUE = 0;    // any value change (and property changes)
 inline constexpr uint8_t VMH_CB_PROPERTY = 1; // property changes
 inline constexpr uint8_t VMH_CB_UNIT = 2;     // unit status
+
+// The UI's client context of the variable manager (opened by the UI task's
+// start sequence).
+extern vm_tContext uiContext;
 
 // The UI's user level 0..7 (written by the UI task, read by any task).
 extern std::atomic<uint8_t> vmh_currentPermission;

@@ -1,7 +1,7 @@
 #include "vmHelperTask.h"
 
 #include "listhelper.h"
-#include "qorUIMain.h"
+#include "uiQueue.h"
 #include "vmDefLookup.h"
 #include "vmFunctionStatus.h"
 #include "vmHelper.h"

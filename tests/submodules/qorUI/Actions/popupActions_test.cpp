@@ -8,6 +8,7 @@
 #include "UiServiceFakes.h"
 #include "WINDOW.h"
 #include "qorUIMain.h"
+#include "screenCallbacks.h"
 #include "showScreen.h"
 
 #include <gtest/gtest.h>

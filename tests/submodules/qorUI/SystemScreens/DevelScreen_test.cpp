@@ -18,6 +18,7 @@
 #include "showScreen.h"
 #include "qorUIMain.h"
 #include "uiProbe.h"
+#include "uiProbePass.h"
 #include "vmHelper.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,11 @@
 #include "LCDConf_TouchSS.h"
 #include "bsp.h"
 #include "bspPath.h"
+#include "calibration.h"
 #include "display.h"
 #include "posixOsQueue.h"
 #include "qorUIMain.h"
+#include "z7kt-uiTask.h"
 #include "vmInterface.h"
 
 #include <cstdlib>
@@ -73,7 +75,10 @@ UiHarness::~UiHarness() {
     DISP_TestReset();
 }
 
-int UiHarness::startUi() { return qorUI_start(); }
+int UiHarness::startUi() {
+    z7ktPort_registerWithUi();
+    return qorUI_start();
+}
 
 int UiHarness::pump() {
     int passes = 0;
