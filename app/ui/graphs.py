@@ -123,7 +123,9 @@ def editor_content(channel, day_type, base):
         text_row(0, 0, 236, DAY_NAME_HEIGHT, base + 6, DAY_TYPE_TITLES[day_type]),
         graph_row(0, DAY_NAME_HEIGHT, 236, 90 - DAY_NAME_HEIGHT, base,
                   edit_graph(channel, day_type)),
-        display_row(240, 0, 146, 42, base + 1, time_of_point, "tpl.switching_time",
+        # One line beside "Clear point": the screen's title and the graph say
+        # that the time is the selected point's switching time.
+        display_row(240, 0, 146, 42, base + 1, time_of_point, "tpl.point_time",
                     [Action("CA_INPUTVMVAL", time_of_point)]),
         button_row(390, 0, 90, 42, base + 2,
                    [Action("CA_SETVMVAL", VmVal(time_of_point, NO_TIME_MINUTES,

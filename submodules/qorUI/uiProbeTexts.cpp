@@ -1,5 +1,8 @@
 #include "uiProbeTexts.h"
 
+#include "uiProbe.h"
+#include "uiProbeTextFit.h"
+
 #include "BUTTON.h"
 #include "LISTBOX.h"
 #include "TEXT.h"
@@ -16,8 +19,24 @@ constexpr int kTextSize = 256;
 
 std::atomic<uint32_t> asked{0};
 std::atomic<uint32_t> served{0};
-std::mutex handOver; // guards readTexts
+std::mutex handOver; // guards readTexts and readMisfits
 std::vector<std::string> readTexts;
+std::vector<std::string> readMisfits;
+
+// The open system dialog's window (its id is its base) below window; 0 when
+// none is open.
+WM_HWIN dialogWindow(WM_HWIN window, int base) {
+    for (WM_HWIN child = WM_GetFirstChild(window); child != 0; child = WM_GetNextSibling(child)) {
+        if (WM_GetId(child) == base) {
+            return child;
+        }
+        const WM_HWIN found = dialogWindow(child, base);
+        if (found != 0) {
+            return found;
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -52,12 +71,16 @@ void uiProbe_collectTexts(WM_HWIN window, std::vector<std::string>* texts) {
 
 uint32_t uiProbe_askTexts(void) { return asked.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
-bool uiProbe_takeTexts(uint32_t request, std::vector<std::string>* texts) {
+bool uiProbe_takeTexts(uint32_t request, std::vector<std::string>* texts,
+                       std::vector<std::string>* misfits) {
     if (served.load(std::memory_order_acquire) - request > UINT32_MAX / 2) {
         return false; // not served yet (the counters wrap)
     }
     std::lock_guard<std::mutex> lock(handOver);
     *texts = readTexts;
+    if (misfits != nullptr) {
+        *misfits = readMisfits;
+    }
     return true;
 }
 
@@ -68,9 +91,18 @@ void uiProbe_serveTexts(void) {
     }
     std::vector<std::string> texts;
     uiProbe_collectTexts(WM_GetDesktopWindow(), &texts);
+    std::vector<std::string> misfits;
+    if (uiProbe.system.load(std::memory_order_relaxed) == UIPROBE_DIALOG) {
+        const WM_HWIN dialog =
+            dialogWindow(WM_GetDesktopWindow(), uiProbe.dialogBase.load(std::memory_order_relaxed));
+        if (dialog != 0) {
+            uiProbe_measureTextFit(dialog, &misfits);
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(handOver);
         readTexts = std::move(texts);
+        readMisfits = std::move(misfits);
     }
     served.store(wanted, std::memory_order_release);
 }
@@ -81,5 +113,6 @@ void uiProbe_testResetTexts(void) {
     served.store(0);
     std::lock_guard<std::mutex> lock(handOver);
     readTexts.clear();
+    readMisfits.clear();
 }
 #endif

@@ -15,6 +15,7 @@
 #include "systemscreens.h"
 #include "uiLoaders.h"
 #include "uiProbe.h"
+#include "uiProbeTextFit.h"
 #include "uiProbeTexts.h"
 #include "vmInterface.h"
 #include "widgetProp.h"
@@ -433,113 +434,11 @@ class Runner {
         settle();
     }
 
-    // The text of a TEXT or BUTTON window (value and event displays are
-    // buttons) and its font; false for other kinds and for no text.
-    static bool windowText(WM_HWIN window, std::string* text, const GUI_FONT** font) {
-        char buffer[kWidgetTextSize] = "";
-        switch (getWidgetKind(window)) {
-        case WIDGET_KIND_BUTTON:
-            BUTTON_GetText(window, buffer, sizeof(buffer));
-            *font = BUTTON_GetFont(window);
-            break;
-        case WIDGET_KIND_TEXT:
-            (void)TEXT_GetText(window, buffer, sizeof(buffer));
-            *font = TEXT_GetFont(window);
-            break;
-        default:
-            return false;
-        }
-        *text = buffer;
-        return !text->empty() && *font != nullptr;
-    }
-
-    // The lines the controls' word wrap gives text in width pixels of the
-    // current font (each '\n' starts a paragraph); -1 when one word is wider
-    // than width, which the wrap would break inside the word.
-    static int wrappedLines(const std::string& text, int width) {
-        int lines = 0;
-        for (size_t start = 0; start <= text.size();) {
-            const size_t end = std::min(text.find('\n', start), text.size());
-            const std::string paragraph = text.substr(start, end - start);
-            for (size_t word = 0; word < paragraph.size();) {
-                const size_t gap = std::min(paragraph.find(' ', word), paragraph.size());
-                if (GUI_GetStringDistX(paragraph.substr(word, gap - word).c_str()) > width) {
-                    return -1;
-                }
-                word = gap + 1;
-            }
-            lines += std::max(1, GUI_WrapGetNumLines(paragraph.c_str(), width, GUI_WRAPMODE_WORD));
-            start = end + 1;
-        }
-        return lines;
-    }
-
-    // Notes text when a box of width x height pixels in font cannot hold it.
-    void measureText(int screenId, WM_HWIN window, const std::string& text, const GUI_FONT* font,
-                     int width, int height) {
-        (void)GUI_SetFont(font);
-        const int lines = wrappedLines(text, width);
-        if (lines >= 0 && lines * GUI_GetYSizeOfFont(font) <= height) {
-            return;
-        }
-        m_run->textOverflows.insert("screen " + std::to_string(screenId) + " id " +
-                                    std::to_string(WM_GetId(window)) + ": \"" + text + "\" " +
-                                    (lines < 0 ? std::string("breaks inside a word")
-                                               : "needs " + std::to_string(lines) + " lines") +
-                                    ", box " + std::to_string(width) + "x" +
-                                    std::to_string(height));
-    }
-
-    // Measures each item of a list box in its row: the box's width less the
-    // items' text indent, the shown scroll bar and the frame, one item high.
-    void measureListItems(WM_HWIN box, int screenId) {
-        const GUI_FONT* font = LISTBOX_GetFont(box);
-        if (font == nullptr) {
-            return;
-        }
-        const WM_HWIN bar = WM_GetScrollbarV(box);
-        const int barWidth = bar != 0 && WM_IsVisible(bar) ? WM_GetWindowSizeX(bar) : 0;
-        const int width = WM_GetWindowSizeX(box) - LISTBOX_DefaultProps.TextSpacing - barWidth -
-                          2 * WIDGET_GetEffectSize(box);
-        const int height = GUI_GetYDistOfFont(font) + static_cast<int>(LISTBOX_GetItemSpacing(box));
-        char item[kWidgetTextSize] = "";
-        for (unsigned i = 0; i < LISTBOX_GetNumItems(box); ++i) {
-            item[0] = '\0';
-            (void)LISTBOX_GetItemText(box, i, item, sizeof(item));
-            if (item[0] != '\0') {
-                measureText(screenId, box, item, font, width, height);
-            }
-        }
-    }
-
-    // Notes a shown text of window or its descendants that its window (a list
-    // box item: its row) cannot hold: a word wider than the window, or more
-    // wrapped lines than its height.
-    void measureWindow(WM_HWIN window, int screenId) {
-        if (!WM_IsVisible(window)) {
-            return;
-        }
-        std::string text;
-        const GUI_FONT* font = nullptr;
-        if (windowText(window, &text, &font)) {
-            measureText(screenId, window, text, font, WM_GetWindowSizeX(window),
-                        WM_GetWindowSizeY(window));
-        } else if (getWidgetKind(window) == WIDGET_KIND_LISTBOX) {
-            measureListItems(window, screenId);
-        }
-        for (WM_HWIN child = WM_GetFirstChild(window); child != 0;
-             child = WM_GetNextSibling(child)) {
-            measureWindow(child, screenId);
-        }
-    }
-
-    // Measures every shown TEXT and BUTTON text of the shown screen, its
-    // containers, rows and popups against its window with the kit's font
-    // metrics (under the kit's lock, the drawing context restored) and notes
-    // those that do not fit.
+    // Notes the shown texts of the shown screen, its containers, rows and
+    // popups that do not fit their boxes, measured here under the kit's lock.
+    // A system loop may hold the kit for as long as it runs: a system
+    // dialog's texts are measured by the UI task (desktopTexts).
     void measureTextFit() {
-        // A system loop may hold the kit for as long as it runs: only the
-        // screens are measured.
         if (uiProbe.system.load() != UIPROBE_NONE) {
             return;
         }
@@ -548,18 +447,23 @@ class Runner {
             activeScreenIndex >= Application->numOfScreens) {
             return;
         }
-        const GUI_FONT* previous = GUI_GetFont();
-        measureWindow(activeScreen, Application->screens[activeScreenIndex].screenID);
-        (void)GUI_SetFont(previous);
+        std::vector<std::string> findings;
+        uiProbe_measureTextFit(activeScreen, &findings);
+        const std::string screen =
+            "screen " + std::to_string(Application->screens[activeScreenIndex].screenID) + " ";
+        for (const std::string& finding : findings) {
+            m_run->textOverflows.insert(screen + finding);
+        }
     }
 
     // The desktop's texts. Without a system loop they are read here under
     // the kit's lock; a system dialog's loop keeps the kit while it runs, so
-    // the UI task reads them at its next idle pass and hands them over.
-    // False for the other system loops (message boxes, calibration, touch
-    // debug, the developer windows), whose loops stand still or hold no
-    // translated texts.
-    static bool desktopTexts(std::vector<std::string>* texts) {
+    // the UI task reads them at its next idle pass, measures the dialog's
+    // texts against their boxes and hands both over; the dialog's misfits
+    // are noted. False for the other system loops (message boxes,
+    // calibration, touch debug, the developer windows), whose loops stand
+    // still or hold no translated texts.
+    bool desktopTexts(std::vector<std::string>* texts) const {
         const uint8_t system = uiProbe.system.load();
         if (system == UIPROBE_NONE) {
             GUI_LockGuard lock;
@@ -571,11 +475,17 @@ class Runner {
         }
         const uint32_t request = uiProbe_askTexts();
         const auto end = Clock::now() + kSettleLimit;
-        while (!uiProbe_takeTexts(request, texts)) {
+        std::vector<std::string> misfits;
+        while (!uiProbe_takeTexts(request, texts, &misfits)) {
             if (Clock::now() > end) {
                 throw Failure{"the UI task did not hand over the dialog's texts"};
             }
             std::this_thread::sleep_for(kPollStep);
+        }
+        const std::string dialog = "dialog " + walk_dialogName(uiProbe.dialogBase.load()) + " " +
+                                   std::to_string(uiProbe.dialogVariant.load()) + " ";
+        for (const std::string& misfit : misfits) {
+            m_run->textOverflows.insert(dialog + misfit);
         }
         return true;
     }

@@ -209,6 +209,41 @@ TEST_F(SelectionDialogTest, ItsTextsReachAHarnessThroughItsIdlePass) {
     EXPECT_TRUE(has("c")) << "the list's items";
 }
 
+// With the texts, the dialog's idle pass measures the open dialog's texts
+// against their boxes (the harness cannot while the loop keeps the kit):
+// fitting texts give no finding; a title word wider than its key is named
+// with its control.
+TEST_F(SelectionDialogTest, ItsIdlePassHandsOverTheTextsThatDoNotFit) {
+    const std::string wide(120, 'W');
+    struct Case {
+        const char* title;
+        const char* const* items;
+        std::vector<std::string> misfits;
+    } cases[] = {
+        {"Zeitzone", kTexts, {}},
+        {wide.c_str(), kTexts, {"id " + std::to_string(ID_TITLE) + ": \"WWWW"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        uiProbe_testResetTexts();
+        uint32_t request = 0;
+        bool served = false;
+        std::vector<std::string> texts, misfits;
+        script(
+            {dlgscript::at([&](WM_HWIN) { request = uiProbe_askTexts(); }), dlgscript::wait(2),
+             dlgscript::at([&](WM_HWIN) { served = uiProbe_takeTexts(request, &texts, &misfits); }),
+             dlgscript::tap(ID_BACK)});
+        int chosen = -7;
+        EXPECT_EQ(1, openTextSelectionDialog(2, c.items, &chosen, 0, c.title));
+        ASSERT_TRUE(served);
+        ASSERT_EQ(c.misfits.size(), misfits.size());
+        for (size_t i = 0; i < misfits.size(); ++i) {
+            EXPECT_EQ(0u, misfits[i].rfind(c.misfits[i], 0)) << misfits[i];
+            EXPECT_NE(std::string::npos, misfits[i].find("breaks inside a word")) << misfits[i];
+        }
+    }
+}
+
 TEST_F(SelectionDialogTest, ListVariableOffersItsAllowedChoices) {
     // Fixture variable 40/0/20: choices 0, 3 and 5 (mask 0b101001).
     const tDAP dap = {0, 40, 0, 20};

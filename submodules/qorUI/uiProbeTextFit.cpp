@@ -1,0 +1,135 @@
+#include "uiProbeTextFit.h"
+
+#include "BUTTON.h"
+#include "LISTBOX.h"
+#include "SCROLLBAR.h"
+#include "TEXT.h"
+#include "widgetProp.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTextSize = 256;
+// A button face draws a double frame and keeps its texts a margin inside
+// it: each side of a button's box takes this many rows from its texts.
+constexpr int kButtonFaceRows = 4;
+
+// The lines the controls' word wrap gives text in width pixels of the
+// current font (each '\n' starts a paragraph); -1 when one word is wider
+// than width, which the wrap would break inside the word.
+int wrappedLines(const std::string& text, int width) {
+    int lines = 0;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string paragraph = text.substr(start, end - start);
+        for (size_t word = 0; word < paragraph.size();) {
+            const size_t gap = std::min(paragraph.find(' ', word), paragraph.size());
+            if (GUI_GetStringDistX(paragraph.substr(word, gap - word).c_str()) > width) {
+                return -1;
+            }
+            word = gap + 1;
+        }
+        lines += std::max(1, GUI_WrapGetNumLines(paragraph.c_str(), width, GUI_WRAPMODE_WORD));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The reason text does not fit a box of width x height pixels in font, or
+// "" when it fits. textRows: the rows of the box a wrapped text may use
+// (a button's face keeps its frame and margins).
+std::string misfit(const std::string& text, const GUI_FONT* font, int width, int height,
+                   int textRows) {
+    (void)GUI_SetFont(font);
+    const int lines = wrappedLines(text, width);
+    if (lines < 0) {
+        return "breaks inside a word";
+    }
+    const int lineRows = GUI_GetYDistOfFont(font);
+    if (lines > 1 && lineRows > 0 && textRows / lineRows < 2) {
+        return "wraps to " + std::to_string(lines) + " lines where one fits";
+    }
+    if (lines * GUI_GetYSizeOfFont(font) > height) {
+        return "needs " + std::to_string(lines) + " lines";
+    }
+    return "";
+}
+
+void note(WM_HWIN window, const std::string& text, const std::string& why, int width, int height,
+          std::vector<std::string>* findings) {
+    if (!why.empty()) {
+        findings->push_back("id " + std::to_string(WM_GetId(window)) + ": \"" + text + "\" " + why +
+                            ", box " + std::to_string(width) + "x" + std::to_string(height));
+    }
+}
+
+// The text of a TEXT or BUTTON window (value and event displays are
+// buttons) and its font; false for other kinds and for no text.
+bool windowText(WM_HWIN window, std::string* text, const GUI_FONT** font) {
+    char buffer[kTextSize] = "";
+    switch (getWidgetKind(window)) {
+    case WIDGET_KIND_BUTTON:
+        BUTTON_GetText(window, buffer, sizeof(buffer));
+        *font = BUTTON_GetFont(window);
+        break;
+    case WIDGET_KIND_TEXT:
+        (void)TEXT_GetText(window, buffer, sizeof(buffer));
+        *font = TEXT_GetFont(window);
+        break;
+    default:
+        return false;
+    }
+    *text = buffer;
+    return !text->empty() && *font != nullptr;
+}
+
+// Each item of a list box in its row: the box's width less the items' text
+// indent, the shown scroll bar and the frame, one item high.
+void measureListItems(WM_HWIN box, std::vector<std::string>* findings) {
+    const GUI_FONT* font = LISTBOX_GetFont(box);
+    if (font == nullptr) {
+        return;
+    }
+    const WM_HWIN bar = WM_GetScrollbarV(box);
+    const int barWidth = bar != 0 && WM_IsVisible(bar) ? WM_GetWindowSizeX(bar) : 0;
+    const int width = WM_GetWindowSizeX(box) - LISTBOX_DefaultProps.TextSpacing - barWidth -
+                      2 * WIDGET_GetEffectSize(box);
+    const int height = GUI_GetYDistOfFont(font) + static_cast<int>(LISTBOX_GetItemSpacing(box));
+    char item[kTextSize] = "";
+    for (unsigned i = 0; i < LISTBOX_GetNumItems(box); ++i) {
+        item[0] = '\0';
+        (void)LISTBOX_GetItemText(box, i, item, sizeof(item));
+        if (item[0] != '\0') {
+            note(box, item, misfit(item, font, width, height, height), width, height, findings);
+        }
+    }
+}
+
+void measureWindow(WM_HWIN window, std::vector<std::string>* findings) {
+    if (!WM_IsVisible(window)) {
+        return;
+    }
+    std::string text;
+    const GUI_FONT* font = nullptr;
+    if (windowText(window, &text, &font)) {
+        const int width = WM_GetWindowSizeX(window);
+        const int height = WM_GetWindowSizeY(window);
+        const int textRows =
+            getWidgetKind(window) == WIDGET_KIND_BUTTON ? height - 2 * kButtonFaceRows : height;
+        note(window, text, misfit(text, font, width, height, textRows), width, height, findings);
+    } else if (getWidgetKind(window) == WIDGET_KIND_LISTBOX) {
+        measureListItems(window, findings);
+    }
+    for (WM_HWIN child = WM_GetFirstChild(window); child != 0; child = WM_GetNextSibling(child)) {
+        measureWindow(child, findings);
+    }
+}
+
+} // namespace
+
+void uiProbe_measureTextFit(WM_HWIN window, std::vector<std::string>* findings) {
+    const GUI_FONT* previous = GUI_GetFont();
+    measureWindow(window, findings);
+    (void)GUI_SetFont(previous);
+}
