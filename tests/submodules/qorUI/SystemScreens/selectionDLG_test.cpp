@@ -6,6 +6,8 @@
 #include "LISTBOX.h"
 #include "selectionDLG.h"
 #include "systemDialogs.h"
+#include "systemscreens.h"
+#include "uiProbePass.h"
 #include "uiProbeTexts.h"
 #include "vmInterface.h"
 #include "vmListFactory.h"
@@ -44,6 +46,9 @@ class SelectionDialogTest : public DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
+        // The UI task's pass, which serves the walk's requests for texts,
+        // runs in the dialog's idle loop once the task registered it.
+        setDialogIdlePass([] { uiProbe_publishPass(true); });
         selectionDlg_testReset();
         vm_testReset();
         vmLang_installHooks();
