@@ -77,7 +77,9 @@ void addCmd(uint8_t code) {
     (void)post(cmd, 0, QUEUE_FRONT);
 }
 
-void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
+namespace {
+
+void addHotlinkRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
     if (isScreenVariable(unitID, fgID, fnID)) {
         (void)addHotlink(unitID, fgID, fnID, varID, nullptr);
         return;
@@ -85,7 +87,7 @@ void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
     vmh_queueHelper(VMH_CMD_ADD_HOTLINK, unitID, fgID, fnID, 0, varID, nullptr);
 }
 
-void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
+void remHotlinkRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
     if (isScreenVariable(unitID, fgID, fnID)) {
         (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
         return;
@@ -93,12 +95,37 @@ void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
     vmh_queueHelper(VMH_CMD_REM_HOTLINK, unitID, fgID, fnID, 0, varID, nullptr);
 }
 
-void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+void addDisplayGroupRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
     vmh_queueHelper(VMH_CMD_ADD_DG_HOTLINKS, unitID, fgID, fnID, ID, 0, nullptr);
 }
 
-void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+void remDisplayGroupRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
     vmh_queueHelper(VMH_CMD_REM_DG_HOTLINKS, unitID, fgID, fnID, ID, 0, nullptr);
+}
+
+constexpr sVmhHotlinkRequests HELPER_REQUESTS = {addHotlinkRequest, remHotlinkRequest,
+                                                 addDisplayGroupRequest, remDisplayGroupRequest};
+
+} // namespace
+
+sVmhHotlinkRequests vmhHotlinkRequests = HELPER_REQUESTS;
+
+const sVmhHotlinkRequests& vmh_defaultHotlinkRequests(void) { return HELPER_REQUESTS; }
+
+void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender) {
+    vmhHotlinkRequests.addHotlink(unitID, fgID, fnID, varID, sender);
+}
+
+void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender) {
+    vmhHotlinkRequests.remHotlink(unitID, fgID, fnID, varID, sender);
+}
+
+void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+    vmhHotlinkRequests.addDisplayGroupHotlink(unitID, fgID, fnID, ID);
+}
+
+void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+    vmhHotlinkRequests.remDisplayGroupHotlink(unitID, fgID, fnID, ID);
 }
 
 void vmh_addFrameHotlink(uint16_t frameID) {

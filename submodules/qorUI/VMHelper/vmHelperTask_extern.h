@@ -21,6 +21,16 @@ void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
 // Hotlinks of display group ID of a function (ID = the group count: every variable).
 void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
 void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
+// Where the four requests above go: vmh_defaultHotlinkRequests() holds the
+// helper's own; tests that count the requests put theirs here.
+typedef struct {
+    void (*addHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender);
+    void (*remHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender);
+    void (*addDisplayGroupHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
+    void (*remDisplayGroupHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
+} sVmhHotlinkRequests;
+extern sVmhHotlinkRequests vmhHotlinkRequests;
+const sVmhHotlinkRequests& vmh_defaultHotlinkRequests(void);
 // Hotlinks of frame frameID (4 entries) of the active variable list.
 void vmh_addFrameHotlink(uint16_t frameID);
 void vmh_remFrameHotlink(uint16_t frameID);
