@@ -128,15 +128,15 @@ void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uin
     vmhHotlinkRequests.remDisplayGroupHotlink(unitID, fgID, fnID, ID);
 }
 
-void vmh_addFrameHotlink(uint16_t frameID) {
+namespace {
+
+void addFrameRequest(uint16_t frameID) {
     vmh_queueHelper(VMH_CMD_ADD_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
 }
 
-void vmh_remFrameHotlink(uint16_t frameID) {
+void remFrameRequest(uint16_t frameID) {
     vmh_queueHelper(VMH_CMD_REM_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
 }
-
-namespace {
 
 void initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID, uint8_t when) {
     if (vmHelperCmds == nullptr) {
@@ -157,17 +157,45 @@ void initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID, uint8_t
     }
 }
 
-} // namespace
-
-void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+void initVarListRequest(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     initVarList(ds, dgID, widgetID, 0);
 }
 
-void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+void initVarListAtOnceRequest(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     initVarList(ds, dgID, widgetID, VMH_VARLIST_AT_ONCE);
 }
 
-void vmh_removeVarList(void) { vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr); }
+void removeVarListRequest(void) {
+    vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr);
+}
+
+constexpr sVmhVarListService HELPER_VAR_LIST = {
+    addFrameRequest,      remFrameRequest,       initVarListRequest, initVarListAtOnceRequest,
+    removeVarListRequest, vmhTask_numActiveVars, vmhTask_varElement};
+
+} // namespace
+
+sVmhVarListService vmhVarListService = HELPER_VAR_LIST;
+
+const sVmhVarListService& vmh_defaultVarListService(void) { return HELPER_VAR_LIST; }
+
+void vmh_addFrameHotlink(uint16_t frameID) { vmhVarListService.addFrameHotlink(frameID); }
+
+void vmh_remFrameHotlink(uint16_t frameID) { vmhVarListService.remFrameHotlink(frameID); }
+
+void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    vmhVarListService.initVarList(ds, dgID, widgetID);
+}
+
+void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    vmhVarListService.initVarListAtOnce(ds, dgID, widgetID);
+}
+
+void vmh_removeVarList(void) { vmhVarListService.removeVarList(); }
+
+int vmh_getNumActiveVars(void) { return vmhVarListService.getNumActiveVars(); }
+
+void vmh_getVarElement(int pos, tDAP* dst) { vmhVarListService.getVarElement(pos, dst); }
 
 void prCallback(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint8_t cbType, uint16_t,
                 const void* msgData, uint8_t length) {

@@ -42,6 +42,25 @@ void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
 void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
 void vmh_removeVarList(void);
 
+// Entries of the active variable list (any task): their number, -1 while
+// there is no list; the DAP at pos, all bits set beyond the list.
+int vmh_getNumActiveVars(void);
+void vmh_getVarElement(int pos, tDAP* dst);
+// Where the variable-list requests and reads above go:
+// vmh_defaultVarListService() holds the helper's; tests of the list control
+// put a table of their own here.
+typedef struct {
+    void (*addFrameHotlink)(uint16_t frameID);
+    void (*remFrameHotlink)(uint16_t frameID);
+    void (*initVarList)(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
+    void (*initVarListAtOnce)(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
+    void (*removeVarList)(void);
+    int (*getNumActiveVars)(void);
+    void (*getVarElement)(int pos, tDAP* dst);
+} sVmhVarListService;
+extern sVmhVarListService vmhVarListService;
+const sVmhVarListService& vmh_defaultVarListService(void);
+
 // The function-data receiver: property bytes (type 129) of a remote
 // function, 3 per variable, go to the helper.
 void prCallback(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint8_t cbType, uint16_t startDAP,
