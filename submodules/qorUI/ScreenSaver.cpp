@@ -44,6 +44,7 @@ int osDelete(xTimerHandle timer) { return posixOs_timer_delete(timer, 0); }
 const ssTimerOps kOsTimers = {osCreate, osStart, osDelete};
 
 const ssTimerOps* timerOps = &kOsTimers;
+int (*displaySwitch)(uint8_t cmd, void* args) = DISP_Ioctl;
 xTimerHandle standbyTimer = nullptr;
 bool settingsBound = false;
 
@@ -68,11 +69,11 @@ void writeDisabled(uint8_t value) {
 
 void screenSaver_sleep(int status) {
     if (status != STATUS_WAKE) {
-        (void)DISP_Ioctl(DISP_OFF, nullptr);
+        (void)displaySwitch(DISP_OFF, nullptr);
         writeDisabled(1);
         return;
     }
-    (void)DISP_Ioctl(DISP_ON, nullptr);
+    (void)displaySwitch(DISP_ON, nullptr);
     if (readSetting(kIsDisabled) == 1) {
         writeDisabled(0);
     }
@@ -135,9 +136,9 @@ bool nightSleepApplies(uint8_t mode) {
 
 void nightSleep(int status, uint8_t mode) {
     if (status == STATUS_STANDBY && readSetting(kIsDay) == 0) {
-        (void)DISP_Ioctl(DISP_OFF, nullptr);
+        (void)displaySwitch(DISP_OFF, nullptr);
     } else if (status == STATUS_WAKE) {
-        (void)DISP_Ioctl(DISP_ON, nullptr);
+        (void)displaySwitch(DISP_ON, nullptr);
     }
     showSaverScreens(status, mode);
 }
@@ -160,6 +161,10 @@ void displayOff(int status, uint8_t mode) {
 
 void screenSaver_setTimerOps(const ssTimerOps* ops) {
     timerOps = ops != nullptr ? ops : &kOsTimers;
+}
+
+void screenSaver_setDisplaySwitch(int (*displayIoctl)(uint8_t cmd, void* args)) {
+    displaySwitch = displayIoctl != nullptr ? displayIoctl : DISP_Ioctl;
 }
 
 void resetStandbyTimer(void) {
@@ -223,9 +228,9 @@ void isDayCb(tDAP* dap, int /*status*/, void* /*argument*/) {
         return;
     }
     if (readSetting(kIsDay) != 0) {
-        (void)DISP_Ioctl(DISP_ON, nullptr);
+        (void)displaySwitch(DISP_ON, nullptr);
     } else if (stdbyStatus.load() != 0) {
-        (void)DISP_Ioctl(DISP_OFF, nullptr);
+        (void)displaySwitch(DISP_OFF, nullptr);
     }
 }
 

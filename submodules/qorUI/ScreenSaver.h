@@ -22,6 +22,9 @@ typedef struct {
 } ssTimerOps;
 // Timer operations of the screen saver (null: the OS layer's).
 void screenSaver_setTimerOps(const ssTimerOps* ops);
+// Where standby and night sleep send DISP_ON and DISP_OFF (null: the board's
+// DISP_Ioctl), so that tests can record them.
+void screenSaver_setDisplaySwitch(int (*displayIoctl)(uint8_t cmd, void* args));
 
 // Checks the five settings variables (a missing one stops the program with
 // an assertion naming it), starts the standby timer and registers isDayCb.

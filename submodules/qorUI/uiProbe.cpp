@@ -14,6 +14,7 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 // What the open modal dialog, box or screen covers (UIPROBE_NONE: nothing);
 // only the UI task writes it.
 uint8_t modalSystem = UIPROBE_NONE;
+uiProbeMessageBoxFp messageBox = GUI_MessageBoxEx;
 
 } // namespace
 
@@ -39,9 +40,13 @@ void uiProbe_leaveSystem(sUiProbeSystem previous) {
 int uiProbe_messageBox(const char* caption, const char* message, const char* accept,
                        const char* decline, int flags) {
     const sUiProbeSystem previous = uiProbe_enterSystem(UIPROBE_MESSAGE_BOX);
-    const int answer = GUI_MessageBoxEx(caption, message, accept, decline, flags);
+    const int answer = messageBox(caption, message, accept, decline, flags);
     uiProbe_leaveSystem(previous);
     return answer;
+}
+
+void uiProbe_setMessageBox(uiProbeMessageBoxFp box) {
+    messageBox = box != nullptr ? box : GUI_MessageBoxEx;
 }
 
 #ifdef QOR_TEST_BUILD

@@ -56,6 +56,11 @@ void uiProbe_leaveSystem(sUiProbeSystem previous);
 // waits), shown in the probe while open; returns the kit's answer.
 int uiProbe_messageBox(const char* caption, const char* message, const char* accept,
                        const char* decline, int flags);
+// The box uiProbe_messageBox opens (null: the kit's GUI_MessageBoxEx), so
+// that tests can answer it.
+typedef int (*uiProbeMessageBoxFp)(const char* caption, const char* message, const char* accept,
+                                   const char* decline, int flags);
+void uiProbe_setMessageBox(uiProbeMessageBoxFp box);
 
 #ifdef QOR_TEST_BUILD
 void uiProbe_testReset(void);

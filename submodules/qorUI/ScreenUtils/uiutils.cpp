@@ -276,7 +276,9 @@ void initPiezoEnable(void) {
         getLocalValuePtr(0, SOUND_GROUP, SOUND_FUNCTION, ALARM_SETTING, VMT_LIST));
 }
 
-void piezoClick(void) {
+namespace {
+
+void clickOnBuzzer(void) {
     uiutils_piezoIoctl(PIEZO_MODE_CLICK, 0);
     if (readSetting(piezoEnableVar, 1) != 0) {
         uiutils_piezoIoctl(PIEZO_SETONTIME, piezoOnTime);
@@ -284,12 +286,24 @@ void piezoClick(void) {
     }
 }
 
-void piezoScream(void) {
+void screamOnBuzzer(void) {
     uiutils_piezoIoctl(PIEZO_MODE_TONE, 0);
     uiutils_piezoIoctl(PIEZO_SETONTIME, piezoOnTime);
     uiutils_piezoIoctl(PIEZO_SETFREQ, piezoFrequency);
     uiutils_piezoIoctl(PIEZO_EXEC, 0);
 }
+
+constexpr sUiSounds BOARD_SOUNDS = {clickOnBuzzer, screamOnBuzzer};
+
+} // namespace
+
+sUiSounds uiSounds = BOARD_SOUNDS;
+
+const sUiSounds& uiutils_boardSounds(void) { return BOARD_SOUNDS; }
+
+void piezoClick(void) { uiSounds.click(); }
+
+void piezoScream(void) { uiSounds.scream(); }
 
 void piezoAlarm(void) {
     if (readSetting(alarmEnableValue, 0) == 0 || alarmIsRunning != 0) {

@@ -63,6 +63,14 @@ void piezoClick(void);
 void piezoScream(void);
 void piezoAlarm(void);
 void piezoAlarmStop(void);
+// What piezoClick and piezoScream play: uiutils_boardSounds() holds the
+// buzzer's; tests that count the sounds put their own here.
+typedef struct {
+    void (*click)(void);
+    void (*scream)(void);
+} sUiSounds;
+extern sUiSounds uiSounds;
+const sUiSounds& uiutils_boardSounds(void);
 
 #ifdef QOR_TEST_BUILD
 // Unbinds the sound settings (as before initPiezoEnable) and clears the alarm mark.

@@ -229,4 +229,14 @@ void vmHelper_testReset(void) {
     callbackDepth = 0;
     vmh_currentPermission.store(0);
 }
+
+int vmHelper_testRegistrationsHeld(void) {
+    int held = 0;
+    for (const sVarCallbackList& e : registry) {
+        if ((e.type & CB_REMOVE) == 0) {
+            held += e.usage;
+        }
+    }
+    return held;
+}
 #endif

@@ -67,4 +67,6 @@ bool vmh_readAsDint(const tDAP* dap, int32_t* out);
 #ifdef QOR_TEST_BUILD
 // Forgets every registration and sets the permission to 0.
 void vmHelper_testReset(void);
+// Registrations held: every registration counted, minus the releases.
+int vmHelper_testRegistrationsHeld(void);
 #endif

@@ -608,12 +608,12 @@ void processCommand(hlCommand* cmd) {
     }
 }
 
-int vmh_getNumActiveVars(void) {
+int vmhTask_numActiveVars(void) {
     ListLock lock;
     return activeVars.vars != nullptr ? activeVars.numActiveVars : -1;
 }
 
-void vmh_getVarElement(int pos, tDAP* dst) {
+void vmhTask_varElement(int pos, tDAP* dst) {
     if (dst == nullptr) {
         return;
     }

@@ -74,9 +74,10 @@ extern std::atomic<uint32_t> vmhQueueOverflow;
 void vmHelperTask(void* param);
 // Runs one command on the helper task.
 void processCommand(hlCommand* cmd);
-// Entries of the active variable list under its lock (any task).
-int vmh_getNumActiveVars(void);
-void vmh_getVarElement(int pos, tDAP* dst);
+// Entries of the active variable list under its lock (any task); callers
+// go through vmh_getNumActiveVars and vmh_getVarElement.
+int vmhTask_numActiveVars(void);
+void vmhTask_varElement(int pos, tDAP* dst);
 
 // Timer callbacks: each posts its command to the front of the queue.
 void logoutTimer_min(xTimerHandle timer);

@@ -77,7 +77,9 @@ void addCmd(uint8_t code) {
     (void)post(cmd, 0, QUEUE_FRONT);
 }
 
-void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
+namespace {
+
+void addHotlinkRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
     if (isScreenVariable(unitID, fgID, fnID)) {
         (void)addHotlink(unitID, fgID, fnID, varID, nullptr);
         return;
@@ -85,7 +87,7 @@ void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
     vmh_queueHelper(VMH_CMD_ADD_HOTLINK, unitID, fgID, fnID, 0, varID, nullptr);
 }
 
-void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
+void remHotlinkRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
     if (isScreenVariable(unitID, fgID, fnID)) {
         (void)removeHotlink(unitID, fgID, fnID, varID, nullptr);
         return;
@@ -93,23 +95,48 @@ void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
     vmh_queueHelper(VMH_CMD_REM_HOTLINK, unitID, fgID, fnID, 0, varID, nullptr);
 }
 
-void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+void addDisplayGroupRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
     vmh_queueHelper(VMH_CMD_ADD_DG_HOTLINKS, unitID, fgID, fnID, ID, 0, nullptr);
 }
 
-void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+void remDisplayGroupRequest(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
     vmh_queueHelper(VMH_CMD_REM_DG_HOTLINKS, unitID, fgID, fnID, ID, 0, nullptr);
 }
 
-void vmh_addFrameHotlink(uint16_t frameID) {
-    vmh_queueHelper(VMH_CMD_ADD_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
+constexpr sVmhHotlinkRequests HELPER_REQUESTS = {addHotlinkRequest, remHotlinkRequest,
+                                                 addDisplayGroupRequest, remDisplayGroupRequest};
+
+} // namespace
+
+sVmhHotlinkRequests vmhHotlinkRequests = HELPER_REQUESTS;
+
+const sVmhHotlinkRequests& vmh_defaultHotlinkRequests(void) { return HELPER_REQUESTS; }
+
+void vmh_addHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender) {
+    vmhHotlinkRequests.addHotlink(unitID, fgID, fnID, varID, sender);
 }
 
-void vmh_remFrameHotlink(uint16_t frameID) {
-    vmh_queueHelper(VMH_CMD_REM_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
+void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender) {
+    vmhHotlinkRequests.remHotlink(unitID, fgID, fnID, varID, sender);
+}
+
+void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+    vmhHotlinkRequests.addDisplayGroupHotlink(unitID, fgID, fnID, ID);
+}
+
+void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID) {
+    vmhHotlinkRequests.remDisplayGroupHotlink(unitID, fgID, fnID, ID);
 }
 
 namespace {
+
+void addFrameRequest(uint16_t frameID) {
+    vmh_queueHelper(VMH_CMD_ADD_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
+}
+
+void remFrameRequest(uint16_t frameID) {
+    vmh_queueHelper(VMH_CMD_REM_FRAME_HOTLINKS, 0, 0, 0, 0, frameID, nullptr);
+}
 
 void initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID, uint8_t when) {
     if (vmHelperCmds == nullptr) {
@@ -130,17 +157,45 @@ void initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID, uint8_t
     }
 }
 
-} // namespace
-
-void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+void initVarListRequest(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     initVarList(ds, dgID, widgetID, 0);
 }
 
-void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+void initVarListAtOnceRequest(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     initVarList(ds, dgID, widgetID, VMH_VARLIST_AT_ONCE);
 }
 
-void vmh_removeVarList(void) { vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr); }
+void removeVarListRequest(void) {
+    vmh_queueHelper(VMH_CMD_REMOVE_VAR_LIST, 0, 0, 0, 0, 0, nullptr);
+}
+
+constexpr sVmhVarListService HELPER_VAR_LIST = {
+    addFrameRequest,      remFrameRequest,       initVarListRequest, initVarListAtOnceRequest,
+    removeVarListRequest, vmhTask_numActiveVars, vmhTask_varElement};
+
+} // namespace
+
+sVmhVarListService vmhVarListService = HELPER_VAR_LIST;
+
+const sVmhVarListService& vmh_defaultVarListService(void) { return HELPER_VAR_LIST; }
+
+void vmh_addFrameHotlink(uint16_t frameID) { vmhVarListService.addFrameHotlink(frameID); }
+
+void vmh_remFrameHotlink(uint16_t frameID) { vmhVarListService.remFrameHotlink(frameID); }
+
+void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    vmhVarListService.initVarList(ds, dgID, widgetID);
+}
+
+void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    vmhVarListService.initVarListAtOnce(ds, dgID, widgetID);
+}
+
+void vmh_removeVarList(void) { vmhVarListService.removeVarList(); }
+
+int vmh_getNumActiveVars(void) { return vmhVarListService.getNumActiveVars(); }
+
+void vmh_getVarElement(int pos, tDAP* dst) { vmhVarListService.getVarElement(pos, dst); }
 
 void prCallback(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint8_t cbType, uint16_t,
                 const void* msgData, uint8_t length) {

@@ -21,6 +21,16 @@ void vmh_remHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID,
 // Hotlinks of display group ID of a function (ID = the group count: every variable).
 void vmh_addDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
 void vmh_remDisplayGroupHotlink(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
+// Where the four requests above go: vmh_defaultHotlinkRequests() holds the
+// helper's own; tests that count the requests put theirs here.
+typedef struct {
+    void (*addHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender);
+    void (*remHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void* sender);
+    void (*addDisplayGroupHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
+    void (*remDisplayGroupHotlink)(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t ID);
+} sVmhHotlinkRequests;
+extern sVmhHotlinkRequests vmhHotlinkRequests;
+const sVmhHotlinkRequests& vmh_defaultHotlinkRequests(void);
 // Hotlinks of frame frameID (4 entries) of the active variable list.
 void vmh_addFrameHotlink(uint16_t frameID);
 void vmh_remFrameHotlink(uint16_t frameID);
@@ -31,6 +41,25 @@ void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
 // one of local functions is announced as soon as it is built.
 void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
 void vmh_removeVarList(void);
+
+// Entries of the active variable list (any task): their number, -1 while
+// there is no list; the DAP at pos, all bits set beyond the list.
+int vmh_getNumActiveVars(void);
+void vmh_getVarElement(int pos, tDAP* dst);
+// Where the variable-list requests and reads above go:
+// vmh_defaultVarListService() holds the helper's; tests of the list control
+// put a table of their own here.
+typedef struct {
+    void (*addFrameHotlink)(uint16_t frameID);
+    void (*remFrameHotlink)(uint16_t frameID);
+    void (*initVarList)(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
+    void (*initVarListAtOnce)(const sDataSourceInfo* ds, uint16_t dgID, int widgetID);
+    void (*removeVarList)(void);
+    int (*getNumActiveVars)(void);
+    void (*getVarElement)(int pos, tDAP* dst);
+} sVmhVarListService;
+extern sVmhVarListService vmhVarListService;
+const sVmhVarListService& vmh_defaultVarListService(void);
 
 // The function-data receiver: property bytes (type 129) of a remote
 // function, 3 per variable, go to the helper.

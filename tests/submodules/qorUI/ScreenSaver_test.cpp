@@ -23,16 +23,15 @@ std::vector<uint8_t> g_display; // DISP_ON and DISP_OFF in order
 
 } // namespace
 
-// The display's on/off requests are recorded; the rest go to the board.
-extern "C++" int __real__Z10DISP_IoctlhPv(uint8_t cmd, void* args) asm("__real__Z10DISP_IoctlhPv");
-extern "C++" int wrapDispIoctl(uint8_t cmd, void* args) asm("__wrap__Z10DISP_IoctlhPv");
-int wrapDispIoctl(uint8_t cmd, void* args) {
-    if (cmd == DISP_ON || cmd == DISP_OFF) {
-        g_display.push_back(cmd);
-        return 0;
-    }
-    return __real__Z10DISP_IoctlhPv(cmd, args);
+namespace {
+
+// The saver's display on/off requests, recorded instead of switching.
+int recordDisplay(uint8_t cmd, void*) {
+    g_display.push_back(cmd);
+    return 0;
 }
+
+} // namespace
 
 namespace {
 
@@ -51,11 +50,13 @@ class ScreenSaverTest : public ::testing::Test {
         vmHelper_testReset();
         fakeHelperTimersClear();
         screenSaver_setTimerOps(&m_timers);
+        screenSaver_setDisplaySwitch(recordDisplay);
         g_display.clear();
     }
     void TearDown() override {
         screenSaver_testReset();
         screenSaver_setTimerOps(nullptr);
+        screenSaver_setDisplaySwitch(nullptr);
         fakeHelperTimersClear();
         vmHelper_testReset();
     }

@@ -1,6 +1,6 @@
 #include "RecordingActions.h"
 
-#include "uiutils.h"
+#include "PiezoCounter.h"
 
 #include <utility>
 
@@ -29,15 +29,25 @@ void fillTable(clickActionFp (*table)[CA_NUM_STEPS], std::index_sequence<Codes..
     (fillRow<static_cast<int>(Codes)>(table[Codes], std::make_index_sequence<CA_NUM_STEPS>{}), ...);
 }
 
+// The sounds, recorded into the same log.
+void recordSound(PiezoSound sound) {
+    if (g_recorder != nullptr) {
+        g_recorder->calls.push_back(
+            {sound == PiezoSound::Click ? "click" : "scream", nullptr, nullptr, 0});
+    }
+}
+
 } // namespace
 
 ActionRecorder::ActionRecorder() {
     g_recorder = this;
     fillTable(table, std::make_index_sequence<kRecordedCodes>{});
     uiaction_setTableForTest(table);
+    piezoCounterInstall(recordSound);
 }
 
 ActionRecorder::~ActionRecorder() {
+    piezoCounterUninstall();
     uiaction_setTableForTest(nullptr);
     g_recorder = nullptr;
 }
@@ -61,17 +71,3 @@ std::vector<CellCall> ActionRecorder::callsOf(const std::string& prefix) const {
 }
 
 ActionRecorder* currentRecorder() { return g_recorder; }
-
-// The sounds, recorded into the same log (the linker sends the engine's
-// calls here, see CMakeLists.txt).
-extern "C" void __wrap__Z10piezoClickv() {
-    if (g_recorder != nullptr) {
-        g_recorder->calls.push_back({"click", nullptr, nullptr, 0});
-    }
-}
-
-extern "C" void __wrap__Z11piezoScreamv() {
-    if (g_recorder != nullptr) {
-        g_recorder->calls.push_back({"scream", nullptr, nullptr, 0});
-    }
-}

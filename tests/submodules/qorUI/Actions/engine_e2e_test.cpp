@@ -3,6 +3,7 @@
 // click, a touch that leaves the button does nothing, and screen 6 opens
 // popup 1 while (0, 10, 0, 1) is above 0.
 
+#include "PiezoCounter.h"
 #include "UiHarness.h"
 #include "popupActions.h"
 #include "qorUIMain.h"
@@ -18,6 +19,8 @@ namespace {
 int g_clicks = 0;
 int g_screams = 0;
 
+void countSound(PiezoSound sound) { (sound == PiezoSound::Click ? g_clicks : g_screams)++; }
+
 constexpr int kPopupWindow = POPUP_WINDOW_ID_BASE + 1;
 
 class EngineEndToEnd : public ::testing::Test {
@@ -25,8 +28,10 @@ class EngineEndToEnd : public ::testing::Test {
     void SetUp() override {
         g_clicks = 0;
         g_screams = 0;
+        piezoCounterInstall(countSound);
         ASSERT_EQ(0, ui.startUi());
     }
+    void TearDown() override { piezoCounterUninstall(); }
     static int shownScreen() {
         return activeScreen >= 1 ? Application->screens[activeScreenIndex].screenID : -1;
     }
@@ -84,9 +89,3 @@ TEST_F(EngineEndToEnd, ScreenBuiltOverAHoldingConditionOpensThePopupAtOnce) {
 }
 
 } // namespace
-
-// The sounds, counted (the linker sends the engine's calls here, see
-// CMakeLists.txt).
-extern "C" void __wrap__Z10piezoClickv(void) { g_clicks++; }
-
-extern "C" void __wrap__Z11piezoScreamv(void) { g_screams++; }

@@ -3,6 +3,7 @@
 // creation on, and follows a login or logout at once.
 
 #include "../VMHelper/FakeHelperTimers.h"
+#include "PiezoCounter.h"
 #include "UiHarness.h"
 #include "posixOsQueue.h"
 #include "qorUIMain.h"
@@ -19,6 +20,8 @@ namespace {
 
 int g_clicks = 0;
 int g_screams = 0;
+
+void countSound(PiezoSound sound) { (sound == PiezoSound::Click ? g_clicks : g_screams)++; }
 
 constexpr uint8_t G_ACTIONS = 41;
 constexpr uint16_t V_TENTHS = 1;     // -100..1000
@@ -44,11 +47,15 @@ class ValueControls : public ::testing::Test {
     void SetUp() override {
         g_clicks = 0;
         g_screams = 0;
+        piezoCounterInstall(countSound);
         helperTestStart();
         ASSERT_EQ(0, ui.startUi());
         ASSERT_EQ(0, vmHelper_init());
     }
-    void TearDown() override { helperTestEnd(); }
+    void TearDown() override {
+        helperTestEnd();
+        piezoCounterUninstall();
+    }
     template <typename T> static void set(uint16_t var, T value) {
         ASSERT_LE(0, setVMValueSized(0, G_ACTIONS, 0, var, &value, sizeof value, nullptr));
     }
@@ -143,7 +150,3 @@ TEST_F(ValueControls, RefusedControlIsDisabledFromItsCreation) {
 }
 
 } // namespace
-
-// The sounds, counted (they replace qor_ui's through the linker's wrap).
-extern "C" void __wrap__Z10piezoClickv(void) { g_clicks++; }
-extern "C" void __wrap__Z11piezoScreamv(void) { g_screams++; }

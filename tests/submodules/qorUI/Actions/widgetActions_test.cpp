@@ -6,6 +6,7 @@
 #include "IMAGE.h"
 #include "LISTBOX.h"
 #include "PROGBAR.h"
+#include "PiezoCounter.h"
 #include "QORGRAPH.h"
 #include "SLIDER.h"
 #include "TEXT.h"
@@ -33,13 +34,13 @@ namespace {
 int g_clicks = 0;
 int g_screams = 0;
 
+void countSound(PiezoSound sound) { (sound == PiezoSound::Click ? g_clicks : g_screams)++; }
+
 // Calls of the list box and gauge that leave no readable trace, recorded.
 std::vector<std::string> g_calls;
 
 } // namespace
 
-extern "C" void __wrap__Z10piezoClickv() { g_clicks++; }
-extern "C" void __wrap__Z11piezoScreamv() { g_screams++; }
 extern "C" void __wrap__Z20LISTBOX_SetSeparatorii(LISTBOX_Handle, int status) {
     g_calls.push_back("SetSeparator " + std::to_string(status));
 }
@@ -84,6 +85,7 @@ class WidgetActions : public ::testing::Test {
         g_calls.clear();
         g_clicks = 0;
         g_screams = 0;
+        piezoCounterInstall(countSound);
         g_windowNotes = 0;
         g_timerMessages = 0;
         ASSERT_EQ(0, ui.startUi());
@@ -109,6 +111,7 @@ class WidgetActions : public ::testing::Test {
     void TearDown() override {
         WM_DeleteWindow(bar);
         WM_DeleteWindow(graph);
+        piezoCounterUninstall();
     }
     static GUI_HWIN bareWindow(int id) {
         const GUI_HWIN h =
@@ -597,10 +600,12 @@ class ActionScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         g_screams = 0;
+        piezoCounterInstall(countSound);
         ASSERT_EQ(0, ui.startUi());
         showScreen(64);
         ui.pump();
     }
+    void TearDown() override { piezoCounterUninstall(); }
     static GUI_HWIN control(int id) { return WM_GetDialogItem(activeScreen, id); }
     UiHarness ui;
 };

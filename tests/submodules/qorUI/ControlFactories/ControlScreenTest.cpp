@@ -4,6 +4,7 @@
 #include "qorUIMain.h"
 #include "skinHelper.h"
 #include "uiLoaders.h"
+#include "vmHelperTask_extern.h"
 #include "vmlang.h"
 
 namespace {
@@ -29,18 +30,20 @@ void paintWhite(WM_MESSAGE* pMsg) {
 
 GroupHotlinks& groupHotlinks() { return g_groups; }
 
-// The helper's display-group requests, counted (--wrap, see CMakeLists.txt).
-extern "C" void __wrap__Z26vmh_addDisplayGroupHotlinkthht(uint16_t unit, uint8_t fg, uint8_t func,
-                                                          uint16_t index) {
+namespace {
+
+// The helper's display-group requests, counted instead of queued.
+void countGroupAdded(uint16_t unit, uint8_t fg, uint8_t func, uint16_t index) {
     g_groups.held[key(unit, fg, func, index)]++;
     g_groups.added++;
 }
 
-extern "C" void __wrap__Z26vmh_remDisplayGroupHotlinkthht(uint16_t unit, uint8_t fg, uint8_t func,
-                                                          uint16_t index) {
+void countGroupRemoved(uint16_t unit, uint8_t fg, uint8_t func, uint16_t index) {
     g_groups.held[key(unit, fg, func, index)]--;
     g_groups.removed++;
 }
+
+} // namespace
 
 void ControlScreenTest::SetUp() {
     UiVmTest::SetUp();
@@ -48,6 +51,8 @@ void ControlScreenTest::SetUp() {
     vmLang_testReset();
     ASSERT_EQ(0, lang_SetLang(kEnglish));
     g_groups = GroupHotlinks{};
+    vmhHotlinkRequests.addDisplayGroupHotlink = countGroupAdded;
+    vmhHotlinkRequests.remDisplayGroupHotlink = countGroupRemoved;
     skin_testReset();
     GUITestPort_SetTime(0);
     ASSERT_EQ(0, GUITestPort_Start32(kXSize, kYSize));
@@ -65,6 +70,8 @@ void ControlScreenTest::TearDown() {
     skin_testReset();
     GUI_Exit();
     vmLang_testReset();
+    vmhHotlinkRequests.addDisplayGroupHotlink = vmh_defaultHotlinkRequests().addDisplayGroupHotlink;
+    vmhHotlinkRequests.remDisplayGroupHotlink = vmh_defaultHotlinkRequests().remDisplayGroupHotlink;
     UiVmTest::TearDown();
 }
 

@@ -8,6 +8,7 @@
 #include "listSources.h"
 #include "qorUIMain.h"
 #include "vmHelper.h"
+#include "vmHelperTask_extern.h"
 #include "screenVariable.h"
 #include "vmListFactoryHelper.h"
 #include "vmlang.h"
@@ -39,39 +40,28 @@ void selected(void* extArg, int index) {
 
 std::vector<uint16_t>& g_snapshot = testUnitSnapshot();
 
-// UI VM callbacks and hotlinks the sources hold (registrations minus releases).
-int g_callbacks = 0;
+// Hotlinks the sources hold (requests minus releases), counted on their way
+// to the helper.
 int g_hotlinks = 0;
 
-} // namespace
-
-extern "C" {
-uint8_t __real__Z18vmh_registerVMCbExh7cbUnionPv(uint8_t type, cbUnion cb, void* argument);
-void __real__Z18vmh_unregisterVMCbh(uint8_t callbackID);
-void __real__Z14vmh_addHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
-                                     void* sender);
-void __real__Z14vmh_remHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
-                                     void* sender);
-
-uint8_t __wrap__Z18vmh_registerVMCbExh7cbUnionPv(uint8_t type, cbUnion cb, void* argument) {
-    g_callbacks++;
-    return __real__Z18vmh_registerVMCbExh7cbUnionPv(type, cb, argument);
-}
-void __wrap__Z18vmh_unregisterVMCbh(uint8_t callbackID) {
-    g_callbacks--;
-    __real__Z18vmh_unregisterVMCbh(callbackID);
-}
-void __wrap__Z14vmh_addHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
-                                     void* sender) {
+void countHotlinkAdded(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var, void* sender) {
     g_hotlinks++;
-    __real__Z14vmh_addHotlinkthhtPv(unit, fg, fn, var, sender);
+    vmh_defaultHotlinkRequests().addHotlink(unit, fg, fn, var, sender);
 }
-void __wrap__Z14vmh_remHotlinkthhtPv(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var,
-                                     void* sender) {
+
+void countHotlinkRemoved(uint16_t unit, uint8_t fg, uint8_t fn, uint16_t var, void* sender) {
     g_hotlinks--;
-    __real__Z14vmh_remHotlinkthhtPv(unit, fg, fn, var, sender);
+    vmh_defaultHotlinkRequests().remHotlink(unit, fg, fn, var, sender);
 }
-}
+
+// In place for the whole run.
+const bool g_hotlinkCountInstalled = [] {
+    vmhHotlinkRequests.addHotlink = countHotlinkAdded;
+    vmhHotlinkRequests.remHotlink = countHotlinkRemoved;
+    return true;
+}();
+
+} // namespace
 
 namespace {
 
@@ -419,15 +409,16 @@ TEST_F(ListSources, RemoveReleasesEveryCallbackAndHotlink) {
         {&vmListDataSource, &valueOptions, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
-        g_callbacks = 0;
+        const int callbacksBefore = vmHelper_testRegistrationsHeld();
         g_hotlinks = 0;
         void* list = c.source->create();
         ASSERT_NE(nullptr, list);
         ASSERT_EQ(0, c.source->config(list, LS_CONFIG_OPTIONS, c.options));
         ASSERT_EQ(0, c.source->init(list));
-        EXPECT_EQ(c.holds, g_callbacks + g_hotlinks > 0);
+        const int callbacks = vmHelper_testRegistrationsHeld() - callbacksBefore;
+        EXPECT_EQ(c.holds, callbacks + g_hotlinks > 0);
         EXPECT_EQ(0, c.source->remove(list));
-        EXPECT_EQ(0, g_callbacks);
+        EXPECT_EQ(0, vmHelper_testRegistrationsHeld() - callbacksBefore);
         EXPECT_EQ(0, g_hotlinks);
     }
 }

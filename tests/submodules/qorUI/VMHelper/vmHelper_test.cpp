@@ -7,6 +7,8 @@
 #include "vmHelperTask.h"
 #include "vmHelperTask_extern.h"
 #include "VmHookRecorder.h"
+#include "posixOsQueue.h"
+#include "qorUIMain.h"
 #include "vmInterface.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +23,36 @@
 // ---------------------------------------------------------------------------
 
 namespace {
+
 int g_refreshRequests = 0;
 std::vector<std::vector<int32_t>> g_messages;
-} // namespace
 
-// The linker sends the helper's calls here (--wrap, see CMakeLists.txt).
-extern "C" void __wrap__Z20qorUI_requestRefreshv(void) { g_refreshRequests++; }
-extern "C" void __wrap__Z23sendWMMessageFromExterniiii(int32_t sourceID, int32_t targetID,
-                                                       int32_t message, int32_t arguments) {
-    g_messages.push_back({sourceID, targetID, message, arguments});
+// Takes what the helper posted to the UI queue since the last look: a wake
+// is a refresh request (nothing else wakes the UI task here), a window
+// message is recorded as {source, target, message, arguments}.
+void collectUiQueue() {
+    updateCommand command{};
+    while (posixOs_queue_receive(vmQueue, &command, 0, 0) == 1) {
+        if (command.commandType == UPDATE_WAKE) {
+            g_refreshRequests++;
+        } else if (command.commandType == UPDATE_WINDOW_MESSAGE) {
+            const sWMMessage& m = command.arguments.msg;
+            g_messages.push_back({m.sourceID, m.targetID, m.message, m.arguments});
+        }
+    }
 }
+
+int refreshRequests() {
+    collectUiQueue();
+    return g_refreshRequests;
+}
+
+const std::vector<std::vector<int32_t>>& messages() {
+    collectUiQueue();
+    return g_messages;
+}
+
+} // namespace
 
 namespace {
 
@@ -46,6 +68,8 @@ class VmHelperTest : public ::testing::Test {
         vmHelper_testReset();
         vmHelperTask_testReset();
         fakeHelperTimersClear();
+        vmQueue = posixOs_queue_create(UI_QUEUE_LENGTH, sizeof(updateCommand), 0);
+        ASSERT_NE(nullptr, vmQueue);
         g_refreshRequests = 0;
         g_messages.clear();
         vmHelper_setTimerOps(&fakeHelperTimers());
@@ -57,6 +81,8 @@ class VmHelperTest : public ::testing::Test {
         vmHelper_testReset();
         vmHelper_setTimerOps(nullptr);
         fakeHelperTimersClear();
+        posixOs_queue_delete(vmQueue);
+        vmQueue = nullptr;
     }
 
     // Runs every queued command; returns their codes in order.
@@ -250,14 +276,14 @@ TEST_F(VmHelperTest, LogoutCountsDownTheLastMinuteAndDropsTheLevel) {
     EXPECT_EQ(1000u, seconds->period);
     for (int expected = 60; expected >= 0; --expected) {
         ASSERT_EQ(expected, readUser(USER_COUNTDOWN_VAR));
-        EXPECT_EQ(0, g_refreshRequests);
+        EXPECT_EQ(0, refreshRequests());
         fire(seconds);
         drain();
     }
     EXPECT_EQ(0, readUser(USER_LEVEL_VAR));
     EXPECT_EQ(61, readUser(USER_COUNTDOWN_VAR));
     EXPECT_TRUE(seconds->deleted);
-    EXPECT_EQ(1, g_refreshRequests);
+    EXPECT_EQ(1, refreshRequests());
 }
 
 TEST_F(VmHelperTest, ActivityDuringTheCountdownStartsOver) {
@@ -334,7 +360,7 @@ TEST_F(VmHelperTest, ListHoldsTheVisibleReadableVariables) {
     EXPECT_TRUE(isAllOnes(beyond));
 
     fire(timerNamed("tmrVRefr"));
-    EXPECT_EQ((std::vector<std::vector<int32_t>>{{0, 77, 1066, 0}}), g_messages);
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{{0, 77, 1066, 0}}), messages());
 
     // A reload finds the same variables, once each.
     run(VMH_CMD_RELOAD_VAR_LIST);
@@ -360,11 +386,12 @@ TEST_F(VmHelperTest, ANewControlsListIsBuiltAndAnnouncedAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget);
         (void)queuedCodes();
+        collectUiQueue();
         g_messages.clear();
         vmh_initVarListAtOnce(c.source, 65535, c.widget);
         drain();
         EXPECT_EQ(c.ids, activeIds());
-        EXPECT_EQ(c.messages, g_messages);
+        EXPECT_EQ(c.messages, messages());
         const FakeTimer* build = timerNamed("varTmr");
         EXPECT_TRUE(build == nullptr || !build->active);
         run(VMH_CMD_REMOVE_VAR_LIST);
@@ -387,7 +414,7 @@ TEST_F(VmHelperTest, ListWithoutControlKeepsPollingTheLocalFunctions) {
     run(VMH_CMD_BUILD_VAR_LIST);
     EXPECT_EQ((std::vector<uint16_t>{3}), activeIds()); // level 0
     fire(timerNamed("tmrVRefr"));
-    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(messages().empty());
     EXPECT_EQ(std::vector<int>{VMH_CMD_RELOAD_VAR_LIST}, queuedCodes());
 }
 

@@ -11,6 +11,7 @@
 #include "skinHelper.h"
 #include "systemDialogs.h"
 #include "systemscreens.h"
+#include "uiProbe.h"
 #include "uiutils.h"
 #include "vmHooks.h"
 #include "vmInterface.h"
@@ -30,17 +31,18 @@ std::vector<std::string> g_boxes;
 
 } // namespace
 
+namespace {
+
 // The error box: records its text and answers at once (in place of the kit's
-// modal box, through the linker's wrap).
-extern "C++" int wrapMessageBoxEx(const char* caption, const char* text, const char* button,
-                                  const char* decline,
-                                  int flags) asm("__wrap__Z16GUI_MessageBoxExPKcS0_S0_S0_i");
-int wrapMessageBoxEx(const char* caption, const char* text, const char* button, const char*, int) {
+// modal box).
+int answerErrorBox(const char* caption, const char* text, const char* button, const char*, int) {
     EXPECT_STREQ("Error", caption);
     EXPECT_STREQ("OK", button);
     g_boxes.emplace_back(text);
     return 0;
 }
+
+} // namespace
 
 namespace {
 
@@ -67,8 +69,12 @@ class SettingsTest : public ::testing::Test {
         g_piezo.clear();
         g_switches.clear();
         uiutils_piezoIoctl = recordPiezo;
+        uiProbe_setMessageBox(answerErrorBox);
     }
-    void TearDown() override { uiutils_piezoIoctl = PIEZO_Ioctl; }
+    void TearDown() override {
+        uiutils_piezoIoctl = PIEZO_Ioctl;
+        uiProbe_setMessageBox(nullptr);
+    }
 };
 
 // ---------------------------------------------------------------------------

@@ -39,20 +39,28 @@ void HotlinkCounter::clear() {
 
 HotlinkCounter& hotlinks() { return g_counter; }
 
-// The VM helper's hotlink requests, counted instead of queued: the linker
-// sends every call of vmh_addHotlink and vmh_remHotlink here (--wrap, see
-// CMakeLists.txt), since the helper module itself is linked too.
-extern "C" void __wrap__Z14vmh_addHotlinkthhtPv(uint16_t unitID, uint8_t fgID, uint8_t fnID,
-                                                uint16_t varID, void*) {
+namespace {
+
+// The VM helper's hotlink requests, counted instead of queued.
+void countAdded(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
     g_counter.held[key(unitID, fgID, fnID, varID)]++;
     g_counter.added++;
 }
 
-extern "C" void __wrap__Z14vmh_remHotlinkthhtPv(uint16_t unitID, uint8_t fgID, uint8_t fnID,
-                                                uint16_t varID, void*) {
+void countRemoved(uint16_t unitID, uint8_t fgID, uint8_t fnID, uint16_t varID, void*) {
     g_counter.held[key(unitID, fgID, fnID, varID)]--;
     g_counter.removed++;
 }
+
+// In place before any test runs and for the whole run, in every binary that
+// links the fakes.
+const bool g_countingInstalled = [] {
+    vmhHotlinkRequests.addHotlink = countAdded;
+    vmhHotlinkRequests.remHotlink = countRemoved;
+    return true;
+}();
+
+} // namespace
 
 void UiVmTest::SetUp() {
     vm_testReset();

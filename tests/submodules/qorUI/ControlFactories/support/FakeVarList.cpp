@@ -20,12 +20,6 @@ FakeSource& fakeSource() {
     return source;
 }
 
-void resetFakes() {
-    fakeVarList() = FakeVarList{};
-    fakeSource() = FakeSource{};
-    vmList_setTestSource(&fakeDataSource);
-}
-
 int FakeVarList::held(int frame) const {
     int count = 0;
     for (const std::string& f : frames) {
@@ -36,11 +30,13 @@ int FakeVarList::held(int frame) const {
     return count;
 }
 
-int vmh_getNumActiveVars(void) {
+namespace {
+
+int fakeNumActiveVars(void) {
     return fakeVarList().exists ? static_cast<int>(fakeVarList().vars.size()) : -1;
 }
 
-void vmh_getVarElement(int pos, tDAP* dst) {
+void fakeVarElement(int pos, tDAP* dst) {
     const FakeVarList& l = fakeVarList();
     if (pos >= 0 && pos < static_cast<int>(l.vars.size())) {
         *dst = l.vars[static_cast<size_t>(pos)];
@@ -49,15 +45,15 @@ void vmh_getVarElement(int pos, tDAP* dst) {
     }
 }
 
-void vmh_addFrameHotlink(uint16_t frameID) {
+void fakeAddFrame(uint16_t frameID) {
     fakeVarList().frames.push_back("+" + std::to_string(frameID));
 }
 
-void vmh_remFrameHotlink(uint16_t frameID) {
+void fakeRemFrame(uint16_t frameID) {
     fakeVarList().frames.push_back("-" + std::to_string(frameID));
 }
 
-void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+void fakeInitVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     FakeVarList& l = fakeVarList();
     l.initCalls++;
     l.lastDgID = dgID;
@@ -67,12 +63,18 @@ void vmh_initVarList(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
     }
 }
 
-void vmh_initVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
-    vmh_initVarList(ds, dgID, widgetID);
+void fakeInitVarListAtOnce(const sDataSourceInfo* ds, uint16_t dgID, int widgetID) {
+    fakeInitVarList(ds, dgID, widgetID);
     fakeVarList().atOnceCalls++;
 }
 
-void vmh_removeVarList(void) { fakeVarList().removeCalls++; }
+void fakeRemoveVarList(void) { fakeVarList().removeCalls++; }
+
+const sVmhVarListService kFakeVarListService = {
+    fakeAddFrame,      fakeRemFrame,      fakeInitVarList, fakeInitVarListAtOnce,
+    fakeRemoveVarList, fakeNumActiveVars, fakeVarElement};
+
+} // namespace
 
 namespace {
 
@@ -121,3 +123,10 @@ int fakeText(void*, int element, char* data, uint16_t size) {
 extern const vmDataSource fakeDataSource;
 const vmDataSource fakeDataSource = {fakeCreate, fakeRemove,  fakeInit, fakeConfig,
                                      fakeCount,  fakeElement, fakeText};
+
+void resetFakes() {
+    fakeVarList() = FakeVarList{};
+    fakeSource() = FakeSource{};
+    vmList_setTestSource(&fakeDataSource);
+    vmhVarListService = kFakeVarListService;
+}

@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for the list controls' services: the VM helper's active variable
-// list and frame hotlinks over a table the test fills (link seam: link with
-// --allow-multiple-definition, these objects before the libraries), and a
-// list source that records its config calls and lets the test drive the list
-// box's callbacks (resetFakes makes every source list use it).
+// list and frame hotlinks over a table the test fills, and a list source that
+// records its config calls and lets the test drive the list box's callbacks
+// (resetFakes puts both in place).
 
 #include "listSources.h"
 #include "vmInterface.h"
