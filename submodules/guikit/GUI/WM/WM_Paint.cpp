@@ -160,6 +160,18 @@ void markTransparentAfter(WM_HWIN hWin, WM_HWIN hStart, const GUI_RECT& r, bool&
     }
 }
 
+// Marks the transparent windows painted after hStart that its paint of r
+// covers: only its visible region, not a clip window's hidden part.
+void markTransparentOver(WM_HWIN hStart, const Region& visible, const GUI_RECT& r) {
+    for (const GUI_RECT& area : visible) {
+        GUI_RECT painted;
+        if (GUI__IntersectRect(&painted, &area, &r)) {
+            bool started = false;
+            markTransparentAfter(WM__State().hDesktop, hStart, painted, started);
+        }
+    }
+}
+
 void markArea(WM_HWIN hWin, const GUI_RECT& r) {
     WM_Obj* w = obj(hWin);
     if (!(w->Status & WM_SF_ISVIS) || !overlaps(w->Rect, r)) {
@@ -208,10 +220,11 @@ void paintWindow(WM_HWIN hWin) {
     }
     // Invalid areas unite into their bounding box, which may cover
     // transparent windows that no single area reached: painted over here,
-    // they are painted again after this window.
-    bool started = false;
-    markTransparentAfter(s.hDesktop, hWin, invalid, started);
+    // they are painted again after this window. Only what this window
+    // really paints (its visible part of the box) is painted over: a
+    // transparent window outside it keeps its background and its picture.
     Region region = visibleRegion(hWin, true);
+    markTransparentOver(hWin, region, invalid);
     GUI_CONTEXT saved = *GUI__GetContext();
     WM_HWIN hPrevPaint = s.hPaintWin;
     s.hPaintWin = hWin;
@@ -266,8 +279,7 @@ void WM__InvalidateAbs(WM_HWIN hWin, const GUI_RECT* pRect) {
         hStart = obj(hStart)->hParent;
         markInvalid(obj(hStart), *pRect);
     }
-    bool started = false;
-    markTransparentAfter(WM__State().hDesktop, hStart, *pRect, started);
+    markTransparentOver(hStart, visibleRegion(hStart, true), *pRect);
 }
 
 void WM__InvalidateArea(const GUI_RECT* pRect) {

@@ -143,9 +143,9 @@ TEST_F(WMPaint, TransparentChildInsideAUnitedInvalidAreaIsRepainted) {
 }
 
 // A window below is painted again: a transparent child of the opaque window
-// above it that overlaps the area is painted again on top, and so is what
-// shows through that child, first; else the child's see-through parts (the
-// anti-aliased corners of a button) blend over their own last picture.
+// above it is painted again only together with what shows through it, first;
+// else the child's see-through parts (the anti-aliased corners of a button)
+// blend over their own last picture.
 TEST_F(WMPaint, TransparentChildAboveARepaintedWindowGetsItsBackgroundFirst) {
     WM_HWIN hBelow = paintWin(0, 0, 100, 100, 0, GUI_RED);
     WM_HWIN hCover = paintWin(20, 20, 60, 60, 0, GUI_GREEN);
@@ -159,9 +159,12 @@ TEST_F(WMPaint, TransparentChildAboveARepaintedWindowGetsItsBackgroundFirst) {
         return std::find_if(paints.begin(), paints.end(),
                             [hWin](const WMRecord& r) { return r.hWin == hWin; });
     };
-    ASSERT_NE(paints.end(), first(hTrans));
-    ASSERT_NE(paints.end(), first(hCover));
-    EXPECT_LT(first(hCover), first(hTrans));
+    // The window below paints only what the cover leaves visible; where the
+    // child is painted again at all, what shows through it comes first.
+    if (first(hTrans) != paints.end()) {
+        ASSERT_NE(paints.end(), first(hCover));
+        EXPECT_LT(first(hCover), first(hTrans));
+    }
     EXPECT_EQ(GUI_BLUE, px(30, 30));
     EXPECT_EQ(GUI_GREEN, px(40, 40));
     EXPECT_EQ(GUI_RED, px(10, 10));
@@ -202,6 +205,24 @@ TEST_F(WMPaint, TransparentChildWhoseInvalidPartsUniteGetsTheWholeBackground) {
     EXPECT_EQ(blendedOnce, px(120, 5));  // the corner neither repaint reached
     EXPECT_EQ(blendedOnce, px(120, 20)); // and the parts both reached
     EXPECT_EQ(blendedOnce, px(102, 5));
+}
+
+// A window wider than the clip window it lives in (a ribbon's strip) paints
+// only its visible part: a transparent sibling of the clip window beside
+// that part (the ribbon's arrow key) is neither painted over nor painted
+// again, or it would blend over its own last picture.
+TEST_F(WMPaint, TransparentWindowOutsideWhatARepaintReallyCoversKeepsItsPicture) {
+    WM_HWIN hRibbon = paintWin(0, 0, 200, 60, 0, GUI_RED);
+    WM_HWIN hClip = paintWin(0, 0, 100, 60, hRibbon, GUI_GREEN);
+    WM_HWIN hStrip = paintWin(0, 0, 300, 60, hClip, GUI_BLUE);
+    WM_CreateWindowAsChild(150, 0, 40, 60, hRibbon, WM_CF_SHOW | WM_CF_HASTRANS, blendingPainter,
+                           0);
+    GUI_Exec();
+    const GUI_COLOR blendedOnce = px(160, 10);
+    WM_InvalidateWindow(hStrip);
+    GUI_Exec();
+    EXPECT_EQ(blendedOnce, px(160, 10));
+    EXPECT_EQ(GUI_BLUE, px(50, 10));
 }
 
 std::vector<U8> sceneWithFlags(U32 flags) {
