@@ -88,15 +88,21 @@ uint8_t textLengthLimit(const void* limit) {
     return static_cast<uint8_t>(std::strtol(text, nullptr, 0));
 }
 
-int inputOnKeyboard(sActionPrivate& record) {
-    // The keyboard takes 8-bit text, the variable's own form.
-    char text[UI_VALUE_TEXT_SIZE] = {};
+// The variable's text as the dialog starts editing it: empty where it has
+// none to show ("---").
+void readEditedText(const sActionPrivate& record, char (&text)[UI_VALUE_TEXT_SIZE]) {
     const tDAP& dap = record.dap;
     if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
             0 ||
         std::strcmp(text, "---") == 0) {
         text[0] = '\0';
     }
+}
+
+int inputOnKeyboard(sActionPrivate& record) {
+    // The keyboard takes 8-bit text, the variable's own form.
+    char text[UI_VALUE_TEXT_SIZE] = {};
+    readEditedText(record, text);
     char start[UI_VALUE_TEXT_SIZE] = {};
     std::memcpy(start, text, sizeof(start));
     if (CreateTxtDialog(record.name, textLengthLimit(record.info.Min),
@@ -115,12 +121,7 @@ bool isTimeType(VariableType type) {
 // The picker works on the type's decimal text, the variable's own text form.
 int inputOnTimePicker(sActionPrivate& record, VariableType type) {
     char text[UI_VALUE_TEXT_SIZE] = {};
-    const tDAP& dap = record.dap;
-    if (getVMValueAsString(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, text) !=
-            0 ||
-        std::strcmp(text, "---") == 0) {
-        text[0] = '\0';
-    }
+    readEditedText(record, text);
     // Any answer but OK (the picker's "back" is 1) leaves the value alone; so
     // does OK on an unused point that opened unset and got no time.
     if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) != 0) {
