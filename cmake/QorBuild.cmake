@@ -31,6 +31,18 @@ function(qor_apply_build_flags target)
     endif()
 endfunction()
 
+# Removes from the list named list_var every path at or below dir.
+function(qor_drop_paths_below dir list_var)
+    set(kept "")
+    foreach(path IN LISTS ${list_var})
+        cmake_path(IS_PREFIX dir "${path}" NORMALIZE below)
+        if(NOT below)
+            list(APPEND kept "${path}")
+        endif()
+    endforeach()
+    set(${list_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # Collects the sources and header directories below the given directories
 # (or of the given file stems).
 # A directory that does not exist yet contributes nothing.
@@ -59,15 +71,23 @@ function(qor_collect_sources out_sources out_includes)
             list(APPEND includes "${abs}")
         endif()
     endforeach()
+    # An excluded directory takes its sources and header directories with it
+    # (another module builds them); an excluded file only itself.
     foreach(excluded IN LISTS ARG_EXCLUDE)
-        list(REMOVE_ITEM sources "${CMAKE_SOURCE_DIR}/${excluded}")
+        set(abs_excluded "${CMAKE_SOURCE_DIR}/${excluded}")
+        if(IS_DIRECTORY "${abs_excluded}")
+            qor_drop_paths_below("${abs_excluded}" sources)
+            qor_drop_paths_below("${abs_excluded}" includes)
+        else()
+            list(REMOVE_ITEM sources "${abs_excluded}")
+        endif()
     endforeach()
     list(REMOVE_DUPLICATES includes)
     set(${out_sources} "${sources}" PARENT_SCOPE)
     set(${out_includes} "${includes}" PARENT_SCOPE)
 endfunction()
 
-# qor_add_module(<target> <dir>... [EXCLUDE <file>...])
+# qor_add_module(<target> <dir>... [EXCLUDE <file or dir>...])
 # Declares one module library from every C/C++ source below the directories.
 # A module without sources yet still builds as an empty static library so
 # that its target exists and the other modules can link it.

@@ -6,9 +6,9 @@
 #include "bsp.h"
 #include "bspPath.h"
 #include "display.h"
+#include "persistenceOnBoard.h"
 #include "posixOs.h"
 #include "version.h"
-#include "vmpersistence.h"
 
 #include <cstdio>
 
@@ -45,7 +45,7 @@ int qorkernel_start(int argc, char* argv[]) {
     (void)DISP_Ioctl(DISP_SET_ORIENTATION, &orientation);
     // initVM (in StartTask_Init) restores the settings and starts the task
     // that stores them.
-    vmPersistence_installHooks();
+    StartTask_installPersistence();
     StartTask_Init();
     (void)posixOs_task_create(StartTask, "start", kStartStackSize, nullptr, kStartPriority,
                               nullptr);

@@ -28,6 +28,20 @@ const char* noLanguageText(uint8_t, uint16_t) { return kNoText; }
 const char* noListText(uint8_t, uint16_t, uint8_t) { return kNoText; }
 uint8_t firstLanguage() { return 0; }
 
+// The storage's code for an unknown or unbound area.
+constexpr int kNoArea = -2;
+
+int noUserAreaRead(uint32_t, uint32_t, void*) { return kNoArea; }
+int noUserAreaWrite(uint32_t, uint32_t, const void*) { return kNoArea; }
+
+sVmBoardHooks boardDefaults() {
+    sVmBoardHooks b{};
+    b.readUserArea = noUserAreaRead;
+    b.writeUserArea = noUserAreaWrite;
+    b.restart = nothing;
+    return b;
+}
+
 sVmTextHooks textDefaults() {
     sVmTextHooks t{};
     t.getNameByIdEx = textNoneEx;
@@ -63,6 +77,7 @@ sVmHooks vmHooks_defaults() {
     h.getMyDt = noClock;
     h.mirror = vmMirrorHooks();
     h.text = textDefaults();
+    h.board = boardDefaults();
     return h;
 }
 

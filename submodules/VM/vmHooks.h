@@ -1,12 +1,13 @@
 // Services that the variable manager reaches through replaceable entries, so
 // that it needs nothing built on top of it: persistence, function blocking,
 // alarm bookkeeping, VM lists, the clock, the unit list, the mirrors of
-// remote units and the variable texts. The services that live inside the
-// variable manager (the mirrors, the unit list and function blocking) are
-// the defaults of their entries; every other entry's default behaves as if
-// that service were absent, and the module that provides it sets its
-// entries before initVM runs them. Tests may replace entries (vm_testReset
-// restores the defaults).
+// remote units, the variable texts and the board's storage and restart. The
+// services that live inside the variable manager (the mirrors, the unit list
+// and function blocking) are the defaults of their entries; every other
+// entry's default behaves as if that service were absent, and the module
+// that provides it (for the board: the start-up) sets its entries before
+// initVM runs them. Tests may replace entries (vm_testReset restores the
+// defaults).
 #pragma once
 
 #include <cstdint>
@@ -92,6 +93,18 @@ struct sVmTextHooks {
     uint8_t (*getActLang)();
 };
 
+// What persistence needs from the board: the user area of the storage, which
+// holds the settings, and the restart that a reset of the settings asks for.
+// By default there is no user area and no restart.
+struct sVmBoardHooks {
+    // len bytes at addr of the user area: 0 done; -2 no user area (default)
+    // or an access outside it; else the storage's code.
+    int (*readUserArea)(uint32_t addr, uint32_t len, void* data);
+    int (*writeUserArea)(uint32_t addr, uint32_t len, const void* data);
+    // Ends the process so that the panel starts again. Default nothing.
+    void (*restart)();
+};
+
 struct sVmHooks {
     // 1 when the unit is in a snapshot of the unit list; 0 when it is not or
     // when no snapshot can be taken. Default 0.
@@ -138,6 +151,7 @@ struct sVmHooks {
 
     sVmMirrorHooks mirror;
     sVmTextHooks text;
+    sVmBoardHooks board;
 };
 
 // The entries in use.

@@ -123,8 +123,8 @@ typedef void (*tBspResetHook)(const char* reason);
 void BSP_SetResetHook(tBspResetHook hook);
 
 // What BSP_RESET runs before the process ends, on the resetting thread:
-// stores what must survive the restart (persistence installs it). Null:
-// nothing.
+// stores what must survive the restart (the start-up gives it persistence's
+// flush). Null: nothing.
 typedef void (*tBspResetFlush)(void);
 void BSP_SetResetFlush(tBspResetFlush flush);
 

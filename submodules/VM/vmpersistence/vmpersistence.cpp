@@ -1,9 +1,7 @@
 #include "vmpersistence.h"
 
-#include "bsp.h"
 #include "posixOs.h"
 #include "posixOsQueue.h"
-#include "storage.h"
 #include "vmAssert.h"
 #include "vmCommand.h"
 #include "vmDefTypes.h"
@@ -120,8 +118,8 @@ tValidBytes decodeLe32(const uint8_t* bytes) {
 int readHeader(strPersistenceHeader* header) {
     uint8_t valid[kValidBytesSize] = {};
     int result =
-        STORAGE_ReadArea(STORAGE_USER, kVersionAt, PERSISTENCE_VERSION_SIZE, header->version);
-    result |= STORAGE_ReadArea(STORAGE_USER, kValidBytesAt, kValidBytesSize, valid);
+        g_vmHooks.board.readUserArea(kVersionAt, PERSISTENCE_VERSION_SIZE, header->version);
+    result |= g_vmHooks.board.readUserArea(kValidBytesAt, kValidBytesSize, valid);
     header->validBytes = decodeLe32(valid);
     return result;
 }
@@ -134,13 +132,13 @@ int writeValidBytes(tValidBytes stored, tValidBytes value) {
     uint8_t bytes[kValidBytesSize];
     encodeLe32(value, bytes);
     if (value == stored) {
-        return STORAGE_WriteArea(STORAGE_USER, kValidBytesAt, kValidBytesSize, bytes);
+        return g_vmHooks.board.writeUserArea(kValidBytesAt, kValidBytesSize, bytes);
     }
     bool mostSignificantFirst = value > stored;
     int result = 0;
     for (uint32_t i = 0; i < kValidBytesSize; ++i) {
         uint32_t index = mostSignificantFirst ? kValidBytesSize - 1 - i : i;
-        result |= STORAGE_WriteArea(STORAGE_USER, kValidBytesAt + index, 1, &bytes[index]);
+        result |= g_vmHooks.board.writeUserArea(kValidBytesAt + index, 1, &bytes[index]);
     }
     return result;
 }
@@ -149,7 +147,7 @@ int writeValidBytes(tValidBytes stored, tValidBytes value) {
 // the device holds now.
 int writeHeader(const strPersistenceHeader& header, tValidBytes stored) {
     int result =
-        STORAGE_WriteArea(STORAGE_USER, kVersionAt, PERSISTENCE_VERSION_SIZE, header.version);
+        g_vmHooks.board.writeUserArea(kVersionAt, PERSISTENCE_VERSION_SIZE, header.version);
     result |= writeValidBytes(stored, header.validBytes);
     return result;
 }
@@ -160,7 +158,7 @@ int updateHeader(const strPersistenceHeader& header, const strPersistenceHeader&
     int result = 0;
     if (std::memcmp(header.version, stored.version, PERSISTENCE_VERSION_SIZE) != 0) {
         result |=
-            STORAGE_WriteArea(STORAGE_USER, kVersionAt, PERSISTENCE_VERSION_SIZE, header.version);
+            g_vmHooks.board.writeUserArea(kVersionAt, PERSISTENCE_VERSION_SIZE, header.version);
     }
     if (header.validBytes != stored.validBytes) {
         result |= writeValidBytes(stored.validBytes, header.validBytes);
@@ -242,7 +240,7 @@ uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
     }
     uint32_t end = static_cast<uint32_t>(row.Addr) + buffer.size();
     if (end <= valid) {
-        if (STORAGE_ReadArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) != 0) {
+        if (g_vmHooks.board.readUserArea(slotAt(row), buffer.size(), buffer.data()) != 0) {
             return end;
         }
         if (limitsSetWhileRunning(row) || withinLimits(row, buffer.data())) {
@@ -253,7 +251,7 @@ uint32_t restoreRow(const ST_PersistenceDefinition& row, tValidBytes valid) {
     }
     if (getVMInfo(0, row.FunctionGroup, row.FunctionNr, row.VariableId, DefaultValue,
                   buffer.data()) == 0 &&
-        STORAGE_WriteArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data()) == 0) {
+        g_vmHooks.board.writeUserArea(slotAt(row), buffer.size(), buffer.data()) == 0) {
         setFromSlot(row, buffer.data());
     }
     return end;
@@ -288,7 +286,7 @@ void storeValue(const tDAP& dap) {
         SlotBuffer buffer(row.FunctionGroup, row.FunctionNr, row.VariableId);
         if (buffer.data() != nullptr && getVMValueNoBlock(0, row.FunctionGroup, row.FunctionNr,
                                                           row.VariableId, buffer.data()) == 0) {
-            (void)STORAGE_WriteArea(STORAGE_USER, slotAt(row), buffer.size(), buffer.data());
+            (void)g_vmHooks.board.writeUserArea(slotAt(row), buffer.size(), buffer.data());
         }
     }
 }
@@ -303,7 +301,7 @@ int persistenceResetHeader(int8_t reset) {
     std::memcpy(header.version, kResetMarker, PERSISTENCE_VERSION_SIZE);
     int result = writeHeader(header, header.validBytes);
     if (reset != 0) {
-        BSP_Ioctl(BSP_RESET, nullptr);
+        g_vmHooks.board.restart();
     }
     return result;
 }
@@ -519,7 +517,6 @@ void vmPersistence_installHooks() {
     g_vmHooks.persistenceStoreValue = persistenceStoreValue;
     g_vmHooks.persistenceLimitsSet = persistenceLimitsSet;
     vmAssertSetFlush(persistenceFlush);
-    BSP_SetResetFlush(persistenceFlush);
 }
 
 #ifdef QOR_TEST_BUILD

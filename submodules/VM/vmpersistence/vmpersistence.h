@@ -87,7 +87,9 @@ void persistenceServe(const persistenceCommand* request);
 void persistenceFlush();
 
 // Sets the variable manager's persistence entries to this module and makes
-// a board reset and a failed invariant store the queued settings first.
+// a failed invariant store the queued settings first. The settings live in
+// the board's user area, reached through the variable manager's board
+// entries, which the start-up sets.
 void vmPersistence_installHooks();
 
 #ifdef QOR_TEST_BUILD

@@ -11,7 +11,7 @@
 #include "bsp.h"
 #include "vmAssert.h"
 #include "vmCommand.h"
-#include "vmpersistence.h"
+#include "persistenceOnBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ const sTaskInfo kNoTasks[] = {{}};
 // the command callback.
 void startPanel() {
     ASSERT_EQ(0, STORAGE_Init(&storageDefinition));
-    vmPersistence_installHooks();
+    StartTask_installPersistence();
     StartTask_testSetTables(kNoTasks, 0, nullptr, 0);
     ASSERT_EQ(0, StartTask_Init());
 }

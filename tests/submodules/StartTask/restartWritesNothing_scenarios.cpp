@@ -9,7 +9,7 @@
 
 #include "bsp.h"
 #include "sensorsync.h"
-#include "vmpersistence.h"
+#include "persistenceOnBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ void countWrite(int, uint32_t addr, uint32_t len) {
 QOR_SCENARIO_STEP(start) {
     STORAGE_TestSetWriteSpy(countWrite);
     ASSERT_EQ(0, BSP_Init());
-    vmPersistence_installHooks();
+    StartTask_installPersistence();
     StartTask_testSetTables(kNoTasks, 0, nullptr, 0);
     ASSERT_EQ(0, StartTask_Init());
     bspVMSync(0);

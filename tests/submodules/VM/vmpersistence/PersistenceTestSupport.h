@@ -10,6 +10,7 @@
 
 #include "bsp.h"
 #include "bspPath.h"
+#include "persistenceOnBoard.h"
 #include "storage.h"
 #include "vmInterface.h"
 #include "vmpersistence.h"
@@ -128,7 +129,7 @@ inline int startPersistence(const std::string& root, long powerCut = -1) {
     EXPECT_EQ(0, STORAGE_Init(&storageDefinition));
     BSP_SetResetHook(recordReset);
     vm_testReset();
-    vmPersistence_installHooks();
+    StartTask_installPersistence();
     STORAGE_TestSetPowerCut(powerCut);
     int result = persistenceInit();
     STORAGE_TestSetPowerCut(-1);

@@ -67,7 +67,7 @@ TEST_F(Persistence, RestoresOnlyAnImageOfTheSameVersion) {
             if (c.unbound) {
                 // Storage never brought up: every area access is refused.
                 vm_testReset();
-                vmPersistence_installHooks();
+                StartTask_installPersistence();
                 EXPECT_NE(0, persistenceInit());
             } else {
                 EXPECT_EQ(0, startPersistence(root.path()));
@@ -222,6 +222,32 @@ TEST_F(Persistence, WithoutAQueueRequestsAreRefused) {
         EXPECT_EQ(0u, persistence_testServeWaiting());
         EXPECT_EQ(0, resetsSeen());
     });
+    EXPECT_EQ(stored, user.read());
+}
+
+// A variable manager that the start-up has not connected to the board finds
+// no user area: the variables keep their defaults, the stored image is
+// neither read nor written and a reset of the settings restarts nothing.
+TEST_F(Persistence, WithoutTheBoardEntriesNothingIsReadStoredOrRestarted) {
+    const Bytes stored = imageWith("TRV003000", kValidBytes, kStored);
+    user.write(stored);
+    ChildResult child = testRunInChild([&] {
+        setenv("QOR_BOARD_ROOT", root.path().c_str(), 1);
+        bspPathReload();
+        ASSERT_EQ(0, STORAGE_Init(&storageDefinition));
+        BSP_SetResetHook(recordReset);
+        vm_testReset();
+        vmPersistence_installHooks();
+        EXPECT_NE(0, persistenceInit());
+        persistence_testRegisterCallback();
+        expectValues(kDefaults);
+        writeValue(D, le(38400, 4));
+        writeCommand(31);
+        resetPersitence();
+        EXPECT_EQ(3u, persistence_testServeWaiting());
+        EXPECT_EQ(0, resetsSeen());
+    });
+    EXPECT_EQ(0, child.status) << child.output;
     EXPECT_EQ(stored, user.read());
 }
 
