@@ -66,11 +66,14 @@ int posixOS_Queue::queue_send(const void* pvItemToQueue, portTickType xTicksToWa
             stored = 0;
         }
     }
+    m_mutex.unlockMutex();
+    // Signalled after the lock is released: a receiver woken under the lock
+    // would at once block on it again, a second wake for one item. The
+    // receiver looks at the queue under the lock before it waits, so the
+    // item cannot be missed.
     if (stored == 1) {
         pthread_cond_signal(&m_itemStored);
-    }
-    m_mutex.unlockMutex();
-    if (stored == 0) {
+    } else {
         delete[] copy;
     }
     return stored;

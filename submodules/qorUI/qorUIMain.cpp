@@ -73,6 +73,13 @@ constexpr portTickType IDLE_SLEEP_MS = 10;
 // Longest sleep of the idle loop: it is woken by the queue, and the kit's
 // timers say when they are due, so this only bounds a missed wake.
 constexpr portTickType IDLE_WAIT_MAX_MS = 500;
+// Value changes come with nearly every request of the bus master, about a
+// hundred a second. Once a pass has taken some, the idle loop sleeps this
+// long and takes what came meanwhile as one batch, instead of waking for
+// each change; a gap that brings no value change returns it to its wait
+// for work. A value is drawn at most this much later, a touch that comes
+// in a gap is taken at its end.
+constexpr portTickType VALUE_BATCH_GAP_MS = 25;
 // The wait before the start, the drain of early updates and the time a
 // full-screen message stays (twice this, with a heartbeat between).
 constexpr portTickType START_DELAY_MS = 2000;
@@ -205,6 +212,14 @@ void sendWindowMessage(const sWMMessage& msg) {
     WM_SendMessage(target, &message);
 }
 
+// Whether a value or property change was taken since the idle loop last
+// slept (the loop's own state: only the UI task runs it).
+bool valuesTakenSinceSleep = false;
+
+bool isValueChange(const updateCommand& command) {
+    return command.commandType == UPDATE_VALUE || command.commandType == UPDATE_PROPERTY;
+}
+
 // Takes up to ITEMS_PER_BATCH items; true when one was handled.
 bool runBatch() {
     swWdHeartbeat();
@@ -218,6 +233,7 @@ bool runBatch() {
         if (posixOs_queue_receive(queue, &command, 0, 0) != 1) {
             break;
         }
+        valuesTakenSinceSleep = valuesTakenSinceSleep || isValueChange(command);
         processVMUpdate(&command);
         handled = true;
     }
@@ -597,21 +613,31 @@ bool resyncAfterOverflow() {
 
 namespace {
 
+// The time until the kit's next timer, at most limit.
+portTickType untilNextTimer(portTickType limit) {
+    const int timerDue = WM_GetTimeToNextTimer();
+    if (timerDue >= 0 && static_cast<portTickType>(timerDue) < limit) {
+        return static_cast<portTickType>(timerDue);
+    }
+    return limit;
+}
+
 // Sleeps until an item arrives in the queue (it stays there for the next
-// pass) or the kit's next timer is due, at most IDLE_WAIT_MAX_MS.
+// pass) or the kit's next timer is due, at most IDLE_WAIT_MAX_MS; after a
+// pass that took value changes, the batch gap (or the kit's next timer) alone.
 void waitForWork() {
     xQueueHandle queue = vmQueue;
     if (queue == nullptr) {
         vTaskDelay(IDLE_SLEEP_MS);
         return;
     }
-    portTickType wait = IDLE_WAIT_MAX_MS;
-    const int timerDue = WM_GetTimeToNextTimer();
-    if (timerDue >= 0 && static_cast<portTickType>(timerDue) < wait) {
-        wait = static_cast<portTickType>(timerDue);
+    if (valuesTakenSinceSleep) {
+        valuesTakenSinceSleep = false;
+        vTaskDelay(untilNextTimer(VALUE_BATCH_GAP_MS));
+        return;
     }
     updateCommand next{};
-    (void)posixOs_queue_receive(queue, &next, wait, 1);
+    (void)posixOs_queue_receive(queue, &next, untilNextTimer(IDLE_WAIT_MAX_MS), 1);
 }
 
 // One pass of the loop without its sleep; 1 when it found nothing to do.
@@ -670,6 +696,7 @@ void qorUI_testReset(void) {
     uiQueue_testReset();
     seenQueueOverflow = 0;
     screenEventsDue = false;
+    valuesTakenSinceSleep = false;
     forgetVMEventOutcomes();
     Application = nullptr;
     if (uiContext != nullptr) {

@@ -656,9 +656,9 @@ TEST_F(Pty, FramesTravelOverTheTerminal) {
     EXPECT_EQ(answer, std::vector<uint8_t>(sent, sent + 8));
 }
 
-// A terminal without modem lines has no RTS to hold after the frame: the
-// delay before the frame stays, and the context is ready once it is written.
-TEST_F(Pty, WithoutModemLinesOnlyTheDelayBeforeTheFrameIsKept) {
+// A terminal without modem lines has no RTS driver to settle before the
+// frame or to hold after it: the frame goes out without a sleep.
+TEST_F(Pty, WithoutModemLinesTheFrameGoesOutWithoutRtsDelays) {
     ctx = modbus_new_rtu(path.c_str(), 19200, 'N', 8, 1);
     ASSERT_EQ(0, modbus_connect(ctx));
     ASSERT_EQ(0, modbus_serial_set_rts(ctx, MODBUS_SERIAL_RTS_UP));
@@ -667,7 +667,7 @@ TEST_F(Pty, WithoutModemLinesOnlyTheDelayBeforeTheFrameIsKept) {
     ASSERT_EQ(static_cast<ssize_t>(answer.size()), write(master, answer.data(), answer.size()));
     SleepRecorder sleeper;
     EXPECT_EQ(1, modbus_write_register(ctx, 4, 9));
-    EXPECT_EQ(std::vector<long>{520}, sleeper.sleeps);
+    EXPECT_EQ(std::vector<long>{}, sleeper.sleeps);
 }
 
 TEST(SerialContext, MissingDeviceFailsToConnect) {

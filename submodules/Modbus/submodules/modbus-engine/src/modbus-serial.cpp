@@ -279,12 +279,15 @@ ssize_t _modbus_serial_send(modbus_t* ctx, const uint8_t* req, int req_length) {
     }
     bool up = ctx_serial->rts == MODBUS_SERIAL_RTS_UP;
     ctx_serial->set_rts(ctx, up ? 1 : 0);
-    _modbus_sleep(ctx_serial->rts_delay);
+    // The delay lets the driver that RTS switched on settle, and the hold
+    // keeps it on until the frame has left. A terminal without modem lines
+    // (learnt at the first switch) has no driver to settle or hold: the
+    // frame is written at once and the context is ready for the next one.
+    if (!ctx_serial->no_modem_lines) {
+        _modbus_sleep(ctx_serial->rts_delay);
+    }
     ssize_t size = ctx_serial->io->write(ctx, req, static_cast<size_t>(req_length));
     int saved = errno;
-    // The hold keeps the driver on until the frame has left. A terminal
-    // without modem lines has no RTS to hold: the context is ready for the
-    // next frame at once.
     if (!ctx_serial->no_modem_lines) {
         _modbus_sleep(ctx_serial->rts_delay +
                       static_cast<long>(ctx_serial->onebyte_time) * req_length);
