@@ -139,11 +139,11 @@ CALL_CASES = [
     ("the variable manager calls the UI", VM_CALLS_UI, "", (), 1,
      "submodules/VM/seedPlant.cpp: uses seedUi_refresh() (submodules/qorUI/seedUi.cpp): "
      "layer vm reaches up to layer ui-actions"),
-    ("the board reads a variable of the variable manager",
-     {"submodules/bsp-z7kt/seedBoard.cpp":
-      "extern int seedVm_value;\nint seedBoard_read() { return seedVm_value; }\n"}, "", (), 1,
-     "submodules/bsp-z7kt/seedBoard.cpp: uses seedVm_value (submodules/VM/seedVm.cpp): "
-     "layer board reaches up to layer vm"),
+    ("the OS layer reads a variable of the variable manager",
+     {"submodules/posixOs/seedRead.cpp":
+      "extern int seedVm_value;\nint seedOs_read() { return seedVm_value; }\n"}, "", (), 1,
+     "submodules/posixOs/seedRead.cpp: uses seedVm_value (submodules/VM/seedVm.cpp): "
+     "layer os reaches up to layer vm"),
     ("calls into a test's object and the C library do not count",
      {"tests/seedFake.cpp": "int seedFake_value() { return 1; }\n",
       "submodules/posixOs/seedOs.cpp": "#include <cstring>\nint seedFake_value();\n"
