@@ -49,6 +49,15 @@ void setButtonWidgetImagePos(GUI_HWIN btn, BitmapID bmID, int xpos, int ypos);
 void setButtonBmpEx(GUI_HWIN btn, BitmapID bmID, int align, int xSize, int ySize, int xOffset,
                     int yOffset);
 void setButtonBmp(GUI_HWIN btn, BitmapID bmID, int align, int xOffset, int yOffset);
+// How the functions above set a button's text and its slots' bitmaps:
+// uiutils_kitButtonSetters() holds the kit's; tests that check the texts and
+// placements put recorders here.
+typedef struct {
+    int (*setText)(GUI_HWIN button, const char* text);
+    void (*setBitmap)(GUI_HWIN button, unsigned slot, const GUI_BITMAP* bitmap, int x, int y);
+} sUiButtonSetters;
+extern sUiButtonSetters uiButtonSetters;
+const sUiButtonSetters& uiutils_kitButtonSetters(void);
 
 // The board's buzzer call the sounds go through (tests put a recorder here).
 extern int (*uiutils_piezoIoctl)(uint8_t cmd, uint32_t arg);
