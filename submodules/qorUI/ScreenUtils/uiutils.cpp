@@ -275,14 +275,14 @@ void setButtonBmp(GUI_HWIN btn, BitmapID bmID, int align, int xOffset, int yOffs
                    yOffset);
 }
 
-void initPiezoEnable(void) {
+namespace {
+
+void bindSoundSettings(void) {
     piezoEnableVar = static_cast<const uint8_t*>(
         getLocalValuePtr(0, SOUND_GROUP, SOUND_FUNCTION, CLICK_SETTING, VMT_LIST));
     alarmEnableValue = static_cast<const uint8_t*>(
         getLocalValuePtr(0, SOUND_GROUP, SOUND_FUNCTION, ALARM_SETTING, VMT_LIST));
 }
-
-namespace {
 
 void clickOnBuzzer(void) {
     uiutils_piezoIoctl(PIEZO_MODE_CLICK, 0);
@@ -304,6 +304,9 @@ constexpr sUiSounds BOARD_SOUNDS = {clickOnBuzzer, screamOnBuzzer};
 } // namespace
 
 sUiSounds uiSounds = BOARD_SOUNDS;
+void (*uiutils_bindSoundSettings)(void) = bindSoundSettings;
+
+void initPiezoEnable(void) { uiutils_bindSoundSettings(); }
 
 const sUiSounds& uiutils_boardSounds(void) { return BOARD_SOUNDS; }
 

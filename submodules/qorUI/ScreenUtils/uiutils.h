@@ -63,8 +63,11 @@ const sUiButtonSetters& uiutils_kitButtonSetters(void);
 extern int (*uiutils_piezoIoctl)(uint8_t cmd, uint32_t arg);
 // Set while the alarm sound runs.
 extern uint8_t alarmIsRunning;
-// Binds the click and alarm sound settings (start of the UI task).
+// Binds the click and alarm sound settings (start of the UI task) through
+// uiutils_bindSoundSettings, which does it by default; tests of the UI task
+// record the call there.
 void initPiezoEnable(void);
+extern void (*uiutils_bindSoundSettings)(void);
 // Click (unless the click setting reads 0), error tone, alarm tone (when the
 // alarm setting is on and no alarm sounds yet) and its end. A missing click
 // setting clicks; a missing alarm setting keeps the alarm silent.
