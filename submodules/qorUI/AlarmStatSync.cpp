@@ -263,9 +263,7 @@ bool isOwnFunction(const tDAP* dap, uint8_t group) {
            dap->FunctionNr == 0;
 }
 
-} // namespace
-
-void processAlarmInfo(const AlarmData* alarm) {
+void processAlarm(const AlarmData* alarm) {
     if (alarm == nullptr || alarm->varOffset >= ALARM_SLOTS) {
         return;
     }
@@ -292,6 +290,8 @@ void processAlarmInfo(const AlarmData* alarm) {
     insertSorted(alarmEntries, entry, kAll);
     updateOutputs();
 }
+
+} // namespace
 
 void vmCbAlarmData(tDAP* dap, int /*status*/, void* /*argument*/) {
     if (!isOwnFunction(dap, 0) || dap->VariableId < ALARM_SLOT_FIRST_VAR ||
@@ -352,7 +352,9 @@ void alarmStat_resync(void) {
     }
 }
 
-void initAlarmStat(void) {
+namespace {
+
+void initAlarms(void) {
     buildFilters();
     cbUnion value{};
     value.varCb = vmCbAlarmData;
@@ -365,6 +367,8 @@ void initAlarmStat(void) {
     alarmStat_resync();
     updateOutputs();
 }
+
+} // namespace
 
 void send_data_to_queue(uint16_t unitId, uint8_t varOffset, uint8_t typ, uint32_t time, uint8_t fg,
                         uint8_t func) {
@@ -429,3 +433,17 @@ int alarmStat_testLevelTimes(uint8_t level, uint32_t* times, int max) {
     return n;
 }
 #endif
+
+namespace {
+
+constexpr sAlarmStatEntries ALARM_ENTRIES = {initAlarms, processAlarm};
+
+} // namespace
+
+sAlarmStatEntries alarmStatEntries = ALARM_ENTRIES;
+
+const sAlarmStatEntries& alarmStat_defaultEntries(void) { return ALARM_ENTRIES; }
+
+void initAlarmStat(void) { alarmStatEntries.init(); }
+
+void processAlarmInfo(const AlarmData* alarm) { alarmStatEntries.process(alarm); }

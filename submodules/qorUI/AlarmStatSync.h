@@ -46,6 +46,14 @@ inline constexpr uint8_t ALARM_TYPE_EMPTY = 255;
 void initAlarmStat(void);
 // Applies one alarm change (also the UI update command of type 7).
 void processAlarmInfo(const AlarmData* alarm);
+// Where the two functions above go: alarmStat_defaultEntries() holds the
+// alarm status's own; tests of the UI task record here.
+typedef struct {
+    void (*init)(void);
+    void (*process)(const AlarmData* alarm);
+} sAlarmStatEntries;
+extern sAlarmStatEntries alarmStatEntries;
+const sAlarmStatEntries& alarmStat_defaultEntries(void);
 // Reads the five slot variables and applies each; unchanged slots change
 // nothing. Recovers changes whose updates a full UI queue dropped.
 void alarmStat_resync(void);

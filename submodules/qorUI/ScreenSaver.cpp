@@ -182,7 +182,9 @@ void resetStandbyTimer(void) {
     }
 }
 
-void initScreenSaver(void) {
+namespace {
+
+void initSaver(void) {
     requireSetting(kMode, VMT_LIST, "screenSaverMode");
     requireSetting(kDuration, VMT_BYTE, "screenSaverDuration");
     requireSetting(kSleepAtNight, VMT_LIST, "sleepAtNight");
@@ -195,7 +197,7 @@ void initScreenSaver(void) {
     (void)vmh_registerVMCb(VMH_CB_VALUE, cb);
 }
 
-void setScreenSaverStatus(int status) {
+void setSaverStatus(int status) {
     stdbyStatus.store(static_cast<uint8_t>(status));
     if (!settingsBound) {
         return;
@@ -213,7 +215,7 @@ void setScreenSaverStatus(int status) {
     }
 }
 
-void screenSaver_showHeld(void) {
+void showHeld(void) {
     if (heldEntry == NO_HELD_ENTRY || qorUI_inNestedBatch() != 0 || Application == nullptr) {
         return;
     }
@@ -221,6 +223,8 @@ void screenSaver_showHeld(void) {
     heldEntry = NO_HELD_ENTRY;
     showEntry(entry, heldWithPopup);
 }
+
+} // namespace
 
 void isDayCb(tDAP* dap, int /*status*/, void* /*argument*/) {
     if (!settingsBound || dap == nullptr || tDAPcmp(dap, &kIsDay) != 0 ||
@@ -245,3 +249,19 @@ void screenSaver_testReset(void) {
     stdbyStatus.store(0);
 }
 #endif
+
+namespace {
+
+constexpr sScreenSaverEntries SAVER_ENTRIES = {initSaver, setSaverStatus, showHeld};
+
+} // namespace
+
+sScreenSaverEntries screenSaverEntries = SAVER_ENTRIES;
+
+const sScreenSaverEntries& screenSaver_defaultEntries(void) { return SAVER_ENTRIES; }
+
+void initScreenSaver(void) { screenSaverEntries.init(); }
+
+void setScreenSaverStatus(int status) { screenSaverEntries.setStatus(status); }
+
+void screenSaver_showHeld(void) { screenSaverEntries.showHeld(); }

@@ -35,6 +35,15 @@ void setScreenSaverStatus(int status);
 // Shows the saver screen and popup that a standby during a modal loop held,
 // unless a wake cancelled them (UI task, outside modal loops).
 void screenSaver_showHeld(void);
+// Where the three functions above go: screenSaver_defaultEntries() holds the
+// saver's own; tests of the UI task record here.
+typedef struct {
+    void (*init)(void);
+    void (*setStatus)(int status);
+    void (*showHeld)(void);
+} sScreenSaverEntries;
+extern sScreenSaverEntries screenSaverEntries;
+const sScreenSaverEntries& screenSaver_defaultEntries(void);
 // Deletes the running standby timer; unless the standby time is 0, starts a
 // new one-shot timer "stdby" of that many minutes.
 void resetStandbyTimer(void);

@@ -333,7 +333,19 @@ int calibrateOnBoot(portTickType startTime) {
     return 0;
 }
 
-GUI_HWIN openCalibrateScreen(void) {
+namespace {
+
+GUI_HWIN openScreen(void) {
     calibrateScreen("");
     return -1;
 }
+
+constexpr sCalibrationEntries CALIBRATION_ENTRIES = {openScreen};
+
+} // namespace
+
+sCalibrationEntries calibrationEntries = CALIBRATION_ENTRIES;
+
+const sCalibrationEntries& calibration_defaultEntries(void) { return CALIBRATION_ENTRIES; }
+
+GUI_HWIN openCalibrateScreen(void) { return calibrationEntries.openScreen(); }

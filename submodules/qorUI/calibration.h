@@ -16,6 +16,13 @@ int calibrateOnBoot(portTickType startTime);
 // The calibration screen with an empty message (screen 250); always -1, so
 // that the screen change falls back to another screen.
 GUI_HWIN openCalibrateScreen(void);
+// Where openCalibrateScreen goes: calibration_defaultEntries() holds the
+// calibration's own; tests of the UI task record here.
+typedef struct {
+    GUI_HWIN (*openScreen)(void);
+} sCalibrationEntries;
+extern sCalibrationEntries calibrationEntries;
+const sCalibrationEntries& calibration_defaultEntries(void);
 // The calibration screen with a message. An unusable calibration (equal raw
 // values on an axis, or one outside 0..65535) is neither applied nor stored.
 void calibrateScreen(const char* text);

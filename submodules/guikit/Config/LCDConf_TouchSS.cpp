@@ -21,6 +21,8 @@ const GUI_DEVICE_API* const deviceDriverMap[LCDCONF_NUM_DEPTHS][LCDCONF_NUM_ORIE
     {GUIDRV_Lin_32_API, GUIDRV_Lin_OSX_32_API, GUIDRV_Lin_OXY_32_API, nullptr},
 };
 
+bsp_err_t (*lcdConf_touchIoctl)(eTouchId id, eTouchIoctl ioctl, void* data) = TOUCH_Ioctl;
+
 std::atomic<int> xpos_global{0};
 std::atomic<int> ypos_global{0};
 
@@ -101,16 +103,17 @@ void calibrateAxis(int coord, int size, int rawFirst, int rawLast) {
 void setUpRawTouch() {
     // The positions go through the analog-touch hooks; drivers that keep
     // them themselves may refuse (the result does not matter).
-    (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlSetXInt, &xpos_global);
-    (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlSetYInt, &ypos_global);
+    (void)lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlSetXInt, &xpos_global);
+    (void)lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlSetYInt, &ypos_global);
     tTouchUiCallback callback = ExecTouch_Ex;
-    (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlSetUiCB, reinterpret_cast<void*>(callback));
+    (void)lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlSetUiCB,
+                             reinterpret_cast<void*>(callback));
     // Raw x at the left and right edge, raw y at the top and bottom edge.
     int calibration[4] = {0, 0, 0, 0};
-    bool calibrated =
-        TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetCalibrationData, calibration) == BSP_OK;
+    bool calibrated = lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlGetCalibrationData,
+                                         calibration) == BSP_OK;
     int invalid = kDefaultInvalidValue;
-    if (TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetInvalidVal, &invalid) == BSP_OK) {
+    if (lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlGetInvalidVal, &invalid) == BSP_OK) {
         invalidValue = invalid;
     }
     if (calibrated) { // without a touch driver the kit keeps its identity mapping
@@ -123,17 +126,17 @@ void setUpTouch() {
     dispXSize = displayValue(DISP_GET_HRES, 0);
     dispYSize = displayValue(DISP_GET_VRES, 0);
     int calType = eTouchCalTypeAUTO;
-    (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlGetCalibrationType, &calType);
+    (void)lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlGetCalibrationType, &calType);
     touchCal = calType;
     if (calType == eTouchCalTypeTSLIB) {
         tTouchUiCallback callback = tsLibTouchCb;
-        (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlSetUiCB,
-                          reinterpret_cast<void*>(callback));
+        (void)lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlSetUiCB,
+                                 reinterpret_cast<void*>(callback));
         orientation = displayValue(DISP_GET_ORIENTATION, 0);
     } else {
         setUpRawTouch();
     }
-    (void)TOUCH_Ioctl(eTouchIdLocalDisplay, eTouchIoctlTouchOn, nullptr);
+    (void)lcdConf_touchIoctl(eTouchIdLocalDisplay, eTouchIoctlTouchOn, nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // callbacks that also wake the panel from the screen saver.
 
 #include "GUI_Type.h"
+#include "touch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +16,11 @@ constexpr int LCDCONF_NUM_ORIENTATIONS = 4; // 0, 90, 180, 270 degrees
 
 // The kit's display driver by [depth code][orientation]; null: none.
 extern const GUI_DEVICE_API* const deviceDriverMap[LCDCONF_NUM_DEPTHS][LCDCONF_NUM_ORIENTATIONS];
+
+// Where the kit's touch set-up sends its requests to the touch driver: the
+// board's TOUCH_Ioctl; tests put a driver of their own here before the kit
+// starts.
+extern bsp_err_t (*lcdConf_touchIoctl)(eTouchId id, eTouchIoctl ioctl, void* data);
 
 // The last raw touch position, handed to the kit's analog-touch module
 // (written by the touch task, read within the same GUI_TOUCH_Exec).

@@ -1,6 +1,7 @@
 #include "brennickActions.h"
 
 #include "VMUnitList.h"
+#include "actionDialogs.h"
 #include "checkedWrite.h"
 #include "hotlinkHelper.h"
 #include "listhelper.h"
@@ -158,7 +159,7 @@ QOR_CLICK_ACTION(ca_inputtime_exec) {
     }
     char text[kTimeTextSize];
     std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(now));
-    if (CreateTimeDialog(nullptr, VMT_DT, nullptr, nullptr, text, nullptr) != 0) {
+    if (actionDialogs.time(nullptr, VMT_DT, nullptr, nullptr, text, nullptr) != 0) {
         return -1;
     }
     uint32_t seconds = 0;
@@ -195,12 +196,12 @@ QOR_CLICK_ACTION(ca_inputgeolocation_exec) {
     if (ui_getLDText(getActLang(), info->titleStrId, title, kTitleSize) != 0) {
         title[0] = '\0';
     }
-    return CreateGeoDialog(title, hasLatitude ? &latitude : nullptr,
-                           hasLongitude ? &longitude : nullptr, hasZone ? &zone : nullptr,
-                           info->numAreas, info->areas, nullptr);
+    return actionDialogs.geo(title, hasLatitude ? &latitude : nullptr,
+                             hasLongitude ? &longitude : nullptr, hasZone ? &zone : nullptr,
+                             info->numAreas, info->areas, nullptr);
 }
 
-QOR_CLICK_ACTION(ca_showalarms_exec) { return CreateEventOverviewDialog(nullptr) == -1 ? -1 : 1; }
+QOR_CLICK_ACTION(ca_showalarms_exec) { return actionDialogs.eventOverview(nullptr) == -1 ? -1 : 1; }
 
 QOR_CLICK_ACTION(ca_savebusconfig_init) {
     const auto* target = static_cast<const sDataSourceInfo*>(arg);

@@ -4,7 +4,7 @@
 #include "hotlinkHelper.h"
 #include "listhelper.h"
 #include "screenVariable.h"
-#include "systemDialogs.h"
+#include "actionDialogs.h"
 #include "vmActionHelper.h"
 #include "vmHelper.h"
 #include "vmUiHelper.h"
@@ -135,7 +135,7 @@ int inputScreenVar(const sDataSourceInfo* source, uint16_t svID, const char* tit
     vmh_clearSelection(svID);
     int chosen = -1;
     int result =
-        openDSSelectionDialogEx(count, daps, &chosen, current, title, mode, toggle, addText);
+        actionDialogs.dsSelection(count, daps, &chosen, current, title, mode, toggle, addText);
     if (result != 0) {
         vmh_refreshSelection(svID);
         result = -1;

@@ -2,7 +2,7 @@
 
 #include "vmActions.h"
 
-#include "helpDLG.h"
+#include "actionDialogs.h"
 #include "vmActionHelper.h"
 #include "vmActionRecord.h"
 
@@ -16,7 +16,7 @@ int ca_vmhelp_prepare(const void* arg, int, const sQorWidget*, WM_MESSAGE*, void
 
 int ca_vmhelp_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {
     sActionPrivate* record = privateOf(stat);
-    return record != nullptr && CreateDapHelpDialog(&record->dap) >= 0 ? 1 : -1;
+    return record != nullptr && actionDialogs.dapHelp(&record->dap) >= 0 ? 1 : -1;
 }
 
 int ca_vmhelp_end(const void*, int, const sQorWidget*, WM_MESSAGE*, void** stat, GUI_HWIN) {

@@ -2,12 +2,10 @@
 
 #include "vmActions.h"
 
+#include "actionDialogs.h"
 #include "checkedWrite.h"
-#include "eventDLG.h"
 #include "numDLG.h"
 #include "posixOs.h"
-#include "selectionDLG.h"
-#include "systemDialogs.h"
 #include "txtDLG.h"
 #include "vmActionHelper.h"
 #include "vmActionRecord.h"
@@ -124,7 +122,8 @@ int inputOnTimePicker(sActionPrivate& record, VariableType type) {
     readEditedText(record, text);
     // Any answer but OK (the picker's "back" is 1) leaves the value alone; so
     // does OK on an unused point that opened unset and got no time.
-    if (CreateTimeDialog(record.name, type, record.info.Min, record.info.Max, text, nullptr) != 0) {
+    if (actionDialogs.time(record.name, type, record.info.Min, record.info.Max, text, nullptr) !=
+        0) {
         return -1;
     }
     return text[0] == '\0' ? 1 : writeEnteredText(record, text);
@@ -158,8 +157,9 @@ int inputOnSelection(sActionPrivate& record, VariableType type) {
         value = 0; // an unreadable value starts at the first choice
     }
     int selected = 0;
-    if (openListDapSelectionDialog(&record.dap, &selected,
-                                   selectionPosition(record.info, type, value), record.name) != 0 ||
+    if (actionDialogs.listSelection(&record.dap, &selected,
+                                    selectionPosition(record.info, type, value),
+                                    record.name) != 0 ||
         selected < 0 || selected > kLargestSelection) {
         return -1;
     }
@@ -178,7 +178,7 @@ int showReportEntry(const sActionPrivate& record) {
     const tDAP& dap = record.dap;
     if (getVMValueSized(dap.UnitId, dap.FunctionGroup, dap.FunctionNr, dap.VariableId, &entry,
                         sizeof(entry)) != 0 ||
-        CreateEventDialog(entry) == -1) {
+        actionDialogs.event(entry) == -1) {
         return -1;
     }
     return 1;
@@ -233,7 +233,7 @@ int ca_inputvmval_exec(const void*, int, const sQorWidget*, WM_MESSAGE*, void** 
         return inputOnSelection(*record, type);
     }
     if (type == VMT_REPORT) {
-        return CreateEventOverviewDialog(&record->dap) == -1 ? -1 : 1;
+        return actionDialogs.eventOverview(&record->dap) == -1 ? -1 : 1;
     }
     if (type == VMT_REPORT_ENTRY) {
         return showReportEntry(*record);

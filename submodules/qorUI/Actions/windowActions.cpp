@@ -62,6 +62,8 @@ void enableUnlessAtEnd(GUI_HWIN control, bool atEnd) {
     }
 }
 
+constexpr sWindowActionKitCalls KIT_CALLS = {LISTBOX_SetSeparator, PROGBAR_SetTachoArcStartColor};
+
 // The handle of a control named by id, 0 for none (ids of 0 and below).
 GUI_HWIN optionalControl(int id) { return id > 0 ? findScreenControl(id) : 0; }
 
@@ -90,7 +92,7 @@ int setBarColor(GUI_HWIN handle, uint8_t prop, GUI_COLOR color) {
     }
     if (skin == PROGBAR_DrawSkinTacho) {
         if (prop == 0) {
-            PROGBAR_SetTachoArcStartColor(handle, 0, color);
+            windowActionKitCalls.setGaugeArcStartColor(handle, 0, color);
         }
         return 1;
     }
@@ -118,6 +120,10 @@ int prepareKind(int id, void** stat, eWidgetKind kind) {
 }
 
 } // namespace
+
+sWindowActionKitCalls windowActionKitCalls = KIT_CALLS;
+
+const sWindowActionKitCalls& windowActions_kitCalls(void) { return KIT_CALLS; }
 
 int moveWindowDeltaEx(GUI_HWIN win, uint32_t x0y0, uint32_t x1y1, const sWinMoveInfo* info,
                       int call, const sQorWidget* widget, GUI_HWIN decHandle, GUI_HWIN incHandle) {
@@ -252,7 +258,7 @@ QOR_CLICK_ACTION(ca_setselectionframe_prepare) {
 
 QOR_CLICK_ACTION(ca_setselectionframe_exec) {
     const auto* info = static_cast<const sSetSelectionFrameInfo*>(arg);
-    LISTBOX_SetSeparator(caHandleOfSlot(stat), info->status);
+    windowActionKitCalls.setSelectionFrame(caHandleOfSlot(stat), info->status);
     return 1;
 }
 

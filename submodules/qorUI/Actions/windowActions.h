@@ -68,6 +68,15 @@ int moveWindowDeltaEx(GUI_HWIN win, uint32_t x0y0, uint32_t x1y1, const sWinMove
 int moveWindowDelta(GUI_HWIN win, const sWinMoveInfo* info, int call, const sQorWidget* widget,
                     GUI_HWIN decHandle, GUI_HWIN incHandle);
 
+// The kit calls of the selection-frame action and of a gauge's colour: the
+// kit's by default (windowActions_kitCalls()); tests record them here.
+typedef struct {
+    void (*setSelectionFrame)(GUI_HWIN listBox, int status);
+    void (*setGaugeArcStartColor)(GUI_HWIN gauge, unsigned arc, GUI_COLOR color);
+} sWindowActionKitCalls;
+extern sWindowActionKitCalls windowActionKitCalls;
+const sWindowActionKitCalls& windowActions_kitCalls(void);
+
 QOR_CLICK_ACTION(ca_showcontrol_exec);
 QOR_CLICK_ACTION(ca_showcontrol_prepare);
 QOR_CLICK_ACTION(ca_hidecontrol_exec);

@@ -11,6 +11,7 @@
 GUI_HWIN activeScreen = 0;
 uint8_t activeScreenIndex = 0;
 uint8_t screenStatus = 0;
+const tWidgetFunction* screenBuilderFactories = factories;
 
 namespace {
 
@@ -58,7 +59,7 @@ void createWidgetsInWindow(const sQorWidget* widgets, int numOfWidgets, GUI_HWIN
             savedParent = 0;
             openSubWindowId = parentID;
         }
-        const tWidgetFunction factory = factories[row->type];
+        const tWidgetFunction factory = screenBuilderFactories[row->type];
         if (factory != nullptr) {
             (void)factory(row, parent);
         }

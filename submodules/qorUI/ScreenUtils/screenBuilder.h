@@ -4,6 +4,7 @@
 // Navigation between the screens is showScreen.h.
 
 #include "WM.h"
+#include "controls.h"
 #include "uiDefTypes.h"
 
 #include <cstdint>
@@ -19,6 +20,11 @@ extern uint8_t screenStatus;
 inline constexpr uint8_t SCREEN_STATUS_IDLE = 0;
 inline constexpr uint8_t SCREEN_STATUS_CREATING = 1;
 inline constexpr uint8_t SCREEN_STATUS_DELETING = 2;
+
+// The factories createWidgetsInWindow builds the rows' controls with, by
+// kind: the control registry's (factories); tests that build dialogs on
+// rows of their own put stand-ins here.
+extern const tWidgetFunction* screenBuilderFactories;
 
 // Creates the controls of the rows in activeParent (sub-window rows open and
 // close child windows); parentID is the id of activeParent.

@@ -65,6 +65,8 @@ int alignedPos(int alignBits, int nearBits, int farBits, int offset, int span, i
 const WidgetState buttonSlotStates[] = {WIDGET_ACTIVE, WIDGET_PRESSED, WIDGET_DISABLED};
 const unsigned buttonSlots[] = {BUTTON_BI_UNPRESSED, BUTTON_BI_PRESSED, BUTTON_BI_DISABLED};
 
+constexpr sUiButtonSetters KIT_BUTTON_SETTERS = {BUTTON_SetText, BUTTON_SetBitmapEx};
+
 // Places each state's bitmap by where(bitmap of the active state); a state
 // without bitmap clears its slot.
 template <typename Where> void setStateBitmaps(GUI_HWIN btn, BitmapID bmID, Where where) {
@@ -76,12 +78,16 @@ template <typename Where> void setStateBitmaps(GUI_HWIN btn, BitmapID bmID, Wher
     }
     for (size_t i = 0; i < sizeof buttonSlots / sizeof buttonSlots[0]; ++i) {
         const GUI_BITMAP* bitmap = getSkinBitmapFp(bmID, buttonSlotStates[i]);
-        BUTTON_SetBitmapEx(btn, buttonSlots[i], bitmap, bitmap != nullptr ? x : 0,
-                           bitmap != nullptr ? y : 0);
+        uiButtonSetters.setBitmap(btn, buttonSlots[i], bitmap, bitmap != nullptr ? x : 0,
+                                  bitmap != nullptr ? y : 0);
     }
 }
 
 } // namespace
+
+sUiButtonSetters uiButtonSetters = KIT_BUTTON_SETTERS;
+
+const sUiButtonSetters& uiutils_kitButtonSetters(void) { return KIT_BUTTON_SETTERS; }
 
 int getRelVMValue(const tDAP* dap, const void* min, const void* max, uint8_t type, int* target) {
     if (dap == nullptr || min == nullptr || max == nullptr || target == nullptr) {
@@ -212,7 +218,7 @@ void setTextEncoded(GUI_HWIN handle, const char* text) {
     strncpy(encoded, text, MAX_ENCODED_CHARS);
     if (convertASCIItoUTF8(encoded, ENCODED_TEXT_SIZE, 0) == 0) {
         if (cb == &BUTTON_Callback) {
-            (void)BUTTON_SetText(handle, encoded);
+            (void)uiButtonSetters.setText(handle, encoded);
         } else {
             (void)TEXT_SetText(handle, encoded);
         }
@@ -233,7 +239,7 @@ void setButtonText(GUI_HWIN parentHandle, int buttonID, uint16_t stringId) {
         ui_getLDString(getActLang(), stringId, text, sizeof text) != 0) {
         return;
     }
-    (void)BUTTON_SetText(button, text);
+    (void)uiButtonSetters.setText(button, text);
 }
 
 void setButtonWidgetImage(GUI_HWIN handle, BitmapID bitmapID) {
@@ -269,14 +275,14 @@ void setButtonBmp(GUI_HWIN btn, BitmapID bmID, int align, int xOffset, int yOffs
                    yOffset);
 }
 
-void initPiezoEnable(void) {
+namespace {
+
+void bindSoundSettings(void) {
     piezoEnableVar = static_cast<const uint8_t*>(
         getLocalValuePtr(0, SOUND_GROUP, SOUND_FUNCTION, CLICK_SETTING, VMT_LIST));
     alarmEnableValue = static_cast<const uint8_t*>(
         getLocalValuePtr(0, SOUND_GROUP, SOUND_FUNCTION, ALARM_SETTING, VMT_LIST));
 }
-
-namespace {
 
 void clickOnBuzzer(void) {
     uiutils_piezoIoctl(PIEZO_MODE_CLICK, 0);
@@ -298,6 +304,9 @@ constexpr sUiSounds BOARD_SOUNDS = {clickOnBuzzer, screamOnBuzzer};
 } // namespace
 
 sUiSounds uiSounds = BOARD_SOUNDS;
+void (*uiutils_bindSoundSettings)(void) = bindSoundSettings;
+
+void initPiezoEnable(void) { uiutils_bindSoundSettings(); }
 
 const sUiSounds& uiutils_boardSounds(void) { return BOARD_SOUNDS; }
 

@@ -49,13 +49,25 @@ void setButtonWidgetImagePos(GUI_HWIN btn, BitmapID bmID, int xpos, int ypos);
 void setButtonBmpEx(GUI_HWIN btn, BitmapID bmID, int align, int xSize, int ySize, int xOffset,
                     int yOffset);
 void setButtonBmp(GUI_HWIN btn, BitmapID bmID, int align, int xOffset, int yOffset);
+// How the functions above set a button's text and its slots' bitmaps:
+// uiutils_kitButtonSetters() holds the kit's; tests that check the texts and
+// placements put recorders here.
+typedef struct {
+    int (*setText)(GUI_HWIN button, const char* text);
+    void (*setBitmap)(GUI_HWIN button, unsigned slot, const GUI_BITMAP* bitmap, int x, int y);
+} sUiButtonSetters;
+extern sUiButtonSetters uiButtonSetters;
+const sUiButtonSetters& uiutils_kitButtonSetters(void);
 
 // The board's buzzer call the sounds go through (tests put a recorder here).
 extern int (*uiutils_piezoIoctl)(uint8_t cmd, uint32_t arg);
 // Set while the alarm sound runs.
 extern uint8_t alarmIsRunning;
-// Binds the click and alarm sound settings (start of the UI task).
+// Binds the click and alarm sound settings (start of the UI task) through
+// uiutils_bindSoundSettings, which does it by default; tests of the UI task
+// record the call there.
 void initPiezoEnable(void);
+extern void (*uiutils_bindSoundSettings)(void);
 // Click (unless the click setting reads 0), error tone, alarm tone (when the
 // alarm setting is on and no alarm sounds yet) and its end. A missing click
 // setting clicks; a missing alarm setting keeps the alarm silent.

@@ -160,7 +160,9 @@ int8_t processInfo(const sVmEventInfo* info, const tDAP* dap) {
     return result;
 }
 
-void processVMEvents(const sVmEvent* events, int numOfEvents, const tDAP* eventdap) {
+namespace {
+
+void processEvents(const sVmEvent* events, int numOfEvents, const tDAP* eventdap) {
     if (events == nullptr) {
         return;
     }
@@ -169,7 +171,7 @@ void processVMEvents(const sVmEvent* events, int numOfEvents, const tDAP* eventd
     }
 }
 
-void replayVMEvents(const sVmEvent* events, int numOfEvents) {
+void replayEvents(const sVmEvent* events, int numOfEvents) {
     if (events == nullptr) {
         return;
     }
@@ -178,9 +180,13 @@ void replayVMEvents(const sVmEvent* events, int numOfEvents) {
     }
 }
 
+} // namespace
+
 void forgetVMEventOutcomes(void) { lastOutcomes.clear(); }
 
-void configVMEvents(const sVmEvent* events, int numOfEvents, int16_t call) {
+namespace {
+
+void configEvents(const sVmEvent* events, int numOfEvents, int16_t call) {
     if (events == nullptr || (call != CA_CALL_CREATE && call != CA_CALL_DELETE)) {
         return;
     }
@@ -192,4 +198,24 @@ void configVMEvents(const sVmEvent* events, int numOfEvents, int16_t call) {
             (void)isHotlinkMgmtCall(call, event.info[j].source);
         }
     }
+}
+
+constexpr sVmEventEntries EVENT_ENTRIES = {configEvents, replayEvents, processEvents};
+
+} // namespace
+
+sVmEventEntries vmEventEntries = EVENT_ENTRIES;
+
+const sVmEventEntries& vmEvent_defaultEntries(void) { return EVENT_ENTRIES; }
+
+void processVMEvents(const sVmEvent* events, int numOfEvents, const tDAP* eventdap) {
+    vmEventEntries.process(events, numOfEvents, eventdap);
+}
+
+void replayVMEvents(const sVmEvent* events, int numOfEvents) {
+    vmEventEntries.replay(events, numOfEvents);
+}
+
+void configVMEvents(const sVmEvent* events, int numOfEvents, int16_t call) {
+    vmEventEntries.configure(events, numOfEvents, call);
 }

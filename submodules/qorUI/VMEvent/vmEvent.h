@@ -28,6 +28,15 @@ int8_t processInfo(const sVmEventInfo* info, const tDAP* dap);
 // Codes -2 (create) and -5 (delete): the events' init actions and the
 // registration / release of their sources. Other codes do nothing.
 void configVMEvents(const sVmEvent* events, int numOfEvents, int16_t call);
+// Where the three functions above go: vmEvent_defaultEntries() holds the
+// events' own; tests of the UI task record here.
+typedef struct {
+    void (*configure)(const sVmEvent* events, int numOfEvents, int16_t call);
+    void (*replay)(const sVmEvent* events, int numOfEvents);
+    void (*process)(const sVmEvent* events, int numOfEvents, const tDAP* eventdap);
+} sVmEventEntries;
+extern sVmEventEntries vmEventEntries;
+const sVmEventEntries& vmEvent_defaultEntries(void);
 // The caller's buffer when size fits in bufsize, else a zeroed heap block
 // (null when out of memory); vmeFree frees only the heap block.
 void* vmeAlloc(size_t size, void* buffer, size_t bufsize);

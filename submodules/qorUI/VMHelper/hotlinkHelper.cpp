@@ -495,8 +495,10 @@ void vmh_registerManagedDS(const sDataSourceInfo* ds) {
     }
 }
 
-sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
-                                       GUI_HWIN handle, void* args) {
+namespace {
+
+sCallback* registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
+                                   GUI_HWIN handle, void* args) {
     if (ds == nullptr) {
         return nullptr;
     }
@@ -527,7 +529,7 @@ sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, 
     return record;
 }
 
-void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
+void unregisterManagedDS(const sDataSourceInfo* ds) {
     sWidgetDSMap* element = findSource(ds);
     if (element == nullptr) {
         return;
@@ -542,6 +544,8 @@ void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
         releaseRecord(element);
     }
 }
+
+} // namespace
 
 void vmh_unregisterManagedCallback(void* cb) {
     auto* record = static_cast<sCallback*>(cb);
@@ -558,7 +562,9 @@ void vmh_unregisterManagedCallback(void* cb) {
     vmh_unregisterManagedDS(ds);
 }
 
-void vmh_unregisterAllWidgetCallbacks(GUI_HWIN handle) {
+namespace {
+
+void unregisterAllWidgetCallbacks(GUI_HWIN handle) {
     auto found = manager().windows.find(handle);
     if (found == manager().windows.end()) {
         return;
@@ -574,6 +580,8 @@ void vmh_unregisterAllWidgetCallbacks(GUI_HWIN handle) {
     void* cleared = nullptr;
     (void)WM_SetUserData(handle, &cleared, sizeof(cleared));
 }
+
+} // namespace
 
 int vmh_getResolvedDS(const sDataSourceInfo* ds, tDAP* dap) {
     const sWidgetDSMap* element = findSource(ds);
@@ -643,7 +651,9 @@ void vmh_recheckManagedCallbacks() {
     }
 }
 
-void vmh_updateHotlinks() {
+namespace {
+
+void updateHotlinks() {
     const std::vector<sWidgetDSMap*> all = manager().all;
     for (sWidgetDSMap* element : all) {
         tDAP dap{};
@@ -652,6 +662,8 @@ void vmh_updateHotlinks() {
         }
     }
 }
+
+} // namespace
 
 void vmh_refreshSource(const sDataSourceInfo* source) {
     sWidgetDSMap* element = findSource(source);
@@ -751,3 +763,27 @@ void vmh_setRecordAllocatorForTest(void* (*allocator)(size_t count, size_t size)
     recordAllocator = allocator != nullptr ? allocator : std::calloc;
 }
 #endif
+
+namespace {
+
+constexpr sHotlinkEntries HOTLINK_ENTRIES = {registerManagedCallback, unregisterManagedDS,
+                                             unregisterAllWidgetCallbacks, updateHotlinks};
+
+} // namespace
+
+sHotlinkEntries hotlinkEntries = HOTLINK_ENTRIES;
+
+const sHotlinkEntries& vmh_defaultHotlinkEntries(void) { return HOTLINK_ENTRIES; }
+
+sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb cb, const void* widget,
+                                       GUI_HWIN handle, void* args) {
+    return hotlinkEntries.registerManagedCallback(ds, cb, widget, handle, args);
+}
+
+void vmh_unregisterManagedDS(const sDataSourceInfo* ds) { hotlinkEntries.unregisterManagedDS(ds); }
+
+void vmh_unregisterAllWidgetCallbacks(GUI_HWIN handle) {
+    hotlinkEntries.unregisterAllWidgetCallbacks(handle);
+}
+
+void vmh_updateHotlinks() { hotlinkEntries.updateHotlinks(); }

@@ -60,6 +60,19 @@ void vmh_managedCallback(uint8_t commandType, tDAP* dap, DataInfo* info);
 void vmh_recheckManagedCallbacks();
 // Re-resolves every registered source (after list contents changed).
 void vmh_updateHotlinks();
+// Where vmh_registerManagedCallback, vmh_unregisterManagedDS,
+// vmh_unregisterAllWidgetCallbacks and vmh_updateHotlinks go:
+// vmh_defaultHotlinkEntries() holds the manager's own; tests of the UI task
+// record here.
+typedef struct {
+    sCallback* (*registerManagedCallback)(const sDataSourceInfo* ds, managedCb cb,
+                                          const void* widget, GUI_HWIN handle, void* args);
+    void (*unregisterManagedDS)(const sDataSourceInfo* ds);
+    void (*unregisterAllWidgetCallbacks)(GUI_HWIN handle);
+    void (*updateHotlinks)();
+} sHotlinkEntries;
+extern sHotlinkEntries hotlinkEntries;
+const sHotlinkEntries& vmh_defaultHotlinkEntries(void);
 // Detaches the source from its DAP until the next resolution.
 void vmh_refreshSource(const sDataSourceInfo* source);
 // Position of the current DAP within the (first) source of the screen

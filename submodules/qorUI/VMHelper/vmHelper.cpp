@@ -86,15 +86,17 @@ bool wantsUpdate(uint8_t kind, uint8_t updateType) {
     }
 }
 
-} // namespace
+int currentPermission(void) { return vmh_currentPermission.load(); }
 
-int vmh_getCurrentPermission(void) { return vmh_currentPermission.load(); }
+} // namespace
 
 int vmh_hasPermission(uint8_t active, uint8_t accesslevel) {
     return (active != 0 && vmh_currentPermission.load() >= accesslevel) ? 1 : 0;
 }
 
-void vmh_updatePermissions(const tDAP* dap) {
+namespace {
+
+void updatePermissions(const tDAP* dap) {
     if (dap == nullptr || dap->UnitId != 0 || dap->FunctionGroup != USER_GROUP ||
         dap->FunctionNr != USER_FUNCTION || dap->VariableId != USER_LEVEL_VAR) {
         return;
@@ -114,13 +116,13 @@ void vmh_updatePermissions(const tDAP* dap) {
     }
 }
 
-void vmh_userAction(void) {
+void userAction(void) {
     if (vmh_currentPermission.load() > 0) {
         vmh_queueHelper(VMH_CMD_USER_ACTION, 0, 0, 0, 0, 0, nullptr);
     }
 }
 
-uint8_t vmh_registerVMCbEx(uint8_t type, cbUnion cb, void* argument) {
+uint8_t registerVMCb(uint8_t type, cbUnion cb, void* argument) {
     if (cb.varCb == nullptr) {
         return 0;
     }
@@ -141,9 +143,13 @@ uint8_t vmh_registerVMCbEx(uint8_t type, cbUnion cb, void* argument) {
     return index;
 }
 
+} // namespace
+
 uint8_t vmh_registerVMCb(uint8_t type, cbUnion cb) { return vmh_registerVMCbEx(type, cb, nullptr); }
 
-void vmh_unregisterVMCb(uint8_t callbackID) {
+namespace {
+
+void unregisterVMCb(uint8_t callbackID) {
     if (callbackID == 0) {
         return;
     }
@@ -163,6 +169,8 @@ void vmh_unregisterVMCb(uint8_t callbackID) {
     }
 }
 
+} // namespace
+
 void vmh_processAllInCallbacks(tDAP* dap, int status, updateCommand* cmd) {
     if (cmd == nullptr) {
         return;
@@ -178,7 +186,9 @@ void vmh_processAllInCallbacks(tDAP* dap, int status, updateCommand* cmd) {
     }
 }
 
-void vmh_processVMUpdate(updateCommand* cmd) {
+namespace {
+
+void processVMUpdate(updateCommand* cmd) {
     if (cmd == nullptr) {
         return;
     }
@@ -200,6 +210,8 @@ void vmh_processVMUpdate(updateCommand* cmd) {
         (info.Active != 0 && info.AccessLevelRead <= vmh_currentPermission.load()) ? 1 : 0;
     vmh_processAllInCallbacks(&dap, status, cmd);
 }
+
+} // namespace
 
 void* vmh_allocForType(VariableType type) { return allocForType(type); }
 
@@ -240,3 +252,28 @@ int vmHelper_testRegistrationsHeld(void) {
     return held;
 }
 #endif
+
+namespace {
+
+constexpr sVmHelperEntries HELPER_ENTRIES = {currentPermission, updatePermissions, userAction,
+                                             registerVMCb,      unregisterVMCb,    processVMUpdate};
+
+} // namespace
+
+sVmHelperEntries vmHelperEntries = HELPER_ENTRIES;
+
+const sVmHelperEntries& vmh_defaultEntries(void) { return HELPER_ENTRIES; }
+
+int vmh_getCurrentPermission(void) { return vmHelperEntries.getCurrentPermission(); }
+
+void vmh_updatePermissions(const tDAP* dap) { vmHelperEntries.updatePermissions(dap); }
+
+void vmh_userAction(void) { vmHelperEntries.userAction(); }
+
+uint8_t vmh_registerVMCbEx(uint8_t type, cbUnion cb, void* argument) {
+    return vmHelperEntries.registerVMCbEx(type, cb, argument);
+}
+
+void vmh_unregisterVMCb(uint8_t callbackID) { vmHelperEntries.unregisterVMCb(callbackID); }
+
+void vmh_processVMUpdate(updateCommand* cmd) { vmHelperEntries.processVMUpdate(cmd); }

@@ -56,6 +56,20 @@ void vmh_unregisterVMCb(uint8_t callbackID);
 void vmh_processVMUpdate(updateCommand* cmd);
 // Calls the registered UI VM callbacks for one update (dap unused for units).
 void vmh_processAllInCallbacks(tDAP* dap, int status, updateCommand* cmd);
+// Where vmh_getCurrentPermission, vmh_updatePermissions, vmh_userAction,
+// vmh_registerVMCbEx, vmh_unregisterVMCb and vmh_processVMUpdate go:
+// vmh_defaultEntries() holds the helper's own; tests of the UI task record
+// here.
+typedef struct {
+    int (*getCurrentPermission)(void);
+    void (*updatePermissions)(const tDAP* dap);
+    void (*userAction)(void);
+    uint8_t (*registerVMCbEx)(uint8_t type, cbUnion cb, void* argument);
+    void (*unregisterVMCb)(uint8_t callbackID);
+    void (*processVMUpdate)(updateCommand* cmd);
+} sVmHelperEntries;
+extern sVmHelperEntries vmHelperEntries;
+const sVmHelperEntries& vmh_defaultEntries(void);
 
 // Value buffers sized by the variable manager; release them with free().
 void* vmh_allocForType(VariableType type);

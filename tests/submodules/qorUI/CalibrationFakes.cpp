@@ -1,24 +1,21 @@
-// Link-seam fakes of the calibration tests: see CalibrationFakes.h.
+// Fakes of the calibration tests: see CalibrationFakes.h.
 
 #include "CalibrationFakes.h"
 
+#include "GUI.h"
 #include "LCDConf_TouchSS.h"
 #include "bsp.h"
 #include "touch.h"
+#include "uiProbe.h"
 
 namespace {
 
 std::vector<std::string> g_texts;
 std::vector<CalibrationBox> g_boxes;
 
-} // namespace
-
 // The touch driver reports raw values that the kit must calibrate, without
 // a calibration of its own and with -1 for "not touched".
-extern "C++" bsp_err_t
-wrapTouchIoctl(eTouchId id, eTouchIoctl ioctl,
-               void* data) asm("__wrap__Z11TOUCH_Ioctl8eTouchId11eTouchIoctlPv");
-bsp_err_t wrapTouchIoctl(eTouchId, eTouchIoctl ioctl, void* data) {
+bsp_err_t rawTouchDriver(eTouchId, eTouchIoctl ioctl, void* data) {
     if (ioctl == eTouchIoctlGetCalibrationType) {
         *static_cast<int*>(data) = eTouchCalTypeREQUIRED;
         return BSP_OK;
@@ -30,35 +27,27 @@ bsp_err_t wrapTouchIoctl(eTouchId, eTouchIoctl ioctl, void* data) {
     return BSP_ERR_ARG;
 }
 
-// The calibration's texts are recorded, then drawn.
-extern "C++" void __real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi(
-    const char* s, const GUI_RECT* rect,
-    int align) asm("__real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
-extern "C++" void
-wrapDispStringInRect(const char* s, const GUI_RECT* rect,
-                     int align) asm("__wrap__Z20GUI_DispStringInRectPKcPK8GUI_RECTi");
-void wrapDispStringInRect(const char* s, const GUI_RECT* rect, int align) {
-    g_texts.emplace_back(s != nullptr ? s : "");
-    __real__Z20GUI_DispStringInRectPKcPK8GUI_RECTi(s, rect, align);
-}
-extern "C++" void
-__real__Z23GUI_DispStringHCenterAtPKcii(const char* s, int x,
-                                        int y) asm("__real__Z23GUI_DispStringHCenterAtPKcii");
-extern "C++" void wrapDispStringHCenterAt(const char* s, int x,
-                                          int y) asm("__wrap__Z23GUI_DispStringHCenterAtPKcii");
-void wrapDispStringHCenterAt(const char* s, int x, int y) {
-    g_texts.emplace_back(s != nullptr ? s : "");
-    __real__Z23GUI_DispStringHCenterAtPKcii(s, x, y);
+// The calibration's texts, recorded as the kit draws them.
+void recordText(const GUI_TRACE_RECORD* record) {
+    const std::string name = record->pName;
+    if (name == "GUI_DispStringInRect" || name == "GUI_DispStringHCenterAt") {
+        g_texts.emplace_back(record->pText != nullptr ? record->pText : "");
+    }
 }
 
 // The factory-reset question: recorded and declined at once.
-extern "C++" int wrapMessageBoxEx(const char* caption, const char* text, const char* accept,
-                                  const char* decline,
-                                  int flags) asm("__wrap__Z16GUI_MessageBoxExPKcS0_S0_S0_i");
-int wrapMessageBoxEx(const char* caption, const char* text, const char* accept, const char* decline,
-                     int) {
+int declineBox(const char* caption, const char* text, const char* accept, const char* decline,
+               int) {
     g_boxes.push_back({caption, text, accept, decline != nullptr ? decline : ""});
     return 1;
+}
+
+} // namespace
+
+void calibrationFakesInstall() {
+    lcdConf_touchIoctl = rawTouchDriver;
+    (void)GUI_TRACE_SetHook(recordText);
+    uiProbe_setMessageBox(declineBox);
 }
 
 void calibrationFakesClear() {

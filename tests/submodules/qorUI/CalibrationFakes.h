@@ -1,8 +1,8 @@
 #pragma once
-// Link-seam fakes of the calibration tests (each binary links with the wraps
-// of calibration_wraps in CMakeLists.txt): a touch driver that reports raw
-// values the kit calibrates, the calibration's texts recorded as they are
-// drawn, and the factory-reset question recorded and declined at once.
+// Fakes of the calibration tests, installed by calibrationFakesInstall before
+// the UI starts: a touch driver that reports raw values the kit calibrates,
+// the calibration's texts recorded as they are drawn (the kit's drawing
+// trace), and the factory-reset question recorded and declined at once.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@ struct CalibrationBox {
     std::string title, question, accept, decline;
 };
 
+void calibrationFakesInstall();
 void calibrationFakesClear();
 // The texts drawn since the last clear, in order; whether one was.
 const std::vector<std::string>& drawnTexts();

@@ -14,6 +14,7 @@
 namespace {
 
 TEST(CalibrationGolden, FirstPoint) {
+    calibrationFakesInstall();
     UiHarness ui;
     ASSERT_EQ(0, ui.startUi());
     ui.pump();

@@ -68,6 +68,7 @@ GUI_PID_STATE positionOf(int rawX, int rawY) {
 class CalibrationTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        calibrationFakesInstall();
         calibrationFakesClear();
         BSP_TestSetStartupReason(STARTUP_SW_RESET);
         ASSERT_EQ(0, ui.startUi());

@@ -1,12 +1,13 @@
 // Screen-variable actions and the application's actions (clock, location,
-// alarms, bus configuration) on the UI fixture's variables, with recording
-// versions of the dialogs they open.
+// alarms, bus configuration) on the UI fixture's variables, with recorders in
+// place of the dialogs they open.
 
 #include "BUTTON.h"
 #include "ScreenVarValues.h"
 #include "UiHarness.h"
 #include "VMUnitList.h"
 #include "VmHookRecorder.h"
+#include "actionDialogs.h"
 #include "brennickActions.h"
 #include "hotlinkHelper.h"
 #include "listTask.h"
@@ -43,22 +44,19 @@ struct Dialogs {
 };
 Dialogs g_dialogs;
 
-} // namespace
-
-int CreateTimeDialog(const char*, VariableType, const void*, const void*, char* result,
-                     dialogHelpCb) {
+int recordTime(const char*, VariableType, const void*, const void*, char* result, dialogHelpCb) {
     g_dialogs.timeText = result;
     std::strcpy(result, g_dialogs.enteredTime);
     return g_dialogs.answer;
 }
-int CreateGeoDialog(const char* title, const tDAP* latitudeDap, const tDAP* longitudeDap,
-                    const tDAP* timezoneDap, uint8_t, const sGeoArea*, dialogHelpCb) {
+int recordGeo(const char* title, const tDAP* latitudeDap, const tDAP* longitudeDap,
+              const tDAP* timezoneDap, uint8_t, const sGeoArea*, dialogHelpCb) {
     g_dialogs.geoGiven = {latitudeDap != nullptr, longitudeDap != nullptr, timezoneDap != nullptr};
     g_dialogs.title = title != nullptr ? title : "(null)";
     return g_dialogs.answer;
 }
-int openDSSelectionDialogEx(int numItems, const tDAP*, int* selectedItem, int, const char* title,
-                            uint8_t, uint8_t* toggleVal, const char* addText) {
+int recordSelection(int numItems, const tDAP*, int* selectedItem, int, const char* title, uint8_t,
+                    uint8_t* toggleVal, const char* addText) {
     g_dialogs.selectionCount = numItems;
     g_dialogs.title = title != nullptr ? title : "(null)";
     g_dialogs.addText = addText != nullptr ? addText : "(null)";
@@ -69,12 +67,10 @@ int openDSSelectionDialogEx(int numItems, const tDAP*, int* selectedItem, int, c
     }
     return g_dialogs.answer;
 }
-int CreateEventOverviewDialog(const tDAP*) {
+int recordOverview(const tDAP*) {
     g_dialogs.overviewCalls++;
     return g_dialogs.answer;
 }
-
-namespace {
 
 constexpr uint16_t kSvAll = 50;   // VMT_INT, Min -1
 constexpr uint16_t kSvFull = 51;  // VMT_DWORD
@@ -96,8 +92,13 @@ class ScreenVarActions : public ::testing::Test {
   protected:
     void SetUp() override {
         g_dialogs = Dialogs{};
+        actionDialogs.time = recordTime;
+        actionDialogs.geo = recordGeo;
+        actionDialogs.dsSelection = recordSelection;
+        actionDialogs.eventOverview = recordOverview;
         ASSERT_EQ(0, ui.startUi());
     }
+    void TearDown() override { actionDialogs = actionDialogs_systemDialogs(); }
     static int run(int code, const void* args) {
         const sClickInfo entry{0, static_cast<uintptr_t>(code), args};
         return execCAs(1, &entry, CA_CALL_NO_TOUCH, nullptr, 0, nullptr, 0);

@@ -1,15 +1,16 @@
 // The value actions over the UI fixture's group 41, run column by column as
 // the engine runs them (prepare, exec, end).
 #include "../VMHelper/EnglishVmTest.h"
+#include "GUITestPort.h"
 #include "RunValueAction.h"
+#include "SLIDER.h"
+#include "TEXT.h"
 #include "UIaction.h"
+#include "actionDialogs.h"
 #include "checkedWrite.h"
-#include "eventDLG.h"
-#include "helpDLG.h"
 #include "rtc.h"
+#include "screenBuilder.h"
 #include "showScreen.h"
-#include "selectionDLG.h"
-#include "systemDialogs.h"
 #include "vmActionHelper.h"
 #include "vmActions.h"
 #include "vmHelper.h"
@@ -17,7 +18,6 @@
 #include "vmFunctionStatus.h"
 #include "vmProperties.h"
 #include "vmlang.h"
-#include "widgetProp.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +63,46 @@ struct Sources {
 // A control row: the actions only look at whether there is one.
 const sQorWidget kWidget{};
 
+// Id of a control of the shown screen that a copy takes its value from.
+constexpr int kControlId = 8192;
+
+// The dialogs' recorders (below).
+int recordDapHelp(const tDAP* dap);
+int recordListSelection(const tDAP*, int* selectedItem, int currentSelected, const char*);
+int recordTime(const char*, VariableType varType, const void*, const void*, char* result,
+               dialogHelpCb);
+int recordEvent(tREPORT_ENTRY);
+
 class ValueActionTest : public EnglishVmTest {
   protected:
     void SetUp() override {
         EnglishVmTest::SetUp();
         vmHelper_testReset();
+        actionDialogs.dapHelp = recordDapHelp;
+        actionDialogs.listSelection = recordListSelection;
+        actionDialogs.time = recordTime;
+        actionDialogs.event = recordEvent;
     }
     void TearDown() override {
+        actionDialogs = actionDialogs_systemDialogs();
+        if (activeScreen != 0) {
+            activeScreen = 0;
+            GUI_Exit();
+        }
         vmHelper_testReset();
         EnglishVmTest::TearDown();
+    }
+
+    // The control kControlId of the shown screen, a copy's source: a slider
+    // at value, or a text control (a kind without value) showing text. The
+    // kit and the screen start with the first control.
+    void showSlider(int value) {
+        replaceControl(SLIDER_CreateEx(0, 0, 100, 20, screen(), WM_CF_SHOW, 0, kControlId));
+        SLIDER_SetRange(m_control, 0, 1000);
+        SLIDER_SetValue(m_control, value);
+    }
+    void showText(const char* text) {
+        replaceControl(TEXT_CreateEx(0, 0, 100, 20, screen(), WM_CF_SHOW, 0, kControlId, text));
     }
 
     static int run(int code, const void* args, const sQorWidget* widget = nullptr) {
@@ -86,6 +117,22 @@ class ValueActionTest : public EnglishVmTest {
         return value;
     }
     Sources src;
+
+  private:
+    GUI_HWIN screen() {
+        if (activeScreen == 0) {
+            EXPECT_EQ(0, GUITestPort_Start32(480, 272));
+            activeScreen = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, nullptr, 0);
+        }
+        return activeScreen;
+    }
+    void replaceControl(GUI_HWIN control) {
+        if (m_control != 0) {
+            WM_DeleteWindow(m_control);
+        }
+        m_control = control;
+    }
+    GUI_HWIN m_control = 0;
 };
 
 TEST_F(ValueActionTest, SteppingFollowsLimitsAndChoices) {
@@ -258,17 +305,14 @@ TEST_F(ValueActionTest, CalculationWritesComputableResultsWithinLimits) {
 
 } // namespace
 
-// The variable help's dialog, recorded (replaces the weak stand-in).
+// The variable help's dialog, recorded.
 namespace {
 tDAP g_helpDap{};
 int g_helpAnswer = 0;
-} // namespace
-int CreateDapHelpDialog(const tDAP* dap) {
+int recordDapHelp(const tDAP* dap) {
     g_helpDap = *dap;
     return g_helpAnswer;
 }
-
-namespace {
 
 TEST_F(ValueActionTest, HelpOpensTheVariablesDialog) {
     g_helpAnswer = 0;
@@ -282,7 +326,7 @@ TEST_F(ValueActionTest, HelpOpensTheVariablesDialog) {
 
 } // namespace
 
-// The dialogs the value input opens, recorded (they replace qor_ui's).
+// The dialogs the value input opens, recorded.
 namespace {
 struct DialogRecord {
     int answer = 0;
@@ -293,17 +337,16 @@ struct DialogRecord {
     int calls = 0;
 };
 DialogRecord g_dialog;
-} // namespace
 
-int openListDapSelectionDialog(const tDAP*, int* selectedItem, int currentSelected, const char*) {
+int recordListSelection(const tDAP*, int* selectedItem, int currentSelected, const char*) {
     ++g_dialog.calls;
     g_dialog.opened = currentSelected;
     *selectedItem = g_dialog.selection;
     return g_dialog.answer;
 }
 
-int CreateTimeDialog(const char*, VariableType varType, const void*, const void*, char* result,
-                     dialogHelpCb) {
+int recordTime(const char*, VariableType varType, const void*, const void*, char* result,
+               dialogHelpCb) {
     ++g_dialog.calls;
     g_dialog.type = varType;
     if (g_dialog.answer == 0) {
@@ -312,37 +355,12 @@ int CreateTimeDialog(const char*, VariableType varType, const void*, const void*
     return g_dialog.answer;
 }
 
-int CreateEventDialog(tREPORT_ENTRY) {
+int recordEvent(tREPORT_ENTRY) {
     ++g_dialog.calls;
     return g_dialog.answer;
 }
 
-// A control of the shown screen as a copy's source: its value, or its text
-// when the kind has none.
-namespace {
-constexpr GUI_HWIN kControlWindow = 77;
-constexpr int kControlId = 8192;
-int g_controlValueAnswer = 0;
-int g_controlValue = 40;
 } // namespace
-
-GUI_HWIN findScreenControl(int id) { return id == kControlId ? kControlWindow : 0; }
-
-int getWidgetValue(GUI_HWIN handle, int* value) {
-    if (handle != kControlWindow) {
-        return -1;
-    }
-    *value = g_controlValue;
-    return g_controlValueAnswer;
-}
-
-int getWidgetText(GUI_HWIN handle, char* text, int size) {
-    if (handle != kControlWindow) {
-        return -1;
-    }
-    std::snprintf(text, static_cast<size_t>(size), "%s", "from control");
-    return 0;
-}
 
 namespace {
 
@@ -417,7 +435,7 @@ TEST_F(ValueActionTest, SetOverAListWritesEveryDapInOrderUntilOneFails) {
 // A control the operator moved (a row's widget) writes only at his level;
 // lists run without a widget copy whatever the level.
 TEST_F(ValueActionTest, CopyFromAControlChecksTheTargetsWriteLevel) {
-    g_controlValueAnswer = 0; // the control's value: 40
+    showSlider(40);
     const struct {
         const char* name;
         uint8_t permission;
@@ -442,11 +460,11 @@ TEST_F(ValueActionTest, CopyFromAControlChecksTheTargetsWriteLevel) {
 TEST_F(ValueActionTest, CopyTakesAControlsValueOrElseItsText) {
     const sVMValInfo toTenths{src[V_TENTHS], reinterpret_cast<const void*>(uintptr_t{kControlId}),
                               VMVAL_CONTROL_SOURCE};
-    g_controlValueAnswer = 0;
+    showSlider(40);
     EXPECT_EQ(1, run(CA_COPYVMVAL, &toTenths));
     EXPECT_EQ(40, get<int16_t>(V_TENTHS));
 
-    g_controlValueAnswer = -2; // a kind without value: its text
+    showText("from control"); // a kind without value: its text
     const sVMValInfo toText{src[V_TEXT], reinterpret_cast<const void*>(uintptr_t{kControlId}),
                             VMVAL_CONTROL_SOURCE};
     EXPECT_EQ(1, run(CA_COPYVMVAL, &toText));
@@ -525,8 +543,7 @@ TEST_F(ValueActionTest, EveryValueWriteChecksLevelLimitsAndStep) {
             setMin(kMin);
             set<int16_t>(V_SETPOINT, kBefore);
             set<int16_t>(V_READING, c.value);
-            g_controlValue = c.value;
-            g_controlValueAnswer = 0;
+            showSlider(c.value);
             int16_t before = kBefore;
             int result = 0;
             const int16_t delta = static_cast<int16_t>(c.value - kBefore);

@@ -39,17 +39,12 @@ void countSound(PiezoSound sound) { (sound == PiezoSound::Click ? g_clicks : g_s
 // Calls of the list box and gauge that leave no readable trace, recorded.
 std::vector<std::string> g_calls;
 
-} // namespace
-
-extern "C" void __wrap__Z20LISTBOX_SetSeparatorii(LISTBOX_Handle, int status) {
+void recordSelectionFrame(GUI_HWIN, int status) {
     g_calls.push_back("SetSeparator " + std::to_string(status));
 }
-extern "C" void __wrap__Z29PROGBAR_SetTachoArcStartColorijj(PROGBAR_Handle, unsigned Index,
-                                                            GUI_COLOR Color) {
+void recordArcStartColor(GUI_HWIN, unsigned Index, GUI_COLOR Color) {
     g_calls.push_back("ArcStart " + std::to_string(Index) + " " + std::to_string(Color));
 }
-
-namespace {
 
 constexpr int kButton = 8400;
 constexpr int kText = 8401;
@@ -83,6 +78,7 @@ class WidgetActions : public ::testing::Test {
   protected:
     void SetUp() override {
         g_calls.clear();
+        windowActionKitCalls = {recordSelectionFrame, recordArcStartColor};
         g_clicks = 0;
         g_screams = 0;
         piezoCounterInstall(countSound);
@@ -112,6 +108,7 @@ class WidgetActions : public ::testing::Test {
         WM_DeleteWindow(bar);
         WM_DeleteWindow(graph);
         piezoCounterUninstall();
+        windowActionKitCalls = windowActions_kitCalls();
     }
     static GUI_HWIN bareWindow(int id) {
         const GUI_HWIN h =

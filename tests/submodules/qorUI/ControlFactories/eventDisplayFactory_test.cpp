@@ -12,6 +12,7 @@
 #include "rtc.h"
 #include "skinHelper.h"
 #include "uiutils.h"
+#include "vmFunctionStatus.h"
 #include "vmProperties.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,14 @@
 #include <cstdlib>
 #include <string>
 
-// Reads of one variable can be made to fail (0 lets all reads through).
-namespace {
-uint16_t g_failingRead = 0;
-}
-extern "C" int8_t __real__Z13getVMValueDAPPK4tDAPPv(const tDAP* dap, void* value);
-extern "C" int8_t __wrap__Z13getVMValueDAPPK4tDAPPv(const tDAP* dap, void* value) {
-    if (dap != nullptr && g_failingRead != 0 && dap->VariableId == g_failingRead) {
-        return 1;
-    }
-    return __real__Z13getVMValueDAPPK4tDAPPv(dap, value);
-}
-
 namespace {
 
 constexpr int32_t kSlotDisplay = 9002;    // over 0/0/0/29042, Lato 14 details
 constexpr int32_t kHistoryDisplay = 9003; // over 0/0/0/29040 with screen variable 25
 constexpr uint16_t kSlot = 29042;
 constexpr uint16_t kHistory = 29040;
+constexpr tDAP kSlotDap{0, 0, 0, kSlot};
+constexpr uint16_t kBlockingUnit = 300; // another unit on the bus
 constexpr uint16_t kToday = 44261;
 constexpr uint32_t kFrozenNow = 1615125900; // 2021-03-07 14:05 UTC
 constexpr int kEntries = 50;
@@ -91,6 +82,10 @@ class EventDisplayTest : public ControlScreenTest {
     // Writes the variable and dispatches its update as the UI task does.
     static void store(uint16_t var, const void* value, size_t size, uint8_t readLevel = 0) {
         ASSERT_EQ(0, setVMValueSized(0, 0, 0, var, value, size, nullptr));
+        announce(var, readLevel);
+    }
+    // The helper's callback for a change of var, as a hotlink delivers it.
+    static void announce(uint16_t var, uint8_t readLevel = 0) {
         tDAP dap{0, 0, 0, var};
         DataInfo props{};
         ASSERT_EQ(0, getVMInfo(0, 0, 0, var, AllProperties, &props));
@@ -236,9 +231,15 @@ TEST_F(EventDisplayTest, AFailedSlotReadLeavesTheDisplayAsItWas) {
     storeSlot(alarm);
     const GUI_COLOR colour = BUTTON_GetTextColor(h, 0);
     const GUI_BITMAP* bitmap = BUTTON_GetBitmap(h, 0);
-    g_failingRead = kSlot;
-    storeSlot(event(0));
-    g_failingRead = 0;
+    // Another unit blocks the function after the write: the display's read
+    // of the announced change fails.
+    const tREPORT_ENTRY next = event(0);
+    ASSERT_EQ(0, setVMValueSized(0, 0, 0, kSlot, &next, sizeof next, nullptr));
+    ASSERT_EQ(0, blockVMFunction(0, 0, 0, kBlockingUnit));
+    tREPORT_ENTRY unread{};
+    ASSERT_NE(0, getVMValueDAP(&kSlotDap, &unread));
+    announce(kSlot);
+    ASSERT_EQ(0, unblockVMFunction(0, 0, 0, kBlockingUnit));
     EXPECT_EQ("High", text(h));
     EXPECT_EQ("Damper 100% 001", lower(h));
     EXPECT_EQ(colour, BUTTON_GetTextColor(h, 0));

@@ -1,7 +1,6 @@
 // The shared utilities: percentages, alarm levels, names, text replacement,
 // button bitmaps and texts, window clearing and the sounds. The buttons are
-// the kit's; their text and bitmap setters are wrapped by recorders (link
-// options in CMakeLists.txt).
+// the kit's; the utilities' text and bitmap setters are recorders.
 
 #include "../VMHelper/EnglishVmTest.h"
 #include "BUTTON.h"
@@ -32,20 +31,14 @@ struct BitmapCall {
 std::vector<BitmapCall> g_bitmapCalls;
 std::string g_buttonText;
 
-} // namespace
-
 // Recorders of the button's text and bitmap setters.
-extern "C" int __wrap__Z14BUTTON_SetTextiPKc(WM_HWIN, const char* s) {
+int recordButtonText(GUI_HWIN, const char* s) {
     g_buttonText = s;
     return 0;
 }
-extern "C" void __wrap__Z18BUTTON_SetBitmapExijPK10GUI_BITMAPii(WM_HWIN, unsigned Index,
-                                                                const GUI_BITMAP* pBitmap, int x,
-                                                                int y) {
+void recordButtonBitmap(GUI_HWIN, unsigned Index, const GUI_BITMAP* pBitmap, int x, int y) {
     g_bitmapCalls.push_back({Index, pBitmap, x, y});
 }
-
-namespace {
 
 constexpr uint8_t G_VALUES = 10;
 constexpr uint8_t G_LIMITS = 41; // function 0: targets of the value actions
@@ -191,8 +184,10 @@ class WindowTest : public UtilsTest {
         ASSERT_EQ(0, loadSkin(0));
         g_bitmapCalls.clear();
         g_buttonText.clear();
+        uiButtonSetters = {recordButtonText, recordButtonBitmap};
     }
     void TearDown() override {
+        uiButtonSetters = uiutils_kitButtonSetters();
         skin_testReset();
         GUI_Exit();
         UtilsTest::TearDown();

@@ -4,12 +4,16 @@
 #include "GUI_TOUCH.h"
 #include "TEXT.h"
 #include "bsp.h"
+#include "controls.h"
 #include "qorUIMain.h"
+#include "screenBuilder.h"
 #include "showScreen.h"
 #include "txtDLG.h"
 #include "uiutils.h"
 #include "eventDisplayFactory.h"
 #include "vmListFactory.h"
+
+#include <array>
 
 namespace keypad {
 
@@ -108,6 +112,42 @@ std::string entryText(WM_HWIN dialog) {
     return text;
 }
 
+// Stand-ins for the button and text factories, which need rows of the
+// definition: texts wrap at words, as the text factory does; a row that names
+// its create flags keeps them (a key created hidden stays hidden), the tests'
+// own rows name none.
+GUI_HWIN standInText(const sQorWidget* w, GUI_HWIN parent) {
+    const GUI_HWIN text =
+        TEXT_CreateEx(w->xPos, w->yPos, w->xSize, w->ySize, parent, WM_CF_SHOW, 0, w->ID, "");
+    TEXT_SetWrapMode(text, GUI_WRAPMODE_WORD);
+    return text;
+}
+GUI_HWIN standInButton(const sQorWidget* w, GUI_HWIN parent) {
+    const int flags = w->wFlags != 0 ? w->wFlags : WM_CF_SHOW;
+    return BUTTON_CreateEx(w->xPos, w->yPos, w->xSize, w->ySize, parent, flags, 0, w->ID);
+}
+// Every kind a stand-in button but texts, the selection dialog's list
+// control and the event overview's displays.
+tWidgetFunction scriptFactory(int kind) {
+    switch (kind) {
+    case OBJ_TEXT:
+        return standInText;
+    case OBJ_LIST:
+        return createVMList;
+    case OBJ_EVENTDISPLAY:
+        return createEventDisplay;
+    default:
+        return standInButton;
+    }
+}
+const std::array<tWidgetFunction, OBJ_NUM_TYPES> kScriptFactories = [] {
+    std::array<tWidgetFunction, OBJ_NUM_TYPES> table{};
+    for (int kind = 0; kind < OBJ_NUM_TYPES; ++kind) {
+        table[static_cast<size_t>(kind)] = scriptFactory(kind);
+    }
+    return table;
+}();
+
 } // namespace
 
 void KeypadTest::SetUp() {
@@ -130,6 +170,7 @@ void KeypadTest::SetUp() {
     Application = &m_app;
     activeScreen = 0; // the desktop
     uiutils_piezoIoctl = countClicks;
+    screenBuilderFactories = kScriptFactories.data();
     g_clicks = 0;
     g_screams = 0;
     GUITestPort_SetIdleHook([this] { onIdle(); });
@@ -138,6 +179,7 @@ void KeypadTest::SetUp() {
 void KeypadTest::TearDown() {
     GUITestPort_SetIdleHook(nullptr);
     uiutils_piezoIoctl = PIEZO_Ioctl;
+    screenBuilderFactories = factories;
     Application = m_saved;
     GUI_Exit();
 }
@@ -210,26 +252,3 @@ void KeypadTest::onIdle() {
 }
 
 } // namespace keypad
-
-// Stand-in for the button and text factories the control registry lacks.
-extern "C" void __wrap__Z21createWidgetsInWindowPK10sQorWidgetiii(const sQorWidget* widgets,
-                                                                  int count, GUI_HWIN parent, int) {
-    for (int i = 0; i < count; ++i) {
-        const sQorWidget& w = widgets[i];
-        if (w.type == OBJ_TEXT) {
-            // Wrapped at words, as the text factory does.
-            TEXT_SetWrapMode(
-                TEXT_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, WM_CF_SHOW, 0, w.ID, ""),
-                GUI_WRAPMODE_WORD);
-        } else if (w.type == OBJ_LIST) {
-            (void)createVMList(&w, parent); // the selection dialog's list control
-        } else if (w.type == OBJ_EVENTDISPLAY) {
-            (void)createEventDisplay(&w, parent); // the event overview's displays
-        } else {
-            // A row that names its create flags keeps them (a key created
-            // hidden stays hidden); the tests' own rows name none.
-            const int flags = w.wFlags != 0 ? w.wFlags : WM_CF_SHOW;
-            BUTTON_CreateEx(w.xPos, w.yPos, w.xSize, w.ySize, parent, flags, 0, w.ID);
-        }
-    }
-}

@@ -2,7 +2,7 @@
 // Drives the keypad dialog by touches from the kit's idle hook (the test
 // port's clock advances with every modal pass), on a keypad layout built
 // here. The rows become kit buttons and texts (list rows list controls)
-// through a stand-in (KeypadScript.cpp).
+// through stand-in factories (KeypadScript.cpp).
 
 #include "GUITestPort.h"
 #include "systemscreens.h"

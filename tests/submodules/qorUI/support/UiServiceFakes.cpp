@@ -37,6 +37,9 @@ ActionRun run(const sQorWidget* widget, int call, const WM_MESSAGE* msg, const s
 
 } // namespace
 
+// The click-action engine, the settings helpers, the developer screens and
+// the help dialogs: no other code of the test binaries pulls their modules
+// into the link, so these definitions stand in for them.
 int execCAs(int, const sClickInfo*, int, const sQorWidget*, GUI_HWIN, WM_MESSAGE*, int) {
     return 0;
 }
@@ -53,54 +56,83 @@ int processAllCARecursiveCode(const sQorWidget* widget, GUI_HWIN, const sClickIn
     return code == CA_CALL_NO_TOUCH ? uiFakes().busConfigResult : 0;
 }
 
-void configVMEvents(const sVmEvent*, int, int16_t call) {
+namespace {
+
+void fakeConfigVMEvents(const sVmEvent*, int, int16_t call) {
     record("configVMEvents " + std::to_string(call));
 }
 
-void replayVMEvents(const sVmEvent*, int) { record("replayVMEvents"); }
+void fakeReplayVMEvents(const sVmEvent*, int) { record("replayVMEvents"); }
 
-void processVMEvents(const sVmEvent*, int, const tDAP* eventdap) {
+void fakeProcessVMEvents(const sVmEvent*, int, const tDAP* eventdap) {
     record(eventdap != nullptr ? "processVMEvents dap" : "processVMEvents all");
     if (uiFakes().onVmEvents) {
         uiFakes().onVmEvents(eventdap);
     }
 }
 
-void vmh_updateHotlinks(void) { record("vmh_updateHotlinks"); }
-sCallback* vmh_registerManagedCallback(const sDataSourceInfo* ds, managedCb, const void*, GUI_HWIN,
+void fakeUpdateHotlinks(void) { record("vmh_updateHotlinks"); }
+sCallback* fakeRegisterManagedCallback(const sDataSourceInfo* ds, managedCb, const void*, GUI_HWIN,
                                        void*) {
     const tDAP* dap = static_cast<const tDAP*>(ds->arg);
     record("managed " + std::to_string(dap->FunctionNr) + "/" + std::to_string(dap->VariableId));
     return nullptr;
 }
-void vmh_unregisterAllWidgetCallbacks(GUI_HWIN) { record("unregisterAllWidgetCallbacks"); }
-void vmh_unregisterManagedDS(const sDataSourceInfo* ds) {
+void fakeUnregisterAllWidgetCallbacks(GUI_HWIN) { record("unregisterAllWidgetCallbacks"); }
+void fakeUnregisterManagedDS(const sDataSourceInfo* ds) {
     const tDAP* dap = static_cast<const tDAP*>(ds->arg);
     record("release " + std::to_string(dap->FunctionNr) + "/" + std::to_string(dap->VariableId));
 }
 
-int vmh_getCurrentPermission(void) { return uiFakes().permission; }
-void vmh_updatePermissions(const tDAP* dap) {
+int fakeGetCurrentPermission(void) { return uiFakes().permission; }
+void fakeUpdatePermissions(const tDAP* dap) {
     record("updatePermissions " + std::to_string(dap->FunctionGroup) + "/" +
            std::to_string(dap->VariableId));
 }
-void vmh_processVMUpdate(updateCommand* cmd) {
+void fakeProcessVMUpdate(updateCommand* cmd) {
     record("vmh_processVMUpdate " + std::to_string(cmd->commandType));
     if (cmd->commandType == UPDATE_VALUE) {
         uiFakes().valueUpdates.push_back(cmd->arguments.dap);
     }
 }
-uint8_t vmh_registerVMCbEx(uint8_t, cbUnion, void*) {
+uint8_t fakeRegisterVMCbEx(uint8_t, cbUnion, void*) {
     record("registerVMCb");
     return 7;
 }
-void vmh_unregisterVMCb(uint8_t index) { record("unregisterVMCb " + std::to_string(index)); }
-void vmh_userAction(void) { record("userAction"); }
+void fakeUnregisterVMCb(uint8_t index) { record("unregisterVMCb " + std::to_string(index)); }
+void fakeUserAction(void) { record("userAction"); }
 
-void initPiezoEnable(void) { record("initPiezoEnable"); }
-void initScreenSaver(void) { record("initScreenSaver"); }
-void setScreenSaverStatus(int status) { uiFakes().screenSaver.push_back(status); }
-void screenSaver_showHeld(void) {}
+void fakeInitPiezoEnable(void) { record("initPiezoEnable"); }
+void fakeInitScreenSaver(void) { record("initScreenSaver"); }
+void fakeSetScreenSaverStatus(int status) { uiFakes().screenSaver.push_back(status); }
+void fakeShowHeld(void) {}
+void fakeInitAlarmStat(void) { record("initAlarmStat"); }
+void fakeProcessAlarmInfo(const AlarmData*) { record("processAlarmInfo"); }
+GUI_HWIN fakeOpenCalibrateScreen(void) {
+    record("openCalibrateScreen");
+    return uiFakes().calibrateAnswer;
+}
+
+} // namespace
+
+// The fakes above go into the entries of their modules, before any test runs.
+void uiFakesInstall() {
+    vmEventEntries = {fakeConfigVMEvents, fakeReplayVMEvents, fakeProcessVMEvents};
+    hotlinkEntries = {fakeRegisterManagedCallback, fakeUnregisterManagedDS,
+                      fakeUnregisterAllWidgetCallbacks, fakeUpdateHotlinks};
+    vmHelperEntries = {fakeGetCurrentPermission, fakeUpdatePermissions, fakeUserAction,
+                       fakeRegisterVMCbEx,       fakeUnregisterVMCb,    fakeProcessVMUpdate};
+    uiutils_bindSoundSettings = fakeInitPiezoEnable;
+    screenSaverEntries = {fakeInitScreenSaver, fakeSetScreenSaverStatus, fakeShowHeld};
+    alarmStatEntries = {fakeInitAlarmStat, fakeProcessAlarmInfo};
+    calibrationEntries = {fakeOpenCalibrateScreen};
+}
+
+namespace {
+[[maybe_unused]] const bool g_installed = (uiFakesInstall(), true);
+} // namespace
+
+// Further stand-ins for modules left out of the link (see execCAs).
 void vmSettingsUpdateCb(const tDAP*, uint8_t, void*) {}
 void vmSkinVarHelper(void) {
     record("vmSkinVarHelper");
@@ -110,12 +142,6 @@ void vmSkinVarHelper(void) {
 }
 void vmLangVarHelper(void) { record("vmLangVarHelper"); }
 void setUIDefaultVars(void) { record("setUIDefaultVars"); }
-void initAlarmStat(void) { record("initAlarmStat"); }
-void processAlarmInfo(const AlarmData*) { record("processAlarmInfo"); }
-GUI_HWIN openCalibrateScreen(void) {
-    record("openCalibrateScreen");
-    return uiFakes().calibrateAnswer;
-}
 GUI_HWIN openDevelScreen(void) {
     uiFakes().develScreens++;
     return 0;

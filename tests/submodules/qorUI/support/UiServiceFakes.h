@@ -1,8 +1,9 @@
 #pragma once
 // Recording fakes of the services later modules provide (click-action
 // engine, VM events, hotlink manager, permissions, screen saver, settings,
-// alarms, calibration, system screens, help dialogs), in place of the weak
-// stand-ins.
+// alarms, calibration, system screens, help dialogs): put into the modules'
+// entry tables before the tests run, or, for modules nothing else of the
+// test binary pulls into the link, defined in their place.
 
 #include "WM.h"
 #include "vmInterface.h"
@@ -39,6 +40,8 @@ struct UiServiceFakes {
 };
 
 UiServiceFakes& uiFakes();
+// Puts the fakes into the modules' entry tables (done before main).
+void uiFakesInstall();
 void uiFakesReset();
 // How often a call was recorded.
 int uiFakesCount(const std::string& call);
