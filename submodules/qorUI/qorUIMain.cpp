@@ -547,6 +547,7 @@ void showLoadingScreen(void) {
 // The task
 // ---------------------------------------------------------------------------
 int qorUI_start(void) {
+    uiaction_useShippedActions();
     setDialogIdlePass(execVMUpdateDialog);
     vTaskDelay(START_DELAY_MS);
     swWdHeartbeat();

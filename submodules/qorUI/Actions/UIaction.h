@@ -55,7 +55,7 @@ extern const clickActionFp clickActions[CA_NUM_ACTIONS][CA_NUM_STEPS];
 // (an action failed, or the status slots could not be allocated).
 int execCAsWithTable(ClickActionTable table, int numCAs, const sClickInfo* actions, int call,
                      const sQorWidget* widget, GUI_HWIN handle, WM_MESSAGE* pMsg, int enableClick);
-// execCAsWithTable with clickActions.
+// execCAsWithTable with the registered table.
 int execCAs(int numCAs, const sClickInfo* actions, int call, const sQorWidget* widget,
             GUI_HWIN handle, WM_MESSAGE* pMsg, int enableClick);
 
@@ -70,12 +70,18 @@ int processAllCARecursive(const sQorWidget* widget, WM_MESSAGE* pMsg, const sCli
 int processAllCARecursiveCodeWithTable(ClickActionTable table, const sQorWidget* widget,
                                        GUI_HWIN handle, const sClickInfo* caArray, int numActions,
                                        int code);
-// processAllCARecursiveCodeWithTable with clickActions.
+// processAllCARecursiveCodeWithTable with the registered table.
 int processAllCARecursiveCode(const sQorWidget* widget, GUI_HWIN handle, const sClickInfo* caArray,
                               int numActions, int code);
 
+// Registers the table that execCAs and the processAllCA functions use; until
+// one is registered no action runs. The UI task registers the panel's at
+// its start (uiaction_useShippedActions).
+void uiaction_setTable(ClickActionTable table);
+// Registers clickActions.
+void uiaction_useShippedActions(void);
+
 #ifdef QOR_TEST_BUILD
-// Test builds: the table that execCAs and the processAllCA functions use
-// (null: clickActions).
+// Test builds: the table in use for a while (null: the registered one).
 void uiaction_setTableForTest(ClickActionTable table);
 #endif

@@ -6,6 +6,7 @@
 // one update, as the UI task hands it on.
 
 #include "GUITestPort.h"
+#include "UIaction.h"
 #include "hotlinkHelper.h"
 #include "qorUIMain.h"
 #include "screenCallbacks.h"
@@ -35,6 +36,7 @@ class ValueControlTest : public ::testing::Test {
         ASSERT_EQ(0, lang_SetLang(kEnglish));
         vmHelper_testReset();
         vmh_testReset();
+        uiaction_useShippedActions();
         GUITestPort_SetTime(0);
         ASSERT_EQ(0, startDisplay());
         s_rows = nullptr;

@@ -81,6 +81,7 @@ class ListTest : public EnglishVmTest {
   protected:
     void SetUp() override {
         EnglishVmTest::SetUp();
+        uiaction_useShippedActions();
         resetFakes();
         skin_testReset();
         GUITestPort_SetTime(0);

@@ -44,6 +44,10 @@ int execCAs(int, const sClickInfo*, int, const sQorWidget*, GUI_HWIN, WM_MESSAGE
     return 0;
 }
 
+void uiaction_setTable(ClickActionTable) {}
+
+void uiaction_useShippedActions(void) {}
+
 int processAllCARecursive(const sQorWidget* widget, WM_MESSAGE* pMsg, const sClickInfo* caArray,
                           int, int repeatCount) {
     uiFakes().notified.push_back(run(widget, repeatCount, pMsg, caArray));
