@@ -8,7 +8,7 @@
 #include "WINDOW.h"
 #include "screenVariable.h"
 #include "uiutils.h"
-#include "vmActions.h"
+#include "vmActionArgs.h"
 #include "vmHelper.h"
 #include "vmHelperTask.h"
 #include "vmHelperTask_extern.h"

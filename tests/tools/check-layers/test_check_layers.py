@@ -22,28 +22,11 @@ def append(root, path, text):
         f.write(text)
 
 
-def first_known(root):
-    """The first (file, header) of the known upward includes."""
-    with open(os.path.join(root, "docs/layers-known-upward.txt"), encoding="utf-8") as f:
-        for line in f:
-            words = line.split("#", 1)[0].split()
-            if words:
-                return words[0], words[1]
-    return None
-
-
-def drop_include(root, path, header):
-    full = os.path.join(root, path)
-    with open(full, encoding="utf-8") as f:
-        lines = [line for line in f if f'"{header}"' not in line]
-    with open(full, "w", encoding="utf-8") as f:
-        f.writelines(lines)
-
-
 def seed_known_gone(root):
-    path, header = first_known(root)
-    drop_include(root, path, header)
-    return f"{path} no longer includes {header} upward"
+    """Lists an upward include that the tree does not have."""
+    append(root, "docs/layers-known-upward.txt",
+           "submodules/VM/vmTypes.cpp qorUIMain.h  # seeded\n")
+    return "submodules/VM/vmTypes.cpp no longer includes qorUIMain.h upward"
 
 
 # Each case: what is seeded (a function of the copy's root that returns the
