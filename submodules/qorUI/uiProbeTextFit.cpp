@@ -12,23 +12,40 @@ namespace {
 
 constexpr int kTextSize = 256;
 // A button face draws a double frame and keeps its texts a margin inside
-// it: each side of a button's box takes this many rows from its texts.
+// it: each side of a button's box takes this many rows from its texts (a
+// button whose painter tells its text rectangle is measured in that).
 constexpr int kButtonFaceRows = 4;
 
+// The end of the piece of paragraph from start that the word wrap keeps on
+// one line: up to the next blank, or after a hyphen that a word follows
+// ("Monday-|Friday").
+size_t pieceEnd(const std::string& paragraph, size_t start) {
+    for (size_t i = start; i < paragraph.size(); ++i) {
+        if (paragraph[i] == ' ') {
+            return i;
+        }
+        if (paragraph[i] == '-' && i + 1 < paragraph.size() && paragraph[i + 1] != ' ') {
+            return i + 1;
+        }
+    }
+    return paragraph.size();
+}
+
 // The lines the controls' word wrap gives text in width pixels of the
-// current font (each '\n' starts a paragraph); -1 when one word is wider
-// than width, which the wrap would break inside the word.
+// current font (each '\n' starts a paragraph); -1 when a piece between the
+// wrap's break points is wider than width, which the wrap would break
+// inside the word.
 int wrappedLines(const std::string& text, int width) {
     int lines = 0;
     for (size_t start = 0; start <= text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string paragraph = text.substr(start, end - start);
-        for (size_t word = 0; word < paragraph.size();) {
-            const size_t gap = std::min(paragraph.find(' ', word), paragraph.size());
-            if (GUI_GetStringDistX(paragraph.substr(word, gap - word).c_str()) > width) {
+        for (size_t piece = 0; piece < paragraph.size();) {
+            const size_t stop = pieceEnd(paragraph, piece);
+            if (GUI_GetStringDistX(paragraph.substr(piece, stop - piece).c_str()) > width) {
                 return -1;
             }
-            word = gap + 1;
+            piece = stop < paragraph.size() && paragraph[stop] == ' ' ? stop + 1 : stop;
         }
         lines += std::max(1, GUI_WrapGetNumLines(paragraph.c_str(), width, GUI_WRAPMODE_WORD));
         start = end + 1;
@@ -113,10 +130,19 @@ void measureWindow(WM_HWIN window, std::vector<std::string>* findings) {
     std::string text;
     const GUI_FONT* font = nullptr;
     if (windowText(window, &text, &font)) {
-        const int width = WM_GetWindowSizeX(window);
-        const int height = WM_GetWindowSizeY(window);
-        const int textRows =
-            getWidgetKind(window) == WIDGET_KIND_BUTTON ? height - 2 * kButtonFaceRows : height;
+        int width = WM_GetWindowSizeX(window);
+        int height = WM_GetWindowSizeY(window);
+        int textRows = height;
+        GUI_RECT area = {};
+        if (getWidgetKind(window) == WIDGET_KIND_BUTTON) {
+            textRows = height - 2 * kButtonFaceRows;
+            // The width the painter wraps in; the height stays the box's,
+            // as a font's line cell has blank rows that a smaller text
+            // rectangle clips without cutting a glyph.
+            if (BUTTON_GetSkinFlexTextRect(window, &area) == 0) {
+                width = area.x1 - area.x0 + 1;
+            }
+        }
         note(window, text, misfit(text, font, width, height, textRows), width, height, findings);
     } else if (getWidgetKind(window) == WIDGET_KIND_LISTBOX) {
         measureListItems(window, findings);

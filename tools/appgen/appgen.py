@@ -35,6 +35,7 @@ import uisource  # noqa: E402
 import validate  # noqa: E402
 import vmdef  # noqa: E402
 from ui import emit as ui_emit  # noqa: E402
+from ui import keypadtitles  # noqa: E402
 from ui import images as ui_images  # noqa: E402
 from ui import report as ui_report  # noqa: E402
 from ui import shipped as ui_shipped  # noqa: E402
@@ -120,7 +121,7 @@ def generate_app(args):
             icon_font = ui_images.IconFont(args.icon_font)
         errors = ui_validate.check(app, icon_font.has if icon_font else None)
         if not errors and args.shipped:
-            errors = ui_shipped.check(app)
+            errors = ui_shipped.check(app) + keypadtitles.check(app, args.app)
     if errors:
         print_errors(errors)
         return 1

@@ -140,6 +140,24 @@ class SmallGlyphs:
         return Glyph(xs, ys, xo, yo, advance, rows)
 
 
+def advance(font, ch):
+    """The kit's step in pixels after a regular character of font."""
+    return round(font.getlength(ch))
+
+
+def ink_rows(font, ch):
+    """(first, last) row of a regular character's ink relative to the top of
+    its line, or None for a blank character."""
+    _, ys, _, yo, _ = _render(font, ch)
+    return (yo, yo + ys - 1) if ys > 0 else None
+
+
+def line_height(font):
+    """The kit font's line distance (and height) of font."""
+    ascent, descent = font.getmetrics()
+    return ascent + descent
+
+
 def _glyph(font, small, code):
     if code >= LOWERED_OFFSET:
         return small.glyph(chr(code - LOWERED_OFFSET), small.lowered_baseline)
@@ -147,7 +165,7 @@ def _glyph(font, small, code):
         base = code - RAISED_OFFSET
         return small.glyph(RAISED_BASES.get(base, chr(base)), small.raised_baseline)
     xs, ys, xo, yo, rows = _render(font, chr(code))
-    return Glyph(xs, ys, xo, yo, round(font.getlength(chr(code))), rows)
+    return Glyph(xs, ys, xo, yo, advance(font, chr(code)), rows)
 
 
 def _ranges(codes):
@@ -197,7 +215,7 @@ def font_source(font_path, size):
         out.append("    {0x%04X, 0x%04X, kInfo%04X}," % (first, last, first))
     out += ["};", "", "} // namespace", ""]
     out.append("extern const GUI_FONT %s = {%d, %d, %d, 4, %d, kRanges, kData, sizeof kData};"
-               % (name, ascent + descent, ascent + descent, ascent, len(ranges)))
+               % (name, line_height(font), line_height(font), ascent, len(ranges)))
     return name, "\n".join(out) + "\n"
 
 

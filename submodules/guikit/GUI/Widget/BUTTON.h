@@ -161,6 +161,10 @@ void BUTTON_SetWidgetSkinFlexProps(BUTTON_Handle hObj, const BUTTON_SKINFLEX_PRO
                                    int Index);
 // The flex painter; returns 0.
 int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO* pDrawItemInfo);
+// The rectangle, in window coordinates, that the flex painter draws the
+// upper text into in the face state the button shows now (ours): 0; 1 for a
+// null pointer, a bad handle or a button the flex painter does not paint.
+int BUTTON_GetSkinFlexTextRect(BUTTON_Handle hObj, GUI_RECT* pRect);
 
 // ---------------------------------------------------------------------------
 // Defaults of buttons created later

@@ -69,6 +69,9 @@ const char* BUTTON__Text(GUI_HMEM hText);
 // Colour index of the classic face and of the flex text: 2 disabled, 1
 // pressed, else 0.
 unsigned BUTTON__ColorIndex(BUTTON_Handle hObj, const BUTTON_Obj* pObj);
+// The flex face state (BUTTON_SKINFLEX_PI_*) a button shows now. Call under
+// the kit lock.
+int BUTTON__FaceState(BUTTON_Handle hObj, const BUTTON_Obj* pObj);
 // Sets one property under the kit lock and invalidates when it changed.
 template <typename T> void BUTTON__SetProp(BUTTON_Handle hObj, T BUTTON_PROPS::*Field, T Value) {
     GUI_LockGuard lock;

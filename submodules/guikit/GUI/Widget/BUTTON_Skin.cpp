@@ -19,19 +19,6 @@ void create(WM_HWIN hObj) {
     }
 }
 
-int faceState(BUTTON_Handle hObj, const BUTTON_Obj* b) {
-    if (!WM_IsEnabled(hObj)) {
-        return BUTTON_SKINFLEX_PI_DISABLED;
-    }
-    if (b->Widget.State & BUTTON_STATE_PRESSED) {
-        return BUTTON_SKINFLEX_PI_PRESSED;
-    }
-    if (b->Widget.State & WIDGET_STATE_FOCUS) {
-        return BUTTON_SKINFLEX_PI_FOCUSSED;
-    }
-    return BUTTON_SKINFLEX_PI_ENABLED;
-}
-
 void paint(WM_HWIN hObj) {
     WIDGET_DRAW_ITEM_FUNC* pf = nullptr;
     WIDGET_ITEM_DRAW_INFO info = {};
@@ -43,7 +30,7 @@ void paint(WM_HWIN hObj) {
         }
         pf = b->Props.SkinPrivate.pfDrawSkin;
         info.hWin = hObj;
-        info.ItemIndex = faceState(hObj, b);
+        info.ItemIndex = BUTTON__FaceState(hObj, b);
         info.x0 = b->Props.clickDiffX;
         info.y0 = b->Props.clickDiffY;
         info.x1 = WM_GetWindowSizeX(hObj) - 1 - b->Props.clickDiffX;
@@ -59,6 +46,19 @@ void paint(WM_HWIN hObj) {
 }
 
 } // namespace
+
+int BUTTON__FaceState(BUTTON_Handle hObj, const BUTTON_Obj* b) {
+    if (!WM_IsEnabled(hObj)) {
+        return BUTTON_SKINFLEX_PI_DISABLED;
+    }
+    if (b->Widget.State & BUTTON_STATE_PRESSED) {
+        return BUTTON_SKINFLEX_PI_PRESSED;
+    }
+    if (b->Widget.State & WIDGET_STATE_FOCUS) {
+        return BUTTON_SKINFLEX_PI_FOCUSSED;
+    }
+    return BUTTON_SKINFLEX_PI_ENABLED;
+}
 
 const WIDGET_SKIN BUTTON__Skin = {paint, create, &BUTTON__DefaultProps.SkinPrivate};
 

@@ -140,11 +140,8 @@ struct TextLine {
     int TopReserve, BottomReserve;
 };
 
-void displayText(const TextLine& t, int Radius) {
-    GUI_SetFont(t.pFont);
-    GUI_SetColor(t.Color);
-    GUI_RECT r;
-    WM_GetClientRect(&r);
+// The rectangle of a text line in the client rectangle r.
+GUI_RECT textRect(const TextLine& t, const GUI_RECT& r, int Radius) {
     int x0 = r.x0 + Radius, x1 = r.x1 - Radius;
     int y0 = r.y0 + kTextMargin + t.TopReserve, y1 = r.y1 - kTextMargin - t.BottomReserve;
     switch (t.Align & GUI_TA_HORIZONTAL) {
@@ -173,10 +170,25 @@ void displayText(const TextLine& t, int Radius) {
     default:
         break;
     }
-    const GUI_RECT rect = {static_cast<I16>(x0), static_cast<I16>(y0), static_cast<I16>(x1),
-                           static_cast<I16>(y1)};
+    return GUI_RECT{static_cast<I16>(x0), static_cast<I16>(y0), static_cast<I16>(x1),
+                    static_cast<I16>(y1)};
+}
+
+void displayText(const TextLine& t, int Radius) {
+    GUI_SetFont(t.pFont);
+    GUI_SetColor(t.Color);
+    GUI_RECT r;
+    WM_GetClientRect(&r);
+    const GUI_RECT rect = textRect(t, r, Radius);
     GUI_SetTextMode(GUI_TM_TRANS);
     GUI_DispStringInRectWrap(BUTTON__Text(t.hText), &rect, t.Align, t.WrapMode);
+}
+
+// The upper text line of a button in colour index c.
+TextLine upperLine(const BUTTON_Obj* b, unsigned c) {
+    const BUTTON_PROPS& q = b->Props;
+    return TextLine{b->hpText,  q.Align,    q.WrapMode, q.aTextColor[c],  q.pFont,
+                    q.xPosText, q.yPosText, 0,          q.lowerTextHeight};
 }
 
 void drawTexts(const WIDGET_ITEM_DRAW_INFO& d, const BUTTON_Obj* b,
@@ -189,9 +201,7 @@ void drawTexts(const WIDGET_ITEM_DRAW_INFO& d, const BUTTON_Obj* b,
         c = BUTTON_CI_DISABLED;
     }
     if (b->hpText != 0) {
-        displayText(TextLine{b->hpText, q.Align, q.WrapMode, q.aTextColor[c], q.pFont, q.xPosText,
-                             q.yPosText, 0, q.lowerTextHeight},
-                    p.radius);
+        displayText(upperLine(b, c), p.radius);
     }
     if (b->hpLowerText != 0) {
         displayText(TextLine{b->hpLowerText, q.LowerAlign, q.WrapMode, q.aLowerTextColor[c],
@@ -242,6 +252,23 @@ void BUTTON_SetWidgetSkinFlexProps(BUTTON_Handle hObj, const BUTTON_SKINFLEX_PRO
     }
     b->Props.flexProps[Index] = copy;
     WM_InvalidateWindow(hObj);
+}
+
+int BUTTON_GetSkinFlexTextRect(BUTTON_Handle hObj, GUI_RECT* pRect) {
+    if (pRect == nullptr) {
+        return 1;
+    }
+    GUI_LockGuard lock;
+    const BUTTON_Obj* b = BUTTON__GetObj(hObj);
+    if (b == nullptr || b->pWidgetSkin != &BUTTON__Skin ||
+        b->Props.SkinPrivate.pfDrawSkin != BUTTON_DrawSkinFlex) {
+        return 1;
+    }
+    GUI_RECT client;
+    WM_GetClientRectEx(hObj, &client);
+    const int radius = b->Props.flexProps[BUTTON__FaceState(hObj, b)]->radius;
+    *pRect = textRect(upperLine(b, BUTTON_CI_UNPRESSED), client, radius);
+    return 0;
 }
 
 int BUTTON_DrawSkinFlex(const WIDGET_ITEM_DRAW_INFO* pDrawItemInfo) {

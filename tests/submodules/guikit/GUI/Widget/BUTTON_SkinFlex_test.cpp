@@ -143,8 +143,27 @@ TEST_F(FlexTest, TextRectangleFollowsRadiusReservesAndOffsets) {
         EXPECT_EQ(c.lower ? "low" : "up", t.Text);
         EXPECT_EQ((std::vector<int>{c.expected.x0, c.expected.y0, c.expected.x1, c.expected.y1}),
                   std::vector<int>(t.Args.begin(), t.Args.begin() + 4));
+        // What the fit checks measure against is the upper text's rectangle
+        // the painter used.
+        GUI_RECT told = {};
+        ASSERT_EQ(0, BUTTON_GetSkinFlexTextRect(h, &told));
+        const TraceCall& upper = texts[0];
+        EXPECT_EQ(std::vector<int>(upper.Args.begin(), upper.Args.begin() + 4),
+                  (std::vector<int>{told.x0, told.y0, told.x1, told.y1}));
         WM_DeleteWindow(h);
     }
+}
+
+TEST_F(FlexTest, TextRectangleIsRefusedForButtonsTheFlexPainterDoesNotPaint) {
+    GUI_RECT r = {};
+    BUTTON_Handle classic = CreateButton(0, 100, 40);
+    BUTTON_SetSkinClassic(classic);
+    EXPECT_EQ(1, BUTTON_GetSkinFlexTextRect(classic, &r));
+    BUTTON_Handle flex = FlexButton(props(0, 0), 100, 40);
+    EXPECT_EQ(1, BUTTON_GetSkinFlexTextRect(flex, nullptr));
+    WM_DeleteWindow(flex);
+    EXPECT_EQ(1, BUTTON_GetSkinFlexTextRect(flex, &r));
+    WM_DeleteWindow(classic);
 }
 
 // Records the painter's commands and face states.
