@@ -45,7 +45,7 @@ class StandbyShipped : public ::testing::Test {
         ui.pump();
         ASSERT_EQ(kStandbyScreen, shownScreen());
         ui.pump();
-        ASSERT_TRUE(ui.snapshot(shot));
+        ASSERT_TRUE(ui.snapshot(::testing::TempDir() + shot));
         setScreenSaverStatus(0);
         ui.pump();
     }
