@@ -52,9 +52,9 @@ class OsTaskRuntime : public ::testing::Test {
     }
 };
 
-// Without a start-up no task has a record: every report fails, so a task
-// loop polling vmTaskRuntimeShouldExit ends at once.
-TEST_F(OsTaskRuntime, ReportsFindNoTaskUntilARuntimeIsInstalled) {
+// With nothing installed every report fails and the watchdog calls reach
+// nobody.
+void expectTheDefaults() {
     for (const auto& c : kReports) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(-1, c.report(someTask()));
@@ -63,6 +63,10 @@ TEST_F(OsTaskRuntime, ReportsFindNoTaskUntilARuntimeIsInstalled) {
     setTaskStatus(1);
     EXPECT_TRUE(calls().empty());
 }
+
+// Without a start-up no task has a record: every report fails, so a task
+// loop polling vmTaskRuntimeShouldExit ends at once.
+TEST_F(OsTaskRuntime, ReportsFindNoTaskUntilARuntimeIsInstalled) { expectTheDefaults(); }
 
 TEST_F(OsTaskRuntime, InstalledOperationsGetEveryCallAndItsAnswerComesBack) {
     posixOs_setTaskRuntime(&kRuntime);
@@ -85,13 +89,7 @@ TEST_F(OsTaskRuntime, NullRestoresTheDefaults) {
     posixOs_setTaskWatchdog(&kWatchdog);
     posixOs_setTaskRuntime(nullptr);
     posixOs_setTaskWatchdog(nullptr);
-    for (const auto& c : kReports) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(-1, c.report(someTask()));
-    }
-    swWdHeartbeat();
-    setTaskStatus(1);
-    EXPECT_TRUE(calls().empty());
+    expectTheDefaults();
 }
 
 } // namespace
