@@ -190,9 +190,9 @@ class PanelSession:
         raise AssertionError("timed out waiting for " + what)
 
     def tap_and_wait(self, before, x, y, box, what):
-        """Taps, then waits until the box differs from before."""
-        self.tap(x, y)
-        return self.wait(lambda image: differs(image, before, box), what)
+        """Taps, then waits until the box differs from before (a touch the
+        busy panel lost is repeated, as tap_until does)."""
+        return self.tap_until(x, y, lambda image: differs(image, before, box), what)
 
     def steady(self, box, what):
         """The first screen whose box is the same as on the screen before."""
