@@ -201,15 +201,25 @@ TEST_F(Engine, FirstWaitIsTheResponseTimeout) {
     EXPECT_EQ(std::vector<long>{500000}, line->waits);
 }
 
+// The answer arrives in the pieces its steps read (address and function,
+// byte count, the rest), so that every step waits for the line.
 TEST_F(Engine, ByteTimeoutOfZeroLeavesTheRestOfTheFirstWait) {
+    const std::vector<uint8_t> answer = rtuFrame({2, 3, 2, 0, 7});
+    auto feedInSteps = [&] {
+        line->feed(std::vector<uint8_t>(answer.begin(), answer.begin() + 2));
+        line->feedSilence(0);
+        line->feed(std::vector<uint8_t>(answer.begin() + 2, answer.begin() + 3));
+        line->feedSilence(0);
+        line->feed(std::vector<uint8_t>(answer.begin() + 3, answer.end()));
+    };
     line->elapsedPerWait = 1000;
-    line->feed(rtuFrame({2, 3, 2, 0, 7}));
+    feedInSteps();
     ASSERT_EQ(0, modbus_set_byte_timeout(ctx, 0, 0));
     EXPECT_EQ(1, modbus_read_registers(ctx, 0, 1, regs));
     EXPECT_EQ((std::vector<long>{500000, 499000, 498000}), line->waits);
 
     line->waits.clear();
-    line->feed(rtuFrame({2, 3, 2, 0, 7}));
+    feedInSteps();
     ASSERT_EQ(0, modbus_set_byte_timeout(ctx, 0, 200000));
     EXPECT_EQ(1, modbus_read_registers(ctx, 0, 1, regs));
     EXPECT_EQ((std::vector<long>{500000, 200000, 200000}), line->waits);

@@ -496,6 +496,38 @@ TEST_F(Framing, ARequestIsReadInAsFewStepsAsItsLengthAllows) {
     ctx = nullptr;
 }
 
+// A master waits for the first bytes of an answer and takes what the line
+// already holds of the rest without another wait; a part that is not there
+// yet is waited for with the byte timeout.
+TEST_F(Framing, AnAnswerOnTheLineCostsOneWait) {
+    struct AnswerCase {
+        const char* name;
+        std::vector<uint8_t> pdu;
+        int result;
+    };
+    const AnswerCase cases[] = {
+        {"registers read", {7, 3, 2, 0xAB, 0xCD}, 1},
+        {"exception", {7, 0x83, 2}, -1},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(false, 7);
+        line->feed(rtuFrame(c.pdu));
+        EXPECT_EQ(c.result, modbus_read_registers(ctx, 0, 1, regs));
+        EXPECT_EQ(std::vector<long>{500000}, line->waits); // the response timeout
+        EXPECT_TRUE(line->drained());
+        TearDown();
+    }
+    open(false, 7);
+    std::vector<uint8_t> answer = rtuFrame({7, 3, 2, 0xAB, 0xCD});
+    line->feed(std::vector<uint8_t>(answer.begin(), answer.begin() + 3));
+    line->feedSilence(300);
+    line->feed(std::vector<uint8_t>(answer.begin() + 3, answer.end()));
+    EXPECT_EQ(1, modbus_read_registers(ctx, 0, 1, regs));
+    EXPECT_EQ(0xABCD, regs[0]);
+    EXPECT_EQ((std::vector<long>{500000, 500000}), line->waits); // response, then byte timeout
+}
+
 TEST(SerialContext, ConstructorRefusesBadSettings) {
     struct BadCase {
         const char* device;

@@ -292,6 +292,7 @@ const modbus_backend_t _modbus_ascii_backend = {
     _modbus_serial_flush,
     _modbus_serial_select,
     _modbus_serial_free,
+    _modbus_serial_takes_waiting_bytes,
 };
 
 } // namespace

@@ -44,6 +44,9 @@ typedef struct _modbus_backend {
     // time left is written back to tv. A timeout is -1 with ETIMEDOUT.
     int (*select)(modbus_t* ctx, struct timeval* tv, int length_to_read);
     void (*free)(modbus_t* ctx);
+    // Whether a receive may take the bytes the line already holds without
+    // waiting first (a raw read that returns at once); null: never.
+    bool (*takes_waiting_bytes)(modbus_t* ctx);
 } modbus_backend_t;
 
 struct _modbus {

@@ -134,7 +134,8 @@ ssize_t takeWaiting(modbus_t* ctx, uint8_t* at, int length) {
 // asked after each read of the header and function code and either lets the
 // length-driven read go on (_MODBUS_FRAME_READ_ON, possibly after moving the
 // frame's start) or takes over the frame and gives the receive's result.
-// take_waiting: see _modbus_receive_request.
+// take_waiting: a step first takes what the line holds and waits only when
+// it holds nothing (see _modbus_receive_request).
 int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_head_t head,
                  bool take_waiting) {
     enum { STEP_FUNCTION, STEP_META, STEP_DATA } step = STEP_FUNCTION;
@@ -156,7 +157,10 @@ int receiveFrame(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type, modbus_frame_
     int length_to_read = head_length;
     int msg_length = 0;
     while (length_to_read != 0) {
-        ssize_t n = take_waiting ? takeWaiting(ctx, msg + msg_length, length_to_read) : 0;
+        // An answer cannot be there before its request went out: a master
+        // waits for its first bytes and takes the rest as the line holds it.
+        bool take = take_waiting && (msg_type == MSG_INDICATION || msg_length > 0);
+        ssize_t n = take ? takeWaiting(ctx, msg + msg_length, length_to_read) : 0;
         if (n == 0) {
             bool in_header = head != nullptr && msg_length > 0 && step == STEP_FUNCTION;
             n = waitAndRead(ctx, p_tv, msg + msg_length, length_to_read, in_header);
@@ -279,7 +283,9 @@ int _modbus_next_byte(modbus_t* ctx, long wait_us, modbus_byte_reader_t read, ui
 }
 
 int _modbus_receive_msg(modbus_t* ctx, uint8_t* msg, msg_type_t msg_type) {
-    return receiveFrame(ctx, msg, msg_type, nullptr, false);
+    bool take_waiting =
+        ctx->backend->takes_waiting_bytes != nullptr && ctx->backend->takes_waiting_bytes(ctx);
+    return receiveFrame(ctx, msg, msg_type, nullptr, take_waiting);
 }
 
 int _modbus_receive_request(modbus_t* ctx, uint8_t* msg, modbus_frame_head_t head,

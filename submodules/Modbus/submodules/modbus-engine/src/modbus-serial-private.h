@@ -55,6 +55,7 @@ int _modbus_serial_set_slave(modbus_t* ctx, int slave);
 ssize_t _modbus_serial_send(modbus_t* ctx, const uint8_t* req, int req_length);
 ssize_t _modbus_serial_recv(modbus_t* ctx, uint8_t* rsp, int rsp_length);
 int _modbus_serial_receive(modbus_t* ctx, uint8_t* req);
+bool _modbus_serial_takes_waiting_bytes(modbus_t* ctx);
 int _modbus_serial_pre_check_confirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp,
                                           int rsp_length);
 int _modbus_serial_connect(modbus_t* ctx);

@@ -313,12 +313,16 @@ bool readsWithoutWaiting(modbus_t* ctx) {
 
 } // namespace
 
+// The shared recv reads raw bytes, so a receive may take what the line holds
+// before it waits. A framing that decodes (ASCII) waits inside its recv and
+// is asked only after a wait.
+bool _modbus_serial_takes_waiting_bytes(modbus_t* ctx) {
+    return ctx->backend->recv == _modbus_serial_recv && readsWithoutWaiting(ctx);
+}
+
 int _modbus_serial_receive(modbus_t* ctx, uint8_t* req) {
-    // The shared recv reads raw bytes, so the receive may take what the line
-    // holds before it waits. A framing that decodes (ASCII) waits inside its
-    // recv and is asked only after a wait.
-    bool take_waiting = ctx->backend->recv == _modbus_serial_recv && readsWithoutWaiting(ctx);
-    return _modbus_receive_request(ctx, req, serialOf(ctx)->frame_head, take_waiting);
+    return _modbus_receive_request(ctx, req, serialOf(ctx)->frame_head,
+                                   _modbus_serial_takes_waiting_bytes(ctx));
 }
 
 bool _modbus_serial_for_other_slave(modbus_t* ctx, int slave, msg_type_t msg_type) {
