@@ -30,7 +30,7 @@ class Palette:
     """The colours a skin's authored values are drawn from."""
 
     def __init__(self, background, text, accent, accent_dark, inactive, ok, alarm, surface,
-                 line, action=None):
+                 line, action=None, graph_fill=None):
         self.background = background
         self.text = text
         self.accent = accent
@@ -42,6 +42,9 @@ class Palette:
         self.line = line  # frames and grid lines
         # The face of action buttons, dark enough for the text colour on it.
         self.action = accent if action is None else action
+        # The fill of a day programme's points, light enough for the values
+        # written on it in FILL_TEXT.
+        self.graph_fill = inactive if graph_fill is None else graph_fill
 
 
 def faces(p, name):
@@ -61,8 +64,15 @@ def faces(p, name):
     return [disabled, enabled, focussed, pressed]
 
 
-def graph(p, fill, highlight, value_text):
-    return GraphProps(bk=p.background, graph=(fill, highlight), text=(value_text, p.text),
+# The values a day programme writes on its fills, and on the colours the
+# screens give those fills at run time (accent, alarm, highlight): near black
+# reads on all of them in both skins.
+FILL_TEXT = 0x00101010
+
+
+def graph(p, fill, highlight, value_text, highlight_text=None):
+    highlight_text = p.text if highlight_text is None else highlight_text
+    return GraphProps(bk=p.background, graph=(fill, highlight), text=(value_text, highlight_text),
                       xscale=p.text, yscale=p.text, cursor=p.alarm, grid=p.line,
                       font="LATO_14", xfont="LATO_14", yfont="LATO_14")
 
@@ -71,7 +81,7 @@ def graphs(p):
     # Graph types 0 and 1 are empty; 2 draws day programmes (ramps and
     # slopes), 3 on/off diagrams. The second colour marks the selected or
     # running datapoint.
-    return [None, None, graph(p, p.inactive, p.accent, p.text),
+    return [None, None, graph(p, p.graph_fill, p.accent, FILL_TEXT, FILL_TEXT),
             graph(p, p.accent, p.accent_dark, p.background)]
 
 
@@ -161,7 +171,7 @@ SKIN0 = Skin(
 # The dark skin: dark backgrounds, light texts.
 DARK = Palette(background=0x00302A26, text=0x00F0F0F0, accent=0x00E0A070,
                accent_dark=0x00B07840, inactive=0x00707070, ok=0x0060B050, alarm=0x006060F0,
-               surface=0x00403A36, line=0x00585450, action=0x00986028)
+               surface=0x00403A36, line=0x00585450, action=0x00986028, graph_fill=0x00909090)
 DARK_FACE = ButtonFace((DARK.line, DARK.surface, DARK.background), (DARK.surface, DARK.surface),
                        (DARK.surface, DARK.surface), 0, 0)
 

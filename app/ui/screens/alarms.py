@@ -2,7 +2,8 @@
 # while no alarm function is active (list 2).
 from eventdisplays import history_display, slot_display
 from listrows import ALARM_FUNCTION_SV, browser_list
-from parts import BAR_HEIGHT, BAR_Y, CENTRED, NARROW_WIDTH, SCREEN_CONTROL_BASE, SHOWN, screen
+from parts import (BAR_HEIGHT, BAR_Y, CENTRED, NARROW_WIDTH, SCREEN_CONTROL_BASE, SHOWN, screen,
+                   shown_from_level)
 from uisource import Action, ButtonInfo, DapArray, DsList, Screen, VmList, VmVal, Widget
 from titles import named
 
@@ -61,21 +62,26 @@ SCREENS[0].widgets.append(history_display(DISPLAY_X, HISTORY_Y, DISPLAY_W, DISPL
 # Acknowledge and the test alarms, in the navigation bar after its target
 # (added): acknowledge writes 2 to (0, 90, 0, 0); each test writes 1 to its
 # class's test variable (a warning, an alarm, a fault). Their faces are the
-# acknowledge check and the icons of alarm levels 2-4.
+# acknowledge check and the icons of alarm levels 2-4. Each shows from the
+# write level of its variable on: below it the write would be refused, and a
+# test alarm is the service's, not the operator's.
 ACKNOWLEDGE = 2
 RAISE = 1
-ALARM_BUTTONS = [  # x, id, face, variable of (0, 90, 0), value
-    (2 * BAR_KEY, SCREEN_CONTROL_BASE + 26, "ACKNOWLEDGE", 0, ACKNOWLEDGE),
-    (3 * BAR_KEY, SCREEN_CONTROL_BASE + 27, "WARNING", 1, RAISE),
-    (4 * BAR_KEY, SCREEN_CONTROL_BASE + 28, "ALARM_ACTIVE", 2, RAISE),
-    (5 * BAR_KEY, SCREEN_CONTROL_BASE + 29, "FAULT", 3, RAISE),
+ACKNOWLEDGE_LEVEL = 1  # the alarm summary's write level
+TEST_LEVEL = 7  # the class variables' write level
+ALARM_BUTTONS = [  # x, id, face, variable of (0, 90, 0), value, level
+    (2 * BAR_KEY, SCREEN_CONTROL_BASE + 26, "ACKNOWLEDGE", 0, ACKNOWLEDGE, ACKNOWLEDGE_LEVEL),
+    (3 * BAR_KEY, SCREEN_CONTROL_BASE + 27, "WARNING", 1, RAISE, TEST_LEVEL),
+    (4 * BAR_KEY, SCREEN_CONTROL_BASE + 28, "ALARM_ACTIVE", 2, RAISE, TEST_LEVEL),
+    (5 * BAR_KEY, SCREEN_CONTROL_BASE + 29, "FAULT", 3, RAISE, TEST_LEVEL),
 ]
-for _x, _id, _face, _var, _value in ALARM_BUTTONS:
+for _x, _id, _face, _var, _value, _level in ALARM_BUTTONS:
     SCREENS[0].widgets.append(Widget(
         "OBJ_BUTTON", _x, BAR_Y, BAR_KEY, BAR_HEIGHT, _id, bitmap=_face, wflags=SHOWN,
         cflags=CENTRED,
         actions=[Action("CA_SETVMVAL", VmVal(DapArray([(0, 90, 0, _var)]), _value))],
         options=ButtonInfo(button_type="NAV")))
+    SCREENS[0].events += shown_from_level(_level, _id)
 
 # Each screen with its name in its bar.
 SCREENS = named(SCREENS)

@@ -581,6 +581,13 @@ class BadSources(GeneratorCase):
          'events += [on(MANUAL_COIL, Cmp("VMCMP_EQ", 1), [Action("CA_SETCONTROLCOLOR", '
          '__import__("uisource").ControlColor(CONTENT, "HIGHLIGHT"))])]\n'
          "    events += [on(MANUAL_COIL,", "ui/screens/home.py", "screen 13 widget 8224"),
+        # Today's setpoints on Home written in light text on their light fills.
+        ("ui/skins.py", "FILL_TEXT = 0x00101010", "FILL_TEXT = 0x00F0F0F0",
+         "ui/screens/home.py", "screen 13 widget 8393"),
+        # A fill that Home's graph gets at run time too dark for its values.
+        ("ui/graphs.py", 'ALARM_COLOR, NORMAL_COLOR = "ALARM", "ACCENT"',
+         'ALARM_COLOR, NORMAL_COLOR = "ALARM", "TEXT"', "ui/screens/home.py",
+         "screen 13 widget 8393"),
     ]
 
     def test_faint_texts_are_refused(self):

@@ -3,7 +3,9 @@
 For each skin: the text colours of every control row (screens, popups,
 container contents, system dialogs), the lower lines of value displays, the
 event displays' colours of every event level, the colours that colour
-actions give a control, and the kit-wide text defaults of the skin. Each is
+actions give a control, the value texts of the trend graphs that draw them
+(on each of the two fills, also a fill a colour action sets at run time),
+and the kit-wide text defaults of the skin. Each is
 measured in its active state against the face it lies on: the fill of the
 row's button type, or the window background. The ratio is the one of the
 Web Content Accessibility Guidelines (relative luminance of sRGB); a text
@@ -21,6 +23,12 @@ SET_COLOR = "CA_SETCONTROLCOLOR"
 TEXT_KINDS = ("OBJ_TEXT", "OBJ_BUTTON", "OBJ_VMDISPLAY")
 # A sub-window's colour is its background, not a text colour.
 NO_TEXT_KINDS = ("OBJ_SUBWINDOW",)
+GRAPH = "OBJ_QORGRAPH"
+GRAPH_SETS = ("VOID", "DEF", "DIS", "DIAGR")  # a graph row's skin set by name
+GRAPH_VALUE_TEXTS = 0x08  # the draw flag of a graph that writes its values
+# A colour action's property on a graph: 1 and 2 set its two fills, on
+# which the value texts of the same index are drawn.
+GRAPH_FILL_OF_PROP = {1: 0, 2: 1}
 
 
 def luminance(color):
@@ -98,6 +106,29 @@ class SkinContrast:
                                        options.details_colors[level], backgrounds)
         return lines
 
+    def graph_set(self, name):
+        """The skin's graph set a graph row names; the kit's default set for
+        one the skin leaves empty."""
+        index = GRAPH_SETS.index(name) if name in GRAPH_SETS else -1
+        if 0 <= index < len(self.skin.graphs) and self.skin.graphs[index] is not None:
+            return self.skin.graphs[index]
+        return self.skin.widgets.graph if self.skin.widgets is not None else None
+
+    def graph_problems(self, row, set_fills):
+        """The problems of a graph's value texts on its two fills and on the
+        fills colour actions set (set_fills: (fill index, colour name))."""
+        props = self.graph_set(row.options.skin)
+        if props is None:
+            return []
+        lines = []
+        for index in (0, 1):
+            lines += self.problems("graph value text %d" % index, props.text[index],
+                                   [props.graph[index]])
+        for index, color in set_fills:
+            lines += self.problems("graph value text %d on set fill %s" % (index, color),
+                                   props.text[index], [self.color(color)])
+        return lines
+
     def defaults_problems(self):
         """The problems of the kit-wide text defaults the skin pushes, but for
         those the skin names as fixed for this build."""
@@ -144,17 +175,29 @@ def flat(entries, seen=None):
             yield entry
 
 
-def colour_actions(rows, events):
-    """(target row, colour name) of every colour action on a text colour."""
+def colour_arguments(rows, events):
+    """(target row, colour action argument) of every colour action whose
+    control is among rows."""
     by_id = {r.id: r for r in rows}
     lists = [row.actions for row in rows] + [event.actions for event in events]
     for entries in lists:
         for action in flat(entries):
             arg = getattr(action, "arg", None)
             if action.code == SET_COLOR and isinstance(arg, uisource.ControlColor) \
-                    and arg.prop == 0 and by_id.get(arg.id) is not None \
-                    and by_id[arg.id].kind in TEXT_KINDS:
-                yield by_id[arg.id], arg.color
+                    and by_id.get(arg.id) is not None:
+                yield by_id[arg.id], arg
+
+
+def colour_actions(rows, events):
+    """(target row, colour name) of every colour action on a text colour."""
+    for target, arg in colour_arguments(rows, events):
+        if arg.prop == 0 and target.kind in TEXT_KINDS:
+            yield target, arg.color
+
+
+def writes_values(row):
+    return row.kind == GRAPH and isinstance(row.options, uisource.QorGraph) and \
+        row.options.draw_flags & GRAPH_VALUE_TEXTS != 0
 
 
 def icon_only(row, button):
@@ -182,6 +225,15 @@ def check(checker):
         for file, name, rows, events in owners(ui):
             for row in rows:
                 for line in measure.row_problems(row):
+                    checker.errors.append(Error(file, "%s widget %s" % (name, row.id), CONTRAST,
+                                                "skin %s: %s" % (skin.name, line)))
+            set_fills = {}
+            for target, arg in colour_arguments(rows, events):
+                if writes_values(target) and arg.prop in GRAPH_FILL_OF_PROP:
+                    set_fills.setdefault(id(target), []).append(
+                        (GRAPH_FILL_OF_PROP[arg.prop], arg.color))
+            for row in filter(writes_values, rows):
+                for line in measure.graph_problems(row, set_fills.get(id(row), [])):
                     checker.errors.append(Error(file, "%s widget %s" % (name, row.id), CONTRAST,
                                                 "skin %s: %s" % (skin.name, line)))
             for target, color in colour_actions(rows, events):
