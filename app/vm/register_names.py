@@ -399,7 +399,7 @@ FUNCTIONS = [
           "alarmrelais"),
     words("Betriebsmeldung", "run signal", "driftsignal", "signal de marche",
           "segnale di marcia", "bedrijfssignaal"),
-    words("Vorwärmer", "preheater", "förvärmare", "préchauffage", "preriscaldo",
+    words("Vorheizer", "preheater", "förvärmare", "préchauffage", "preriscaldo",
           "voorverwarmer"),
     words("Nachheizer", "reheater", "eftervärmare", "réchauffage", "postriscaldo",
           "naverwarmer"),
