@@ -15,8 +15,8 @@ PARTS = {
                  it="Parametro", nl="Parameter"),
     "byte": dict(de="Option", en="Option", sv="Alternativ", fr="Option", it="Opzione",
                  nl="Optie"),
-    "int": dict(de="Korrekturwert", en="Correction value", sv="Korrigeringsvärde",
-                fr="Valeur de correction", it="Valore di correzione", nl="Correctiewaarde"),
+    "int": dict(de="Korrektur", en="Correction value", sv="Korrektion",
+                fr="Valeur de correction", it="Valore di correzione", nl="Correctie"),
     "dword": dict(de="Zähler", en="Counter", sv="Räknare", fr="Compteur", it="Contatore",
                   nl="Teller"),
 }
