@@ -226,10 +226,12 @@ def home_value(id):
     chosen[1].options.source = HOME_CHOICES
     chosen[1].options.title = 0
     chosen[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
-        HOME_VALUE_SV, source=HOME_CHOICES, mode=1, text="home.shown_text"))]
+        HOME_VALUE_SV, source=HOME_CHOICES, mode=1, title="var.home_value",
+        text="home.shown_text"))]
     automatic = setting_row(8, 72, id + 2, AUTOMATIC_CHOICE, width=300)
     automatic[1].actions = [Action("CA_INPUTSCREENVAR", InputScreenVar(
-        HOME_VALUE_SV, source=HOME_CHOICES, mode=3, text="var.automatic_choice",
+        HOME_VALUE_SV, source=HOME_CHOICES, mode=3, title="var.home_value",
+        text="var.automatic_choice",
         checkbox=DapArray([AUTOMATIC_CHOICE])))]
     return chosen + automatic
 
