@@ -24,7 +24,6 @@ TEXT_KINDS = ("OBJ_TEXT", "OBJ_BUTTON", "OBJ_VMDISPLAY")
 # A sub-window's colour is its background, not a text colour.
 NO_TEXT_KINDS = ("OBJ_SUBWINDOW",)
 GRAPH = "OBJ_QORGRAPH"
-GRAPH_SETS = ("VOID", "DEF", "DIS", "DIAGR")  # a graph row's skin set by name
 GRAPH_VALUE_TEXTS = 0x08  # the draw flag of a graph that writes its values
 # A colour action's property on a graph: 1 and 2 set its two fills, on
 # which the value texts of the same index are drawn.
@@ -109,7 +108,8 @@ class SkinContrast:
     def graph_set(self, name):
         """The skin's graph set a graph row names; the kit's default set for
         one the skin leaves empty."""
-        index = GRAPH_SETS.index(name) if name in GRAPH_SETS else -1
+        from ui.validate import GRAPH_NAMES  # the checkers import this module
+        index = GRAPH_NAMES.index(name) if name in GRAPH_NAMES else -1
         if 0 <= index < len(self.skin.graphs) and self.skin.graphs[index] is not None:
             return self.skin.graphs[index]
         return self.skin.widgets.graph if self.skin.widgets is not None else None

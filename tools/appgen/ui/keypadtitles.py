@@ -10,6 +10,7 @@ language and the text. Names still waiting for a shorter wording are listed,
 one a line, in ACCEPTED_FILE of the sources; an entry that fits again or
 names nothing is refused, so the list only shrinks."""
 
+import functools
 import os
 import re
 
@@ -172,40 +173,20 @@ def title_area(skin, widget, font_path):
     width = widget.w - 2 * radius - _offset_loss(widget.cflags, x_offset, HORIZONTAL)
     height = widget.h - 2 * FACE_TEXT_MARGIN - _offset_loss(widget.cflags, y_offset, VERTICAL)
     font = ImageFont.truetype(font_path, int(size.group(1)))
-    return Area(width, height, _cached(lambda ch: fonts.advance(font, ch)),
-                fonts.line_height(font), _cached(lambda ch: fonts.ink_rows(font, ch)))
-
-
-def _cached(measure):
-    known = {}
-
-    def cached(ch):
-        if ch not in known:
-            known[ch] = measure(ch)
-        return known[ch]
-
-    return cached
+    return Area(width, height, functools.cache(lambda ch: fonts.advance(font, ch)),
+                fonts.line_height(font), functools.cache(lambda ch: fonts.ink_rows(font, ch)))
 
 
 def _listed_variables(checker, source):
     """The variables a variable list may show: its function's, or, when the
     screen variable picks the function, every function's of every unit."""
     if source.function is not None:
-        return [v for dap in source.function.daps for v in _function_variables(checker, dap[:3])]
+        return [v for dap in source.function.daps
+                for v in getattr(checker.find_function(dap[:3]), "variables", [])]
     app = checker.app
     devices = {u.device for u in app.units}
     return [v for device in sorted(devices, key=str) for g in app.groups.get(device, [])
             for f in g.functions for v in f.variables]
-
-
-def _function_variables(checker, dap):
-    unit, group_id, function_id = dap
-    for u in checker.app.units:
-        for g in checker.app.groups.get(u.device, []) if u.id == unit else []:
-            for f in g.functions if g.id == group_id else []:
-                if f.id == function_id:
-                    return f.variables
-    return []
 
 
 def keypad_variables(app):

@@ -410,20 +410,27 @@ class UiChecker:
             if problem:
                 self.fail(file, where, VM_EVENTS, "%s: %s" % (what, problem))
 
+    def find_function(self, address):
+        """The function of (unit, group, function), or None."""
+        unit = next((u for u in self.app.units if u.id == address[0]), None)
+        if unit is None:
+            return None
+        for group in self.app.groups.get(unit.device, []):
+            if group.id != address[1]:
+                continue
+            for function in group.functions:
+                if function.id == address[2]:
+                    return function
+        return None
+
     def find_var(self, dap):
         """The variable of (unit, group, function, variable), or None."""
         if len(dap) != 4:
             return None
-        unit = next((u for u in self.app.units if u.id == dap[0]), None)
-        if unit is None:
+        function = self.find_function(dap[:3])
+        if function is None:
             return None
-        for group in self.app.groups.get(unit.device, []):
-            if group.id != dap[1]:
-                continue
-            for function in group.functions:
-                if function.id == dap[2]:
-                    return next((v for v in function.variables if v.id == dap[3]), None)
-        return None
+        return next((v for v in function.variables if v.id == dap[3]), None)
 
     def check_screen_variable(self, file, where, sv):
         if sv is None or sv == NO_SCREEN_VARIABLE:
